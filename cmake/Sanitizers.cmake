@@ -1,0 +1,13 @@
+# TANDREL_SANITIZER selects one sanitizer set for the whole build.
+if(TANDREL_SANITIZER STREQUAL "")
+  return()
+endif()
+if(TANDREL_SANITIZER STREQUAL "address,undefined" OR TANDREL_SANITIZER STREQUAL "address")
+  set(_flags -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+elseif(TANDREL_SANITIZER STREQUAL "thread")
+  set(_flags -fsanitize=thread -fno-omit-frame-pointer)
+else()
+  message(FATAL_ERROR "TANDREL_SANITIZER must be empty, 'address,undefined' or 'thread'")
+endif()
+add_compile_options(${_flags})
+add_link_options(${_flags})

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Installs every Debian package the project needs to build, test and run its demo.
+# Used by .ci/run and by the README; safe to run again.
+set -euo pipefail
+
+packages=(
+  # toolchain
+  build-essential cmake ninja-build pkg-config git clang clang-format
+  libclang-rt-14-dev
+  # libraries
+  libcurl4-openssl-dev libjsoncpp-dev libssl-dev openssl libsqlite3-dev
+  libcpp-httplib-dev
+  qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core
+  # tests and benchmarks
+  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  # network namespaces for discovery tests, screenshots under a virtual display
+  iproute2 xvfb xauth
+)
+
+sudo_cmd=()
+if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
+
+export DEBIAN_FRONTEND=noninteractive
+"${sudo_cmd[@]}" apt-get update
+"${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${packages[@]}"
