@@ -1,0 +1,51 @@
+#pragma once
+// One request: the kind, the session it works for, its transfer, and its outcome.
+
+#include <atomic>
+#include <memory>
+#include <string>
+
+#include "api/request/request_kind.h"
+#include "api/session/request_slots.h"
+#include "api/transport/http_transfer.h"
+
+namespace tandrel {
+
+class NasSession;
+class CompletionTarget;
+
+// Base of the caller-owned records a reply parser fills.
+struct ReplyRecord {
+    virtual ~ReplyRecord() = default;
+};
+
+struct ApiRequest {
+    ApiRequest(NasSession& owner, RequestKind requestKind);
+
+    // Throws the used transfer away and starts the next act of a chain with a fresh one.
+    void NewTransfer();
+
+    std::atomic<bool> done{false};
+    NasSession* session;
+    RequestKind kind;
+    std::unique_ptr<HttpTransfer> transfer;
+    ReplyRecord* output = nullptr;
+    std::u16string body;
+    std::string bodyBytes;
+    std::string uploadPath;
+    std::string uploadPartName;
+    bool success = false;
+    int transferResult = 0;
+    int errorCode = 0;
+    std::u16string searchKey;
+    CompletionTarget* notifyWindow = nullptr;
+    int notifyValue = 0;
+    std::u16string notifyText;
+    int feedNotifyValue = 0;
+    std::u16string searchFilterCategory;
+    std::u16string searchSortOrder;
+    int failureMessage = 0;
+    RequestSlots slots;  // the session's slots as they were when the request was made
+};
+
+}  // namespace tandrel

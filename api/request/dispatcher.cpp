@@ -1,0 +1,99 @@
+#include "api/request/dispatcher.h"
+
+#include "api/request/act_composer.h"
+#include "api/request/reply_check.h"
+#include "api/request/reply_parsers.h"
+#include "api/session/nas_session.h"
+
+namespace tandrel {
+namespace {
+
+bool PerformAct(ApiRequest& request, const ActInfo& act) {
+    ComposedAct composed = ComposeAct(request, act);
+    HttpTransfer& transfer = *request.transfer;
+    transfer.url = std::move(composed.url);
+    request.body = std::move(composed.bodyText);
+    request.bodyBytes = std::move(composed.body);
+    switch (act.method) {
+        case HttpMethod::Get:
+            request.transferResult = transfer.GetWithRetry();
+            break;
+        case HttpMethod::Post:
+            request.transferResult = transfer.PostWithRetry(request.bodyBytes);
+            break;
+        case HttpMethod::Multipart:
+            request.transferResult = transfer.PostFile(request.uploadPath, request.uploadPartName,
+                                                       request.uploadPartName);
+            break;
+    }
+    if (!CheckReply(request))
+        return false;
+    ParseActReply(request, act);
+    return true;
+}
+
+// The NAS could not be reached, or its certificate was refused: nothing later in a chain can
+// succeed, and the status must say so rather than blame the account or the application.
+bool LinkFailed(const NasSession& session) {
+    const ConnectionStatus s = session.status();
+    return s == ConnectionStatus::Unreachable || s == ConnectionStatus::CertificateUntrusted ||
+           s == ConnectionStatus::CertificateChanged;
+}
+
+const ActInfo& FirstAct(RequestKind kind) {
+    return FindKind(static_cast<int>(kind))->acts[0];
+}
+
+void RunLoginChain(ApiRequest& request) {
+    NasSession& session = *request.session;
+    session.SetStatus(ConnectionStatus::Connecting);
+    if (!PerformAct(request, FirstAct(RequestKind::Login)))
+        return;
+
+    if (session.status() == ConnectionStatus::Connecting) {
+        request.NewTransfer();
+        request.kind = RequestKind::AppInfoInstalled;
+        if (!PerformAct(request, FirstAct(RequestKind::AppInfoInstalled))) {
+            if (LinkFailed(session))
+                return;
+            session.SetStatus(ConnectionStatus::AppMissing);
+        }
+    }
+
+    request.NewTransfer();
+    request.kind = RequestKind::ChkAppAccessible;
+    if (!PerformAct(request, FirstAct(RequestKind::ChkAppAccessible))) {
+        if (LinkFailed(session))
+            return;
+        session.SetStatus(ConnectionStatus::NoRight);
+    }
+}
+
+void RunKind(ApiRequest& request) {
+    const KindInfo* info = FindKind(static_cast<int>(request.kind));
+    // The access check is reached only inside the login chain.
+    if (!info || request.kind == RequestKind::ChkAppAccessible)
+        return;
+    for (size_t i = 0; i < info->actCount; ++i) {
+        if (i > 0)
+            request.NewTransfer();
+        PerformAct(request, info->acts[i]);
+        // A bundle goes on after a refused act, not after one that never reached the NAS.
+        if (request.transferResult != 0)
+            break;
+    }
+}
+
+}  // namespace
+
+void DispatchRequest(ApiRequest& request) {
+    const bool loggedIn = request.session->loggedIn();
+    if (!loggedIn && request.kind == RequestKind::Login) {
+        RunLoginChain(request);
+    } else if (loggedIn && request.kind != RequestKind::Login) {
+        RunKind(request);
+    }
+    request.done.store(true);
+}
+
+}  // namespace tandrel

@@ -1,0 +1,29 @@
+#include "api/request/reply_parsers.h"
+
+#include "api/json/json_read.h"
+#include "api/session/nas_session.h"
+#include "core/text/text_codec.h"
+
+namespace tandrel {
+
+void ParseActReply(ApiRequest& request, const ActInfo&) {
+    NasSession& session = *request.session;
+    const Json::Value& reply = request.transfer->replyJson;
+    switch (request.kind) {
+        case RequestKind::Login:
+            session.MarkLoggedIn(
+                FromAnsi(json::ReadScalarText(reply, "sid"), session.settings().ansiCodePage),
+                json::ReadInt(reply, "isAdminGroup") != 0);
+            break;
+        case RequestKind::AppInfoInstalled:
+            session.SetStatus(json::ReadBool(reply, "enabled") ? ConnectionStatus::Connected
+                                                               : ConnectionStatus::AppMissing);
+            break;
+        default:
+            // The task, RSS, search, preference and folder families read their replies here
+            // once they exist; until then a successful act only sets the outcome.
+            break;
+    }
+}
+
+}  // namespace tandrel

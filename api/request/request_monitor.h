@@ -1,0 +1,76 @@
+#pragma once
+// Collects a session's posted requests once they are done, reports their outcomes, and tells
+// the NAS page when its NAS goes offline and comes back.
+
+#include <chrono>
+#include <condition_variable>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "api/request/api_request.h"
+#include "api/session/connection_status.h"
+
+namespace tandrel {
+
+class NasSession;
+class ConnectionObserver;
+
+class RequestMonitor {
+  public:
+    static constexpr std::chrono::milliseconds kScanInterval{1000};
+
+    explicit RequestMonitor(NasSession& session);
+    ~RequestMonitor();
+    RequestMonitor(const RequestMonitor&) = delete;
+    RequestMonitor& operator=(const RequestMonitor&) = delete;
+
+    void Start();
+    // Refuses further posts and asks the thread to end once every posted request is collected.
+    void RequestStop();
+    // Waits up to `timeout` for the thread to end; true when it has (and was joined). A UI
+    // thread waits in short slices so that it can keep handling messages sent by workers.
+    bool WaitStopped(std::chrono::milliseconds timeout);
+    // RequestStop, then wait without limit.
+    void Stop();
+
+    // Starts a worker thread for the request and keeps it until it is done. False when the
+    // monitor does not take posts (not started, or stopping).
+    bool Enqueue(std::unique_ptr<ApiRequest> request);
+    size_t pendingCount() const;
+
+    // The offline/online notification, after every request.
+    void NotifyStatus(ConnectionStatus status);
+    bool messagesEnabled() const;
+    void DisableMessages();
+    void SetObserver(ConnectionObserver* observer);
+
+  private:
+    struct PendingJob {
+        std::unique_ptr<ApiRequest> request;
+        std::thread worker;
+    };
+
+    void Run();
+    void Collect(PendingJob& job);
+
+    NasSession& session_;
+
+    mutable std::mutex listMutex_;
+    std::condition_variable wake_;
+    std::list<PendingJob> jobs_;
+    bool acceptPosts_ = false;
+    bool stopRequested_ = false;
+    bool finished_ = false;
+    std::thread thread_;
+
+    mutable std::mutex notifyMutex_;
+    bool offlineReported_ = false;
+    bool messagesEnabled_ = true;
+
+    std::mutex observerMutex_;
+    ConnectionObserver* observer_ = nullptr;
+};
+
+}  // namespace tandrel

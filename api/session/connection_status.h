@@ -1,0 +1,29 @@
+#pragma once
+// The state of a session's link to its NAS, and the NAS error codes the client interprets.
+
+namespace tandrel {
+
+enum class ConnectionStatus : int {
+    Connected = 0,
+    Connecting = 1,
+    Unreachable = 2,
+    LoginRefused = 3,
+    AppMissing = 5,  // Haulbay missing or disabled
+    NoRight = 6,     // the account may not use Haulbay
+    SessionLost = 7,
+    // A NAS whose certificate did not verify, or no longer matches the key the user trusted;
+    // kept apart from a refused login so the windows can offer to trust the certificate.
+    CertificateUntrusted = 8,
+    CertificateChanged = 9,
+};
+
+enum class ApiError : int {
+    SessionInvalid = 5000,
+    TorrentAlreadyListed = 5019,
+    VolumeFull = 5605,
+};
+
+// String id of the message shown for a status; 0 for statuses without one.
+int ConnectionMessageId(ConnectionStatus status);
+
+}  // namespace tandrel

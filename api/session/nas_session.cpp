@@ -1,0 +1,239 @@
+#include "api/session/nas_session.h"
+
+#include "api/request/api_request.h"
+#include "api/request/dispatcher.h"
+#include "api/request/reply_check.h"
+#include "api/request/request_monitor.h"
+#include "api/transport/url_escape.h"
+#include "core/strings/string_table.h"
+
+namespace tandrel {
+
+NasSession::NasSession(SessionSettings settings)
+    : settings_(std::move(settings)), monitor_(std::make_unique<RequestMonitor>(*this)) {}
+
+NasSession::~NasSession() {
+    monitor_->Stop();
+}
+
+void NasSession::SetConnection(const NasConnection& connection) {
+    connection_.https = connection.https;
+    connection_.host = connection.host;
+    connection_.account = connection.account;
+    connection_.password = connection.password;
+    connection_.port = connection.port;
+    connection_.tls = connection.tls;
+}
+
+TransferOptions NasSession::MakeTransferOptions() const {
+    TransferOptions options;
+    options.tls = connection_.tls;
+    options.stallSeconds = settings_.stallSeconds;
+    return options;
+}
+
+std::u16string NasSession::sessionId() const {
+    std::lock_guard lock(stateMutex_);
+    return sessionId_;
+}
+
+void NasSession::MarkLoggedIn(const std::u16string& sid, bool admin) {
+    {
+        std::lock_guard lock(stateMutex_);
+        sessionId_ = sid;
+    }
+    isAdmin_.store(admin);
+    loginHeld_.store(true);
+    loggedIn_.store(true);
+}
+
+void NasSession::LogOutLocally() {
+    loggedIn_.store(false);
+    loginHeld_.store(false);
+    std::lock_guard lock(stateMutex_);
+    sessionId_.clear();
+}
+
+PeerCertificate NasSession::lastRefusedCertificate() const {
+    std::lock_guard lock(stateMutex_);
+    return refusedCertificate_;
+}
+
+void NasSession::RecordRefusedCertificate(const PeerCertificate& certificate) {
+    std::lock_guard lock(stateMutex_);
+    refusedCertificate_ = certificate;
+}
+
+bool NasSession::NeedsLogin() const {
+    const ConnectionStatus s = status();
+    return s != ConnectionStatus::Connected && s != ConnectionStatus::AppMissing;
+}
+
+RequestSlots NasSession::slots() const {
+    std::lock_guard lock(slotsMutex_);
+    return slots_;
+}
+
+#define TANDREL_SET_SLOTS(body)            \
+    do {                                   \
+        std::lock_guard lock(slotsMutex_); \
+        body;                              \
+    } while (false)
+
+void NasSession::SetRequestParameter(const std::u16string& text) {
+    TANDREL_SET_SLOTS(slots_.requestParameter = text);
+}
+
+void NasSession::SetDetailsTask(int taskId, const std::u16string& idText,
+                                const std::u16string& type) {
+    TANDREL_SET_SLOTS(slots_.detailsTaskId = taskId; slots_.detailsTaskIdText = idText;
+                      slots_.detailsTaskType = type);
+}
+
+void NasSession::SetRssFilterId(int filterId) {
+    TANDREL_SET_SLOTS(slots_.rssFilterId = filterId);
+}
+
+void NasSession::SetTaskFilter(const std::u16string& rawFilter) {
+    TANDREL_SET_SLOTS(slots_.taskFilter = UrlEscapeSegment(rawFilter));
+}
+
+void NasSession::SetTaskSort(const std::u16string& key, const std::u16string& order) {
+    TANDREL_SET_SLOTS(slots_.taskSortKey = key; slots_.taskSortOrder = order);
+}
+
+void NasSession::SetFeedSort(const std::u16string& key, const std::u16string& order) {
+    TANDREL_SET_SLOTS(slots_.feedSortKey = key; slots_.feedSortOrder = order);
+}
+
+void NasSession::SetSearchKeyword(const std::u16string& keyword) {
+    TANDREL_SET_SLOTS(slots_.searchKeyword = keyword;
+                      slots_.searchKeywordEscaped = UrlEscapeSegment(keyword));
+}
+
+void NasSession::SetCurrentSearchKeyword(const std::u16string& keyword) {
+    TANDREL_SET_SLOTS(slots_.currentSearchKeyword = keyword);
+}
+
+void NasSession::SetSearchFilter(const std::u16string& rawFilter) {
+    TANDREL_SET_SLOTS(slots_.searchFilter = UrlEscapeSegment(rawFilter));
+}
+
+void NasSession::SetSearchCategory(const std::u16string& category) {
+    TANDREL_SET_SLOTS(slots_.searchCategory = category);
+}
+
+void NasSession::SetSearchSort(const std::u16string& sort, const std::u16string& order) {
+    TANDREL_SET_SLOTS(slots_.searchSort = sort; slots_.searchOrder = order);
+}
+
+void NasSession::SetUploadFile(const std::u16string& path, const std::u16string& partName) {
+    TANDREL_SET_SLOTS(slots_.uploadPath = path; slots_.uploadPartName = partName);
+}
+
+void NasSession::SetFolderNode(const std::u16string& node) {
+    TANDREL_SET_SLOTS(slots_.folderNode = node);
+}
+
+#undef TANDREL_SET_SLOTS
+
+void NasSession::SetConnectionObserver(ConnectionObserver* observer) {
+    monitor_->SetObserver(observer);
+}
+
+bool NasSession::CanIssue(RequestKind kind) const {
+    switch (status()) {
+        case ConnectionStatus::Connected:
+            return true;
+        case ConnectionStatus::AppMissing:
+            return kind == RequestKind::AppInfoInstalled;
+        default:
+            return kind == RequestKind::Login;
+    }
+}
+
+namespace {
+
+std::unique_ptr<ApiRequest> MakeRequest(NasSession& session, RequestKind kind) {
+    auto request = std::make_unique<ApiRequest>(session, kind);
+    request->slots = session.slots();
+    request->searchKey = request->slots.currentSearchKeyword;
+    request->uploadPath = ToUtf8(request->slots.uploadPath);
+    request->uploadPartName = ToUtf8(request->slots.uploadPartName);
+    return request;
+}
+
+}  // namespace
+
+bool NasSession::RunRequest(RequestKind kind, ReplyRecord* output, bool showMessages) {
+    if (!CanIssue(kind))
+        return false;
+    std::unique_ptr<ApiRequest> request = MakeRequest(*this, kind);
+    request->output = output;
+    if (busy_)
+        busy_->BeginWait();
+    DispatchRequest(*request);
+    if (busy_)
+        busy_->EndWait();
+    const bool success = request->success;
+    const ConnectionStatus finalStatus = status();
+    monitor_->NotifyStatus(finalStatus);
+    if (showMessages)
+        ReportOutcome(finalStatus, request->failureMessage);
+    return success;
+}
+
+bool NasSession::PostRequest(RequestKind kind, CompletionTarget* notifyWindow) {
+    if (!CanIssue(kind))
+        return false;
+    std::unique_ptr<ApiRequest> request = MakeRequest(*this, kind);
+    request->notifyWindow = notifyWindow;
+    return monitor_->Enqueue(std::move(request));
+}
+
+void NasSession::ReportOutcome(ConnectionStatus status, int failureMessage) {
+    OutcomeMessage message;
+    message.status = status;
+    message.failureMessage = failureMessage;
+    message.caption = LoadText(text_id::kAppTitle);
+    if (status == ConnectionStatus::Connected) {
+        message.textId = FailureMessageId(failureMessage);
+    } else {
+        monitor_->DisableMessages();
+        message.textId = ConnectionMessageId(status);
+        if (status == ConnectionStatus::CertificateUntrusted ||
+            status == ConnectionStatus::CertificateChanged) {
+            message.certificate = lastRefusedCertificate();
+        }
+    }
+    if (message.textId == 0 || !messageSink_)
+        return;
+    message.text = LoadText(message.textId);
+    messageSink_->ShowMessage(message);
+}
+
+void NasSession::StartMonitor() {
+    monitor_->Start();
+}
+
+void NasSession::StopMonitor() {
+    monitor_->Stop();
+}
+
+bool NasSession::TestConnection(const NasConnection& connection, bool showMessages,
+                                MessageSink* sink, SessionSettings settings,
+                                ConnectionStatus* statusOut, PeerCertificate* certificateOut) {
+    NasSession session(std::move(settings));
+    session.SetConnection(connection);
+    session.SetMessageSink(sink);
+    session.RunRequest(RequestKind::Login, nullptr, showMessages);
+    if (session.loginHeld())
+        session.RunRequest(RequestKind::Logout, nullptr, true);
+    if (statusOut)
+        *statusOut = session.status();
+    if (certificateOut)
+        *certificateOut = session.lastRefusedCertificate();
+    return session.status() == ConnectionStatus::Connected;
+}
+
+}  // namespace tandrel

@@ -1,0 +1,136 @@
+#pragma once
+// One NAS as the client sees it: where it is, who logs in, the state of the link, the values
+// windows hand to requests, and the runners that carry requests out.
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "api/request/request_kind.h"
+#include "api/session/connection_status.h"
+#include "api/session/request_slots.h"
+#include "api/session/session_hooks.h"
+#include "api/transport/http_transfer.h"
+#include "core/text/text_codec.h"
+
+namespace tandrel {
+
+class RequestMonitor;
+struct ReplyRecord;
+
+// Where a NAS is and how to log in (the connection part of a saved NAS entry).
+struct NasConnection {
+    std::u16string host;
+    std::u16string account;
+    std::u16string password;
+    std::u16string port;
+    bool https = false;
+    TlsTrust tls;
+};
+
+// Settings of the machine rather than of one NAS.
+struct SessionSettings {
+    std::string ansiCodePage{kDefaultAnsiCodePage};
+    long stallSeconds = 120;
+};
+
+class NasSession {
+  public:
+    explicit NasSession(SessionSettings settings = {});
+    ~NasSession();
+    NasSession(const NasSession&) = delete;
+    NasSession& operator=(const NasSession&) = delete;
+
+    // Connection. Set before the first request; not changed while requests run.
+    void SetConnection(const NasConnection& connection);
+    const NasConnection& connection() const { return connection_; }
+    const SessionSettings& settings() const { return settings_; }
+    TransferOptions MakeTransferOptions() const;
+
+    // Link state, written by whichever thread runs a request.
+    ConnectionStatus status() const { return status_.load(); }
+    void SetStatus(ConnectionStatus status) { status_.store(status); }
+    bool loggedIn() const { return loggedIn_.load(); }
+    bool loginHeld() const { return loginHeld_.load(); }
+    bool isAdmin() const { return isAdmin_.load(); }
+    bool closing() const { return closing_.load(); }
+    void SetClosing(bool closing) { closing_.store(closing); }
+    std::u16string sessionId() const;
+
+    void MarkLoggedIn(const std::u16string& sid, bool admin);
+    void ClearLoginHeld() { loginHeld_.store(false); }
+    // Forgets the login without telling the NAS.
+    void LogOutLocally();
+
+    // The certificate of the last transfer refused for its certificate.
+    PeerCertificate lastRefusedCertificate() const;
+    void RecordRefusedCertificate(const PeerCertificate& certificate);
+
+    // Status queries for windows.
+    bool IsConnected() const { return status() == ConnectionStatus::Connected; }
+    bool NeedsLogin() const;
+    bool IsAppMissing() const { return status() == ConnectionStatus::AppMissing; }
+
+    // Parameter slots.
+    RequestSlots slots() const;
+    void SetRequestParameter(const std::u16string& text);
+    void SetDetailsTask(int taskId, const std::u16string& idText, const std::u16string& type);
+    void SetRssFilterId(int filterId);
+    void SetTaskFilter(const std::u16string& rawFilter);  // stored escaped
+    void SetTaskSort(const std::u16string& key, const std::u16string& order);
+    void SetFeedSort(const std::u16string& key, const std::u16string& order);
+    void SetSearchKeyword(const std::u16string& keyword);  // keeps the raw and escaped forms
+    void SetCurrentSearchKeyword(const std::u16string& keyword);
+    void SetSearchFilter(const std::u16string& rawFilter);  // stored escaped
+    void SetSearchCategory(const std::u16string& category);
+    void SetSearchSort(const std::u16string& sort, const std::u16string& order);
+    void SetUploadFile(const std::u16string& path, const std::u16string& partName);
+    void SetFolderNode(const std::u16string& node);
+
+    // Who is told about outcomes. Set before requests run.
+    void SetMessageSink(MessageSink* sink) { messageSink_ = sink; }
+    void SetBusyIndicator(BusyIndicator* busy) { busy_ = busy; }
+    void SetConnectionObserver(ConnectionObserver* observer);
+
+    // Runners.
+    bool CanIssue(RequestKind kind) const;
+    bool RunRequest(RequestKind kind, ReplyRecord* output, bool showMessages);
+    bool PostRequest(RequestKind kind, CompletionTarget* notifyWindow);
+    void ReportOutcome(ConnectionStatus status, int failureMessage);
+
+    // The monitor of posted requests: started when the NAS page opens.
+    void StartMonitor();
+    // Refuses further posts and waits until every posted request has been collected.
+    void StopMonitor();
+    RequestMonitor& monitor() { return *monitor_; }
+
+    // Logs in with a temporary session, logs out again, and tells whether the NAS is usable.
+    static bool TestConnection(const NasConnection& connection, bool showMessages,
+                               MessageSink* sink, SessionSettings settings = {},
+                               ConnectionStatus* statusOut = nullptr,
+                               PeerCertificate* certificateOut = nullptr);
+
+  private:
+    SessionSettings settings_;
+    NasConnection connection_;
+
+    std::atomic<ConnectionStatus> status_{ConnectionStatus::Connecting};
+    std::atomic<bool> loggedIn_{false};
+    std::atomic<bool> loginHeld_{false};
+    std::atomic<bool> isAdmin_{false};
+    std::atomic<bool> closing_{false};
+
+    mutable std::mutex stateMutex_;  // sessionId_, refusedCertificate_
+    std::u16string sessionId_;
+    PeerCertificate refusedCertificate_;
+
+    mutable std::mutex slotsMutex_;
+    RequestSlots slots_;
+
+    MessageSink* messageSink_ = nullptr;
+    BusyIndicator* busy_ = nullptr;
+    std::unique_ptr<RequestMonitor> monitor_;
+};
+
+}  // namespace tandrel

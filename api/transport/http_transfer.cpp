@@ -1,0 +1,185 @@
+#include "api/transport/http_transfer.h"
+
+#include <curl/curl.h>
+#include <json/reader.h>
+
+#include <cstdio>
+#include <memory>
+
+#include "api/transport/http_library.h"
+#include "api/transport/peer_certificate.h"
+
+namespace tandrel {
+namespace {
+
+struct CurlDeleter {
+    void operator()(CURL* h) const { curl_easy_cleanup(h); }
+};
+struct MimeDeleter {
+    void operator()(curl_mime* m) const { curl_mime_free(m); }
+};
+
+struct WriteTarget {
+    std::string* body;
+    size_t limit;
+};
+
+size_t AppendReply(char* data, size_t size, size_t count, void* user) {
+    auto* target = static_cast<WriteTarget*>(user);
+    const size_t n = size * count;
+    if (target->body->size() + n > target->limit)
+        return 0;  // curl turns this into result 23
+    target->body->append(data, n);
+    return n;
+}
+
+bool FileReadable(const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f)
+        return false;
+    std::fclose(f);
+    return true;
+}
+
+}  // namespace
+
+bool IsUnreachableResult(int r) {
+    return r == CURLE_COULDNT_RESOLVE_PROXY || r == CURLE_COULDNT_RESOLVE_HOST ||
+           r == CURLE_COULDNT_CONNECT || r == CURLE_OPERATION_TIMEDOUT;
+}
+
+int RetryWhileUnreachable(const std::function<int()>& attempt) {
+    int result = attempt();
+    for (int n = 1; n < HttpTransfer::kMaxAttempts && IsUnreachableResult(result); ++n) {
+        result = attempt();
+    }
+    return result;
+}
+
+bool IsHttpsUrl(std::string_view url) {
+    return url.size() > 6 && url.substr(0, 5) == "https";
+}
+
+HttpTransfer::HttpTransfer(bool httpsPreset, TransferOptions options)
+    : isHttps(httpsPreset), options_(std::move(options)) {}
+
+void HttpTransfer::ResetReply() {
+    replyBody.clear();
+    replyJson = Json::Value();
+    replyParsed = false;
+}
+
+int HttpTransfer::Get() {
+    return Perform(Method::Get, {}, nullptr);
+}
+
+int HttpTransfer::PostForm(std::string_view body) {
+    return Perform(Method::PostForm, body, nullptr);
+}
+
+int HttpTransfer::PostFile(const std::string& filePath, const std::string& partName,
+                           const std::string& fileName) {
+    FilePart part{filePath, partName, fileName};
+    return Perform(Method::PostFile, {}, &part);
+}
+
+int HttpTransfer::GetWithRetry() {
+    return RetryWhileUnreachable([this] { return Get(); });
+}
+
+int HttpTransfer::PostWithRetry(std::string_view body) {
+    return RetryWhileUnreachable([this, body] { return PostForm(body); });
+}
+
+int HttpTransfer::Perform(Method method, std::string_view body, const FilePart* file) {
+    EnsureHttpLibrary();
+    ResetReply();
+    peerCertificate_ = PeerCertificate{};
+
+    if (method == Method::PostFile && !FileReadable(file->path)) {
+        transferResult = CURLE_READ_ERROR;
+        return transferResult;
+    }
+    std::unique_ptr<CURL, CurlDeleter> handle(curl_easy_init());
+    if (!handle) {
+        transferResult = CURLE_FAILED_INIT;
+        return transferResult;
+    }
+    CURL* h = handle.get();
+    std::unique_ptr<curl_mime, MimeDeleter> mime;
+    if (method == Method::PostFile) {
+        mime.reset(curl_mime_init(h));
+        curl_mimepart* part = curl_mime_addpart(mime.get());
+        curl_mime_name(part, file->partName.c_str());
+        curl_mime_filedata(part, file->path.c_str());
+        curl_mime_filename(part, file->fileName.c_str());
+    }
+
+    const std::string bodyCopy(body);  // must outlive the transfer
+    WriteTarget target{&replyBody, options_.maxReplyBytes};
+    curl_easy_setopt(h, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(h, CURLOPT_POST, method == Method::Get ? 0L : 1L);
+    if (method == Method::PostForm) {
+        curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE, static_cast<long>(bodyCopy.size()));
+        curl_easy_setopt(h, CURLOPT_POSTFIELDS, bodyCopy.c_str());
+    } else if (method == Method::PostFile) {
+        curl_easy_setopt(h, CURLOPT_MIMEPOST, mime.get());
+    }
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &AppendReply);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, &target);
+    curl_easy_setopt(h, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_0));
+    // Worker threads: no signals from the resolver.
+    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, options_.stallSeconds);
+
+    isHttps = IsHttpsUrl(url);
+    if (isHttps) {
+        const TlsTrust& tls = options_.tls;
+        if (!tls.pinnedPublicKey.empty()) {
+            // The user trusted this NAS's own key: the key decides, not the authority chain
+            // (libcurl checks the pin whatever the verification setting).
+            curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 0L);
+            curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 0L);
+            curl_easy_setopt(h, CURLOPT_PINNEDPUBLICKEY, tls.pinnedPublicKey.c_str());
+        } else {
+            curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+            curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+            if (!tls.caFile.empty())
+                curl_easy_setopt(h, CURLOPT_CAINFO, tls.caFile.c_str());
+        }
+        InstallPeerCertificateCapture(h, &peerCertificate_);
+    }
+
+    transferResult = curl_easy_perform(h);
+    handle.reset();
+    mime.reset();
+    if (transferResult == CURLE_OK)
+        ParseReply();
+    return transferResult;
+}
+
+bool HttpTransfer::ParseReply() {
+    replyJson = Json::Value();
+    replyParsed = false;
+    Json::CharReaderBuilder builder;
+    builder["allowComments"] = true;
+    builder["collectComments"] = true;
+    builder["strictRoot"] = false;
+    builder["stackLimit"] = 256;
+    try {
+        std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+        Json::Value value;
+        std::string errors;
+        const char* begin = replyBody.data();
+        if (reader->parse(begin, begin + replyBody.size(), &value, &errors)) {
+            replyJson = std::move(value);
+            replyParsed = true;
+        }
+    } catch (const std::exception&) {
+        // Too deeply nested: treated as a reply that is not JSON.
+    }
+    return replyParsed;
+}
+
+}  // namespace tandrel

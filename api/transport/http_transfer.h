@@ -1,0 +1,92 @@
+#pragma once
+// One HTTP(S) exchange with a NAS: URL, method, body out; reply bytes, result code and parsed
+// JSON in. A fresh libcurl handle per exchange, nothing shared between transfers.
+
+#include <json/value.h>
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace tandrel {
+
+// How a NAS's HTTPS certificate is trusted. By default the system's authorities; a NAS that made
+// its own certificate is reached either through a CA file the user names for it, or by pinning
+// that one NAS's public key ("sha256//BASE64", as shown to the user on first contact).
+struct TlsTrust {
+    std::string caFile;
+    std::string pinnedPublicKey;
+};
+
+struct TransferOptions {
+    TlsTrust tls;
+    // A NAS that accepts the connection and then sends nothing for this long ends the transfer
+    // as a time-out (result 28), so no caller waits forever.
+    long stallSeconds = 120;
+    // Replies larger than this end the transfer with a write error (23) instead of eating memory.
+    size_t maxReplyBytes = size_t{64} << 20;
+};
+
+// The certificate the NAS presented, kept when the TLS handshake saw one.
+struct PeerCertificate {
+    std::string sha256Fingerprint;  // "AB:CD:..." over the DER certificate
+    std::string publicKeyPin;       // "sha256//BASE64" over the DER public key
+    bool present() const { return !sha256Fingerprint.empty(); }
+};
+
+// Result codes that mean the NAS cannot be reached and are tried again.
+bool IsUnreachableResult(int transferResult);
+
+// Runs `attempt` until it gives a result other than an unreachable one, 4 attempts at most,
+// back to back; returns the last result.
+int RetryWhileUnreachable(const std::function<int()>& attempt);
+
+// True when the URL is longer than 6 characters and starts with exactly "https".
+bool IsHttpsUrl(std::string_view url);
+
+class HttpTransfer {
+  public:
+    static constexpr int kMaxAttempts = 4;
+
+    explicit HttpTransfer(bool httpsPreset = false, TransferOptions options = {});
+
+    HttpTransfer(const HttpTransfer&) = delete;
+    HttpTransfer& operator=(const HttpTransfer&) = delete;
+
+    // Transfers; each returns and stores transferResult and parses the reply when it is 0.
+    int Get();
+    int PostForm(std::string_view body);
+    // One multipart file part named `partName`, content read from `filePath`, announced with
+    // `fileName`. An unreadable file gives 26 and sends nothing. Never repeated.
+    int PostFile(const std::string& filePath, const std::string& partName,
+                 const std::string& fileName);
+    int GetWithRetry();
+    int PostWithRetry(std::string_view body);
+
+    // Parses replyBody as one JSON document (comments allowed, any root); sets replyParsed.
+    bool ParseReply();
+
+    std::string url;
+    std::string replyBody;
+    int transferResult = 0;
+    bool isHttps = false;
+    Json::Value replyJson;
+    bool replyParsed = false;
+
+    const PeerCertificate& peerCertificate() const { return peerCertificate_; }
+    const TransferOptions& options() const { return options_; }
+
+  private:
+    enum class Method { Get, PostForm, PostFile };
+    struct FilePart {
+        std::string path, partName, fileName;
+    };
+    int Perform(Method method, std::string_view body, const FilePart* file);
+    void ResetReply();
+
+    TransferOptions options_;
+    PeerCertificate peerCertificate_;
+};
+
+}  // namespace tandrel
