@@ -1,0 +1,12 @@
+#pragma once
+// Every script and act the simulated NAS serves. Act families add themselves here.
+
+#include "sim/router/act_router.h"
+#include "sim/state/nas_state.h"
+
+namespace tandrel::sim {
+
+// `state` must outlive the router.
+void AddAllActs(ActRouter& router, NasState& state);
+
+}  // namespace tandrel::sim

@@ -1,0 +1,232 @@
+#include "sim/nas_simulator.h"
+
+#include <arpa/inet.h>
+
+#include <atomic>
+#include <mutex>
+
+#include "sim/acts/act_catalogue.h"
+#include "sim/certificates.h"
+#include "sim/router/act_router.h"
+#include "sim/router/failure_switches.h"
+#include "sim/server/port_listener.h"
+#include "sim/server/reply_gate.h"
+#include "sim/server/request_log.h"
+#include "sim/state/nas_state.h"
+#include "sim/text/form_fields.h"
+#include "sim/tls/tls_identity.h"
+
+namespace tandrel::sim {
+namespace {
+
+// The simulator must never be reachable from another machine.
+bool IsLoopbackAddress(const std::string& address) {
+    in_addr v4{};
+    if (inet_pton(AF_INET, address.c_str(), &v4) == 1) {
+        return (ntohl(v4.s_addr) >> 24) == 127;
+    }
+    in6_addr v6{};
+    return inet_pton(AF_INET6, address.c_str(), &v6) == 1 && IN6_IS_ADDR_LOOPBACK(&v6);
+}
+
+bool LoadIdentity(const SimConfig& config, std::unique_ptr<TlsIdentity>* identity,
+                  std::string* error) {
+    CertifiedKey key;
+    if (config.certFile.empty() != config.keyFile.empty()) {
+        *error = "a certificate file needs its key file, and the other way round";
+        return false;
+    }
+    if (config.certFile.empty()) {
+        if (!MakeSelfSignedCertificate(CertificateSpec{}, &key, error)) {
+            return false;
+        }
+    } else if (!ReadPemFiles(config.certFile, config.keyFile, &key, error)) {
+        return false;
+    }
+    *identity = TlsIdentity::FromPem(key.certificatePem, key.privateKeyPem, error);
+    return *identity != nullptr;
+}
+
+}  // namespace
+
+struct NasSimulator::Impl {
+    explicit Impl(SimConfig configuration)
+        : config(std::move(configuration)),
+          state(config.accounts, AppState{config.haulbayInstalled, config.haulbayEnabled}),
+          router(
+              [this](const std::string& sessionId) { return state.AccountOfSession(sessionId); }) {
+        AddAllActs(router, state);
+        for (const FailureSwitch& failure : config.failures) {
+            failures.Set(failure);
+        }
+        gate.SetDelay(config.replyDelay);
+    }
+
+    SimReply Serve(LoggedRequest request) {
+        const auto arrival = ReplyGate::Clock::now();
+        request.act = FormFields::Parse(request.query).Find("act").value_or("");
+        log.Append(request);
+        if (config.onRequest) {
+            config.onRequest(request);
+        }
+        gate.Wait(arrival);
+        if (const std::optional<FailureSwitch> failure = failures.Find(request.act)) {
+            return ReplyForFailureMode(failure->mode, failure->errorCode);
+        }
+        return router.Route(request);
+    }
+
+    const TlsIdentity* Identity() const {
+        std::lock_guard lock(identityMutex);
+        return identity.get();
+    }
+
+    const SimConfig config;
+    NasState state;
+    ActRouter router;
+    FailureSwitches failures;
+    ReplyGate gate;
+    RequestLog log;
+
+    // Start, Stop and the listener switch run one at a time. Serving threads never take this
+    // lock, so Stop() can wait for them while holding it.
+    std::mutex control;
+    std::atomic<int> httpPort{-1};
+    std::atomic<int> httpsPort{-1};
+    // Made by the first Start() and kept: a restarted simulator serves the same certificate.
+    mutable std::mutex identityMutex;
+    std::unique_ptr<TlsIdentity> identity;
+    std::unique_ptr<PortListener> http;
+    std::unique_ptr<PortListener> https;
+};
+
+NasSimulator::NasSimulator(SimConfig config) : impl_(std::make_unique<Impl>(std::move(config))) {}
+
+NasSimulator::~NasSimulator() {
+    Stop();
+}
+
+bool NasSimulator::Start(std::string* error) {
+    std::string ignored;
+    std::string& why = error != nullptr ? *error : ignored;
+    std::lock_guard lock(impl_->control);
+    if (impl_->http) {
+        why = "already started";
+        return false;
+    }
+    const SimConfig& config = impl_->config;
+    if (!IsLoopbackAddress(config.bindAddress)) {
+        why = "refusing to listen on " + config.bindAddress + ": only loopback addresses";
+        return false;
+    }
+    if (config.httpsPort >= 0 && impl_->Identity() == nullptr) {
+        std::unique_ptr<TlsIdentity> identity;
+        if (!LoadIdentity(config, &identity, &why)) {
+            return false;
+        }
+        std::lock_guard identityLock(impl_->identityMutex);
+        impl_->identity = std::move(identity);
+    }
+    impl_->gate.Arm();
+    const auto serve = [impl = impl_.get()](LoggedRequest request) {
+        return impl->Serve(std::move(request));
+    };
+    auto http = std::make_unique<PortListener>(nullptr, serve);
+    if (!http->Open(config.bindAddress, config.httpPort, &why)) {
+        return false;
+    }
+    std::unique_ptr<PortListener> https;
+    if (config.httpsPort >= 0) {
+        https = std::make_unique<PortListener>(impl_->Identity(), serve);
+        if (!https->Open(config.bindAddress, config.httpsPort, &why)) {
+            http->Shutdown();
+            return false;
+        }
+    }
+    impl_->httpPort = http->port();
+    impl_->httpsPort = https ? https->port() : -1;
+    impl_->http = std::move(http);
+    impl_->https = std::move(https);
+    return true;
+}
+
+void NasSimulator::Stop() {
+    std::lock_guard lock(impl_->control);
+    // Held replies go out now, so the serving threads can end.
+    impl_->gate.Open();
+    for (std::unique_ptr<PortListener>* listener : {&impl_->http, &impl_->https}) {
+        if (*listener) {
+            (*listener)->Shutdown();
+            listener->reset();
+        }
+    }
+}
+
+int NasSimulator::httpPort() const {
+    return impl_->httpPort;
+}
+
+int NasSimulator::httpsPort() const {
+    return impl_->httpsPort;
+}
+
+std::string NasSimulator::certificatePem() const {
+    const TlsIdentity* identity = impl_->Identity();
+    return identity != nullptr ? identity->certificatePem() : std::string();
+}
+
+std::string NasSimulator::publicKeyPin() const {
+    const TlsIdentity* identity = impl_->Identity();
+    return identity != nullptr ? identity->publicKeyPin() : std::string();
+}
+
+std::vector<LoggedRequest> NasSimulator::Requests() const {
+    return impl_->log.Snapshot();
+}
+
+void NasSimulator::ClearRequests() {
+    impl_->log.Clear();
+}
+
+void NasSimulator::SetFailure(const std::string& act, FailMode mode, int errorCode) {
+    impl_->failures.Set({act, mode, errorCode});
+}
+
+void NasSimulator::ClearFailures() {
+    impl_->failures.Clear();
+}
+
+void NasSimulator::SetReplyDelay(std::chrono::milliseconds delay) {
+    impl_->gate.SetDelay(delay);
+}
+
+bool NasSimulator::SetAcceptingConnections(bool accept) {
+    std::lock_guard lock(impl_->control);
+    bool ok = true;
+    for (PortListener* listener : {impl_->http.get(), impl_->https.get()}) {
+        if (listener == nullptr) {
+            continue;
+        }
+        if (!accept) {
+            listener->Close();
+            continue;
+        }
+        std::string ignored;
+        ok = listener->Reopen(&ignored) && ok;
+    }
+    return ok;
+}
+
+void NasSimulator::SetHaulbay(bool installed, bool enabled) {
+    impl_->state.SetApp({installed, enabled});
+}
+
+void NasSimulator::SetAccountRight(const std::string& account, bool haulbayRight) {
+    impl_->state.SetAccountRight(account, haulbayRight);
+}
+
+void NasSimulator::ExpireSessions() {
+    impl_->state.ExpireSessions();
+}
+
+}  // namespace tandrel::sim

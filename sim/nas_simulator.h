@@ -1,0 +1,100 @@
+#pragma once
+// A simulated NAS on loopback: the web API acts the client uses, served over HTTP and HTTPS, with
+// switches for every failure the client has to survive and a log of what arrived on the wire.
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tandrel::sim {
+
+struct SimAccount {
+    std::string name;
+    std::string password;
+    bool haulbayRight = true;
+    bool admin = false;
+};
+
+// What a switched act answers instead of its normal reply.
+enum class FailMode {
+    None,
+    Html404,          // HTTP 404, <title>404 Not Found</title>
+    Html500,          // HTTP 500, <title>500 Internal Server Error</title>
+    HtmlNoTitle,      // an HTML page without any <title>
+    NoSuccessMember,  // JSON that lacks "success"
+    SessionExpired,   // {"success":false,"error_code":5000}
+    Fail,             // {"success":false}
+    FailWithCode,     // {"success":false,"error_code":N}
+};
+
+struct FailureSwitch {
+    std::string act;  // "" = every request
+    FailMode mode = FailMode::None;
+    int errorCode = 0;
+};
+
+// One request as it arrived: the raw query and body bytes, untouched.
+struct LoggedRequest {
+    bool https = false;
+    std::string method;
+    std::string path;   // the raw path, before '?'
+    std::string act;    // the decoded "act" query value; empty when absent
+    std::string query;  // the raw query string after '?', exactly as received
+    std::string body;   // the raw body bytes, exactly as received
+    std::string contentType;
+};
+
+struct SimConfig {
+    std::string bindAddress = "127.0.0.1";  // loopback only: 127.0.0.0/8 or ::1
+    int httpPort = 0;                       // 0 = pick a free port
+    int httpsPort = 0;                      // 0 = pick a free port, -1 = no HTTPS listener
+    std::string certFile, keyFile;          // PEM; empty = a self-signed certificate made at start
+    std::vector<SimAccount> accounts;
+    bool haulbayInstalled = true, haulbayEnabled = true;
+    // Initial switches; the setters below change them while running.
+    std::vector<FailureSwitch> failures;
+    std::chrono::milliseconds replyDelay{0};
+    // Told of every request as it arrives, on the serving thread. Must be thread-safe.
+    std::function<void(const LoggedRequest&)> onRequest;
+};
+
+class NasSimulator {
+  public:
+    explicit NasSimulator(SimConfig config);
+    ~NasSimulator();  // stops
+    NasSimulator(const NasSimulator&) = delete;
+    NasSimulator& operator=(const NasSimulator&) = delete;
+
+    // Binds and starts both listeners; returns once they accept connections.
+    bool Start(std::string* error);
+    void Stop();
+
+    int httpPort() const;
+    int httpsPort() const;               // -1 without an HTTPS listener
+    std::string certificatePem() const;  // the serving certificate
+    // "sha256//" + base64(SHA-256 of the DER SubjectPublicKeyInfo), libcurl's pin format.
+    std::string publicKeyPin() const;
+
+    std::vector<LoggedRequest> Requests() const;
+    void ClearRequests();
+
+    // Switches: thread-safe, effective for the next request.
+    void SetFailure(const std::string& act, FailMode mode, int errorCode = 0);
+    void ClearFailures();
+    // Held before answering; a very long delay is a NAS that never answers. Stop() releases it.
+    void SetReplyDelay(std::chrono::milliseconds delay);
+    // false: the listeners close, connections are refused; true: listen again on the same ports.
+    // Returns false when a port could not be taken again.
+    bool SetAcceptingConnections(bool accept);
+    void SetHaulbay(bool installed, bool enabled);
+    void SetAccountRight(const std::string& account, bool haulbayRight);
+    void ExpireSessions();  // every session id becomes invalid
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace tandrel::sim

@@ -1,0 +1,45 @@
+#include "sim/server/reply_gate.h"
+
+#include <algorithm>
+
+namespace tandrel::sim {
+namespace {
+
+// Longer than any test waits, short enough that a deadline cannot overflow the clock.
+constexpr std::chrono::milliseconds kLongestDelay = std::chrono::hours(24 * 365);
+
+}  // namespace
+
+void ReplyGate::SetDelay(std::chrono::milliseconds delay) {
+    {
+        std::lock_guard lock(mutex_);
+        delay_ = std::clamp(delay, std::chrono::milliseconds(0), kLongestDelay);
+    }
+    changed_.notify_all();
+}
+
+void ReplyGate::Open() {
+    {
+        std::lock_guard lock(mutex_);
+        open_ = true;
+    }
+    changed_.notify_all();
+}
+
+void ReplyGate::Arm() {
+    std::lock_guard lock(mutex_);
+    open_ = false;
+}
+
+void ReplyGate::Wait(Clock::time_point arrival) const {
+    std::unique_lock lock(mutex_);
+    while (!open_) {
+        const Clock::time_point due = arrival + delay_;
+        if (Clock::now() >= due) {
+            return;
+        }
+        changed_.wait_until(lock, due);
+    }
+}
+
+}  // namespace tandrel::sim
