@@ -68,6 +68,12 @@ int EligibleSteps(int len, int out[kStepTableSize]) {
     return n;
 }
 
+// One step of a cyclic walk; strides are below the length, so no division is needed.
+int Next(int at, int stride, int len) {
+    at += stride;
+    return at >= len ? at - len : at;
+}
+
 // The k-th destination of the scatter walk: even positions from the front, odd from the back.
 int ScatterSlot(int k, int len) {
     return (k % 2 == 0) ? k : len - k;
@@ -118,17 +124,17 @@ void ByteStage(uint8_t* payload, int len, uint32_t seed, bool inverse) {
 
     uint8_t scratch[kDiscMaxPayload];
     if (!inverse) {
-        for (int k = 0, at = start1; k < len; ++k, at = (at + stride1) % len) {
+        for (int k = 0, at = start1; k < len; ++k, at = Next(at, stride1, len)) {
             scratch[k] = payload[at];
         }
-        for (int k = 0, at = start2; k < len; ++k, at = (at + stride2) % len) {
+        for (int k = 0, at = start2; k < len; ++k, at = Next(at, stride2, len)) {
             payload[ScatterSlot(k, len)] = scratch[at];
         }
     } else {
-        for (int k = 0, at = start2; k < len; ++k, at = (at + stride2) % len) {
+        for (int k = 0, at = start2; k < len; ++k, at = Next(at, stride2, len)) {
             scratch[at] = payload[ScatterSlot(k, len)];
         }
-        for (int k = 0, at = start1; k < len; ++k, at = (at + stride1) % len) {
+        for (int k = 0, at = start1; k < len; ++k, at = Next(at, stride1, len)) {
             payload[at] = scratch[k];
         }
     }

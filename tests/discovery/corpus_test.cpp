@@ -15,9 +15,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The files of a folder; none when the folder is missing (git keeps no empty folders).
 std::vector<fs::path> FilesIn(const fs::path& folder) {
     std::vector<fs::path> files;
-    for (const auto& entry : fs::directory_iterator(folder)) {
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
         if (entry.is_regular_file()) {
             files.push_back(entry.path());
         }

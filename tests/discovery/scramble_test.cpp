@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "discovery/codec/disc_packet.h"
@@ -69,6 +70,30 @@ TEST(DiscScramble, FreshSeedsAndKeysRoundTrip) {
             EXPECT_EQ(Payload(*p), Payload(plain));
         }
     }
+}
+
+// The discovery service scrambles on several threads at once.
+TEST(DiscScramble, ConcurrentScramblingRoundTrips) {
+    std::vector<int> failures(4, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([t, &failures] {
+            std::mt19937 rng(static_cast<unsigned>(t));
+            for (int i = 0; i < 300; ++i) {
+                const std::vector<uint8_t> plain = RandomPlain(rng, 4 * (i % 50));
+                std::vector<uint8_t> p = plain;
+                if (disc_pkt_scramble(p.data(), p.size()) != DISC_OK ||
+                    disc_pkt_descramble(p.data(), p.size()) != DISC_OK ||
+                    Payload(p) != Payload(plain)) {
+                    ++failures[static_cast<size_t>(t)];
+                }
+            }
+        });
+    }
+    for (std::thread& th : threads) {
+        th.join();
+    }
+    EXPECT_EQ(failures, std::vector<int>(4, 0));
 }
 
 TEST(DiscScramble, HeaderOnlyPacketChangesOnlyStateSeedAndKey) {
