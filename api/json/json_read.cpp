@@ -3,8 +3,7 @@
 namespace tandrel::json {
 
 const Json::Value* Member(const Json::Value& object, const char* name) {
-    if (!object.isObject())
-        return nullptr;
+    if (!object.isObject()) return nullptr;
     return object.find(name, name + std::char_traits<char>::length(name));
 }
 
@@ -15,8 +14,7 @@ bool ReadBool(const Json::Value& object, const char* name) {
 
 std::optional<std::int64_t> ReadIntIfPresent(const Json::Value& object, const char* name) {
     const Json::Value* v = Member(object, name);
-    if (!v || !v->isInt64())
-        return std::nullopt;
+    if (!v || !v->isInt64()) return std::nullopt;
     return v->asInt64();
 }
 
@@ -26,8 +24,7 @@ std::int64_t ReadInt(const Json::Value& object, const char* name) {
 
 std::string ReadBytes(const Json::Value& object, const char* name) {
     const Json::Value* v = Member(object, name);
-    if (!v || !v->isString())
-        return {};
+    if (!v || !v->isString()) return {};
     const char* begin = nullptr;
     const char* end = nullptr;
     v->getString(&begin, &end);
@@ -36,16 +33,11 @@ std::string ReadBytes(const Json::Value& object, const char* name) {
 
 std::string ReadScalarText(const Json::Value& object, const char* name) {
     const Json::Value* v = Member(object, name);
-    if (!v)
-        return {};
-    if (v->isString())
-        return ReadBytes(object, name);
-    if (v->isBool())
-        return v->asBool() ? "true" : "false";
-    if (v->isInt64())
-        return std::to_string(v->asInt64());
-    if (v->isUInt64())
-        return std::to_string(v->asUInt64());
+    if (!v) return {};
+    if (v->isString()) return ReadBytes(object, name);
+    if (v->isBool()) return v->asBool() ? "true" : "false";
+    if (v->isInt64()) return std::to_string(v->asInt64());
+    if (v->isUInt64()) return std::to_string(v->asUInt64());
     return {};
 }
 

@@ -14,6 +14,10 @@ bool PerformAct(ApiRequest& request, const ActInfo& act) {
     transfer.url = std::move(composed.url);
     request.body = std::move(composed.bodyText);
     request.bodyBytes = std::move(composed.body);
+    // The outcome is the last act's: a chain cut short by a lost NAS must not report the
+    // success of an earlier act.
+    request.success = false;
+    request.errorCode = 0;
     switch (act.method) {
         case HttpMethod::Get:
             request.transferResult = transfer.GetWithRetry();
@@ -26,8 +30,7 @@ bool PerformAct(ApiRequest& request, const ActInfo& act) {
                                                        request.uploadPartName);
             break;
     }
-    if (!CheckReply(request))
-        return false;
+    if (!CheckReply(request)) return false;
     ParseActReply(request, act);
     return true;
 }
@@ -47,40 +50,39 @@ const ActInfo& FirstAct(RequestKind kind) {
 void RunLoginChain(ApiRequest& request) {
     NasSession& session = *request.session;
     session.SetStatus(ConnectionStatus::Connecting);
-    if (!PerformAct(request, FirstAct(RequestKind::Login)))
-        return;
+    if (!PerformAct(request, FirstAct(RequestKind::Login))) return;
 
     if (session.status() == ConnectionStatus::Connecting) {
         request.NewTransfer();
         request.kind = RequestKind::AppInfoInstalled;
         if (!PerformAct(request, FirstAct(RequestKind::AppInfoInstalled))) {
-            if (LinkFailed(session))
-                return;
+            if (LinkFailed(session)) return;
             session.SetStatus(ConnectionStatus::AppMissing);
         }
     }
 
     request.NewTransfer();
     request.kind = RequestKind::ChkAppAccessible;
+    const ConnectionStatus afterAppCheck = session.status();
     if (!PerformAct(request, FirstAct(RequestKind::ChkAppAccessible))) {
-        if (LinkFailed(session))
-            return;
-        session.SetStatus(ConnectionStatus::NoRight);
+        if (LinkFailed(session)) return;
+        // A NAS without Haulbay also refuses access to it; "not installed" is the message
+        // that helps the user there, not "insufficient access rights".
+        session.SetStatus(afterAppCheck == ConnectionStatus::AppMissing
+                              ? ConnectionStatus::AppMissing
+                              : ConnectionStatus::NoRight);
     }
 }
 
 void RunKind(ApiRequest& request) {
     const KindInfo* info = FindKind(static_cast<int>(request.kind));
     // The access check is reached only inside the login chain.
-    if (!info || request.kind == RequestKind::ChkAppAccessible)
-        return;
+    if (!info || request.kind == RequestKind::ChkAppAccessible) return;
     for (size_t i = 0; i < info->actCount; ++i) {
-        if (i > 0)
-            request.NewTransfer();
+        if (i > 0) request.NewTransfer();
         PerformAct(request, info->acts[i]);
         // A bundle goes on after a refused act, not after one that never reached the NAS.
-        if (request.transferResult != 0)
-            break;
+        if (request.transferResult != 0) break;
     }
 }
 

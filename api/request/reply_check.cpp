@@ -70,8 +70,7 @@ bool CheckReply(ApiRequest& request) {
 
 void MapFailure(ApiRequest& request) {
     NasSession& session = *request.session;
-    if (request.kind == RequestKind::Login)
-        session.SetStatus(ConnectionStatus::LoginRefused);
+    if (request.kind == RequestKind::Login) session.SetStatus(ConnectionStatus::LoginRefused);
     if (request.kind == RequestKind::AppInfoInstalled) {
         session.SetStatus(ConnectionStatus::AppMissing);
     }
@@ -156,19 +155,15 @@ void MapFailure(ApiRequest& request) {
 std::optional<int> ReadHtmlStatus(std::string_view body) {
     const std::u16string text = FromUtf8(body);
     const size_t tag = text.find(u"<title>");
-    if (tag == std::u16string::npos)
-        return std::nullopt;
+    if (tag == std::u16string::npos) return std::nullopt;
     const size_t start = tag + 7;
     // The word ends at a space; also at the closing tag, so "<title>404</title>" still reads 404.
     size_t end = text.find_first_of(u" <", start);
-    if (end == std::u16string::npos)
-        end = text.size();
-    if (end == start || end - start > 9)
-        return std::nullopt;
+    if (end == std::u16string::npos) end = text.size();
+    if (end == start || end - start > 9) return std::nullopt;
     int value = 0;
     for (size_t i = start; i < end; ++i) {
-        if (text[i] < u'0' || text[i] > u'9')
-            return std::nullopt;
+        if (text[i] < u'0' || text[i] > u'9') return std::nullopt;
         value = value * 10 + (text[i] - u'0');
     }
     return value;

@@ -15,6 +15,9 @@ void ParseActReply(ApiRequest& request, const ActInfo&) {
                 FromAnsi(json::ReadScalarText(reply, "sid"), session.settings().ansiCodePage),
                 json::ReadInt(reply, "isAdminGroup") != 0);
             break;
+        case RequestKind::Logout:
+            session.ClearLoginHeld();
+            break;
         case RequestKind::AppInfoInstalled:
             session.SetStatus(json::ReadBool(reply, "enabled") ? ConnectionStatus::Connected
                                                                : ConnectionStatus::AppMissing);

@@ -79,8 +79,7 @@ constexpr std::array kKinds = {
 
 const KindInfo* FindKind(int kind) {
     for (const KindInfo& info : kKinds) {
-        if (static_cast<int>(info.kind) == kind)
-            return &info;
+        if (static_cast<int>(info.kind) == kind) return &info;
     }
     return nullptr;
 }

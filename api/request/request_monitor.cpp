@@ -14,8 +14,7 @@ RequestMonitor::~RequestMonitor() {
 
 void RequestMonitor::Start() {
     std::lock_guard lock(listMutex_);
-    if (thread_.joinable() || stopRequested_)
-        return;
+    if (thread_.joinable() || stopRequested_) return;
     acceptPosts_ = true;
     thread_ = std::thread([this] { Run(); });
 }
@@ -31,10 +30,8 @@ void RequestMonitor::RequestStop() {
 
 bool RequestMonitor::WaitStopped(std::chrono::milliseconds timeout) {
     std::unique_lock lock(listMutex_);
-    if (!thread_.joinable())
-        return true;
-    if (!wake_.wait_for(lock, timeout, [this] { return finished_; }))
-        return false;
+    if (!thread_.joinable()) return true;
+    if (!wake_.wait_for(lock, timeout, [this] { return finished_; })) return false;
     std::thread done = std::move(thread_);
     lock.unlock();
     done.join();
@@ -49,8 +46,7 @@ void RequestMonitor::Stop() {
 
 bool RequestMonitor::Enqueue(std::unique_ptr<ApiRequest> request) {
     std::lock_guard lock(listMutex_);
-    if (!acceptPosts_)
-        return false;
+    if (!acceptPosts_) return false;
     PendingJob& job = jobs_.emplace_back();
     job.request = std::move(request);
     ApiRequest* raw = job.request.get();
@@ -74,8 +70,7 @@ void RequestMonitor::Collect(PendingJob& job) {
     const int failureMessage = job.request->failureMessage;
     job.request.reset();
     NotifyStatus(status);
-    if (messagesEnabled())
-        session_.ReportOutcome(status, failureMessage);
+    if (messagesEnabled()) session_.ReportOutcome(status, failureMessage);
 }
 
 void RequestMonitor::Run() {
@@ -84,8 +79,7 @@ void RequestMonitor::Run() {
         std::list<PendingJob> finished;
         for (auto it = jobs_.begin(); it != jobs_.end();) {
             auto next = std::next(it);
-            if (it->request->done.load())
-                finished.splice(finished.end(), jobs_, it);
+            if (it->request->done.load()) finished.splice(finished.end(), jobs_, it);
             it = next;
         }
         lock.unlock();
@@ -96,14 +90,12 @@ void RequestMonitor::Run() {
 
         auto anyDone = [this] {
             for (const PendingJob& job : jobs_) {
-                if (job.request->done.load())
-                    return true;
+                if (job.request->done.load()) return true;
             }
             return false;
         };
         if (stopRequested_) {
-            if (jobs_.empty())
-                break;
+            if (jobs_.empty()) break;
             wake_.wait_for(lock, kScanInterval, anyDone);
         } else {
             wake_.wait_for(lock, kScanInterval, [this] { return stopRequested_; });
@@ -128,15 +120,11 @@ void RequestMonitor::NotifyStatus(ConnectionStatus status) {
             tellOnline = true;
         }
     }
-    if (!tellOffline && !tellOnline)
-        return;
+    if (!tellOffline && !tellOnline) return;
     std::lock_guard lock(observerMutex_);
-    if (!observer_)
-        return;
-    if (tellOffline)
-        observer_->OnNasOffline();
-    if (tellOnline)
-        observer_->OnNasOnline();
+    if (!observer_) return;
+    if (tellOffline) observer_->OnNasOffline();
+    if (tellOnline) observer_->OnNasOnline();
 }
 
 bool RequestMonitor::messagesEnabled() const {

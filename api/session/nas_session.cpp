@@ -166,26 +166,21 @@ std::unique_ptr<ApiRequest> MakeRequest(NasSession& session, RequestKind kind) {
 }  // namespace
 
 bool NasSession::RunRequest(RequestKind kind, ReplyRecord* output, bool showMessages) {
-    if (!CanIssue(kind))
-        return false;
+    if (!CanIssue(kind)) return false;
     std::unique_ptr<ApiRequest> request = MakeRequest(*this, kind);
     request->output = output;
-    if (busy_)
-        busy_->BeginWait();
+    if (busy_) busy_->BeginWait();
     DispatchRequest(*request);
-    if (busy_)
-        busy_->EndWait();
+    if (busy_) busy_->EndWait();
     const bool success = request->success;
     const ConnectionStatus finalStatus = status();
     monitor_->NotifyStatus(finalStatus);
-    if (showMessages)
-        ReportOutcome(finalStatus, request->failureMessage);
+    if (showMessages) ReportOutcome(finalStatus, request->failureMessage);
     return success;
 }
 
 bool NasSession::PostRequest(RequestKind kind, CompletionTarget* notifyWindow) {
-    if (!CanIssue(kind))
-        return false;
+    if (!CanIssue(kind)) return false;
     std::unique_ptr<ApiRequest> request = MakeRequest(*this, kind);
     request->notifyWindow = notifyWindow;
     return monitor_->Enqueue(std::move(request));
@@ -206,8 +201,7 @@ void NasSession::ReportOutcome(ConnectionStatus status, int failureMessage) {
             message.certificate = lastRefusedCertificate();
         }
     }
-    if (message.textId == 0 || !messageSink_)
-        return;
+    if (message.textId == 0 || !messageSink_) return;
     message.text = LoadText(message.textId);
     messageSink_->ShowMessage(message);
 }
@@ -227,12 +221,9 @@ bool NasSession::TestConnection(const NasConnection& connection, bool showMessag
     session.SetConnection(connection);
     session.SetMessageSink(sink);
     session.RunRequest(RequestKind::Login, nullptr, showMessages);
-    if (session.loginHeld())
-        session.RunRequest(RequestKind::Logout, nullptr, true);
-    if (statusOut)
-        *statusOut = session.status();
-    if (certificateOut)
-        *certificateOut = session.lastRefusedCertificate();
+    if (session.loginHeld()) session.RunRequest(RequestKind::Logout, nullptr, true);
+    if (statusOut) *statusOut = session.status();
+    if (certificateOut) *certificateOut = session.lastRefusedCertificate();
     return session.status() == ConnectionStatus::Connected;
 }
 

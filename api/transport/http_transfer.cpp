@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 #include <json/reader.h>
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
 
@@ -27,16 +28,44 @@ struct WriteTarget {
 size_t AppendReply(char* data, size_t size, size_t count, void* user) {
     auto* target = static_cast<WriteTarget*>(user);
     const size_t n = size * count;
-    if (target->body->size() + n > target->limit)
-        return 0;  // curl turns this into result 23
+    if (target->body->size() + n > target->limit) return 0;  // curl turns this into result 23
     target->body->append(data, n);
     return n;
 }
 
+// Ends a transfer during which nothing moved, in either direction, for the stall time. The
+// library's own low-speed check averages over several seconds, so a few bytes sent at the start
+// would hide a NAS that then never answers.
+struct StallWatch {
+    using Clock = std::chrono::steady_clock;
+
+    explicit StallWatch(Clock::duration stallLimit) : limit(stallLimit), lastMove(Clock::now()) {}
+
+    static int OnProgress(void* user, curl_off_t, curl_off_t received, curl_off_t,
+                          curl_off_t sent) {
+        auto* watch = static_cast<StallWatch*>(user);
+        const Clock::time_point now = Clock::now();
+        if (received != watch->received || sent != watch->sent) {
+            watch->received = received;
+            watch->sent = sent;
+            watch->lastMove = now;
+            return 0;
+        }
+        if (now - watch->lastMove < watch->limit) return 0;
+        watch->stalled = true;
+        return 1;
+    }
+
+    Clock::duration limit;
+    Clock::time_point lastMove;
+    curl_off_t received = 0;
+    curl_off_t sent = 0;
+    bool stalled = false;
+};
+
 bool FileReadable(const std::string& path) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f)
-        return false;
+    if (!f) return false;
     std::fclose(f);
     return true;
 }
@@ -94,6 +123,7 @@ int HttpTransfer::PostWithRetry(std::string_view body) {
 int HttpTransfer::Perform(Method method, std::string_view body, const FilePart* file) {
     EnsureHttpLibrary();
     ResetReply();
+    ++attempts;
     peerCertificate_ = PeerCertificate{};
 
     if (method == Method::PostFile && !FileReadable(file->path)) {
@@ -130,8 +160,10 @@ int HttpTransfer::Perform(Method method, std::string_view body, const FilePart* 
     curl_easy_setopt(h, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_0));
     // Worker threads: no signals from the resolver.
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, options_.stallSeconds);
+    StallWatch stall{std::chrono::seconds(options_.stallSeconds)};
+    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &StallWatch::OnProgress);
+    curl_easy_setopt(h, CURLOPT_XFERINFODATA, &stall);
 
     isHttps = IsHttpsUrl(url);
     if (isHttps) {
@@ -145,17 +177,18 @@ int HttpTransfer::Perform(Method method, std::string_view body, const FilePart* 
         } else {
             curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
             curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
-            if (!tls.caFile.empty())
-                curl_easy_setopt(h, CURLOPT_CAINFO, tls.caFile.c_str());
+            if (!tls.caFile.empty()) curl_easy_setopt(h, CURLOPT_CAINFO, tls.caFile.c_str());
         }
         InstallPeerCertificateCapture(h, &peerCertificate_);
     }
 
     transferResult = curl_easy_perform(h);
+    if (transferResult == CURLE_ABORTED_BY_CALLBACK && stall.stalled) {
+        transferResult = CURLE_OPERATION_TIMEDOUT;
+    }
     handle.reset();
     mime.reset();
-    if (transferResult == CURLE_OK)
-        ParseReply();
+    if (transferResult == CURLE_OK) ParseReply();
     return transferResult;
 }
 

@@ -73,6 +73,7 @@ class HttpTransfer {
     bool isHttps = false;
     Json::Value replyJson;
     bool replyParsed = false;
+    int attempts = 0;  // transfers performed by this object, for diagnostics and tests
 
     const PeerCertificate& peerCertificate() const { return peerCertificate_; }
     const TransferOptions& options() const { return options_; }

@@ -20,8 +20,7 @@ std::string HexWithColons(const unsigned char* data, unsigned len) {
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string out;
     for (unsigned i = 0; i < len; ++i) {
-        if (i)
-            out.push_back(':');
+        if (i) out.push_back(':');
         out.push_back(kHex[data[i] >> 4]);
         out.push_back(kHex[data[i] & 0xF]);
     }
@@ -60,8 +59,7 @@ int NoteLeafCertificate(int preverifyOk, X509_STORE_CTX* store) {
         auto* out = static_cast<PeerCertificate*>(
             SSL_CTX_get_ex_data(SSL_get_SSL_CTX(ssl), CaptureIndex()));
         X509* leaf = X509_STORE_CTX_get0_cert(store);
-        if (out && leaf && !out->present())
-            *out = Describe(leaf);
+        if (out && leaf && !out->present()) *out = Describe(leaf);
     }
     return preverifyOk;
 }
@@ -83,12 +81,10 @@ void InstallPeerCertificateCapture(CURL* handle, PeerCertificate* out) {
 PeerCertificate DescribeCertificatePem(const std::string& pem) {
     std::unique_ptr<BIO, decltype(&BIO_free)> bio(
         BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size())), &BIO_free);
-    if (!bio)
-        return {};
+    if (!bio) return {};
     std::unique_ptr<X509, decltype(&X509_free)> cert(
         PEM_read_bio_X509(bio.get(), nullptr, nullptr, nullptr), &X509_free);
-    if (!cert)
-        return {};
+    if (!cert) return {};
     return Describe(cert.get());
 }
 

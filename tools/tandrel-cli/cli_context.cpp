@@ -19,10 +19,8 @@ int CliContext::UsageError(const std::string& message) {
 
 SessionSettings CliContext::Settings() const {
     SessionSettings settings;
-    if (!options_.codePage.empty())
-        settings.ansiCodePage = options_.codePage;
-    if (options_.stallSeconds > 0)
-        settings.stallSeconds = options_.stallSeconds;
+    if (!options_.codePage.empty()) settings.ansiCodePage = options_.codePage;
+    if (options_.stallSeconds > 0) settings.stallSeconds = options_.stallSeconds;
     return settings;
 }
 
@@ -41,8 +39,7 @@ std::optional<NasConnection> CliContext::Connection() {
             UsageError("--password-stdin: standard input gave no line");
             return std::nullopt;
         }
-        if (!password.empty() && password.back() == '\r')
-            password.pop_back();
+        if (!password.empty() && password.back() == '\r') password.pop_back();
     } else if (const char* env = std::getenv("TANDREL_PASSWORD")) {
         password = env;
     } else {

@@ -25,19 +25,15 @@ std::optional<NasAddress> ParseNasAddress(const std::string& text) {
     } else {
         return std::nullopt;
     }
-    if (!rest.empty() && rest.back() == '/')
-        rest.pop_back();
-    if (rest.empty() || rest.find_first_of("/?#@ ") != std::string::npos)
-        return std::nullopt;
+    if (!rest.empty() && rest.back() == '/') rest.pop_back();
+    if (rest.empty() || rest.find_first_of("/?#@ ") != std::string::npos) return std::nullopt;
 
     size_t portColon = std::string::npos;
     if (rest.front() == '[') {
         const size_t close = rest.find(']');
-        if (close == std::string::npos || close == 1)
-            return std::nullopt;
+        if (close == std::string::npos || close == 1) return std::nullopt;
         if (close + 1 < rest.size()) {
-            if (rest[close + 1] != ':')
-                return std::nullopt;
+            if (rest[close + 1] != ':') return std::nullopt;
             portColon = close + 1;
         }
     } else {
@@ -57,8 +53,7 @@ std::optional<NasAddress> ParseNasAddress(const std::string& text) {
             return std::nullopt;
         }
     }
-    if (address.host.empty())
-        return std::nullopt;
+    if (address.host.empty()) return std::nullopt;
     return address;
 }
 
@@ -83,8 +78,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             o.passwordFromStdin = true;
         } else if (a == "--nas") {
             auto v = value(a);
-            if (!v)
-                return result;
+            if (!v) return result;
             o.nas = ParseNasAddress(*v);
             if (!o.nas) {
                 result.error =
@@ -93,18 +87,15 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             }
         } else if (a == "--user") {
             auto v = value(a);
-            if (!v)
-                return result;
+            if (!v) return result;
             o.user = *v;
         } else if (a == "--cafile") {
             auto v = value(a);
-            if (!v)
-                return result;
+            if (!v) return result;
             o.caFile = *v;
         } else if (a == "--pin") {
             auto v = value(a);
-            if (!v)
-                return result;
+            if (!v) return result;
             if (v->rfind("sha256//", 0) != 0 || v->size() == 8) {
                 result.error = "--pin wants sha256//BASE64";
                 return result;
@@ -112,13 +103,11 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             o.pin = *v;
         } else if (a == "--codepage") {
             auto v = value(a);
-            if (!v)
-                return result;
+            if (!v) return result;
             o.codePage = *v;
         } else if (a == "--timeout") {
             auto v = value(a);
-            if (!v)
-                return result;
+            if (!v) return result;
             long seconds = 0;
             auto [p, ec] = std::from_chars(v->data(), v->data() + v->size(), seconds);
             if (ec != std::errc{} || p != v->data() + v->size() || seconds <= 0) {
@@ -140,8 +129,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             o.arguments.push_back(a);
         }
     }
-    if (o.help)
-        return result;
+    if (o.help) return result;
     if (!o.caFile.empty() && !o.pin.empty()) {
         result.error = "--cafile and --pin exclude each other";
     } else if (o.command.empty()) {

@@ -22,8 +22,7 @@ std::span<const CommandInfo> Commands() {
 
 const CommandInfo* FindCommand(const std::string& name) {
     for (const CommandInfo& c : kCommands) {
-        if (name == c.name)
-            return &c;
+        if (name == c.name) return &c;
     }
     return nullptr;
 }

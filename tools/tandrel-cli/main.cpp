@@ -19,8 +19,7 @@ int main(int argc, char** argv) {
         return kExitOk;
     }
     CliContext context(parsed.options, std::cin, std::cout, std::cerr);
-    if (!parsed.error.empty())
-        return context.UsageError(parsed.error);
+    if (!parsed.error.empty()) return context.UsageError(parsed.error);
 
     tandrel::HttpLibraryScope http;
     return FindCommand(parsed.options.command)->run(context);

@@ -10,11 +10,9 @@
 namespace tandrel::cli {
 
 int RunTestCommand(CliContext& context) {
-    if (!context.options().arguments.empty())
-        return context.UsageError("test takes no arguments");
+    if (!context.options().arguments.empty()) return context.UsageError("test takes no arguments");
     std::optional<NasConnection> connection = context.Connection();
-    if (!connection)
-        return kExitUsage;
+    if (!connection) return kExitUsage;
 
     ConnectionStatus status = ConnectionStatus::Connecting;
     PeerCertificate certificate;

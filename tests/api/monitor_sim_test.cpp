@@ -1,0 +1,103 @@
+// Posted requests, their monitor and the one-message-per-outage rule.
+
+#include <thread>
+
+#include "api/request/request_monitor.h"
+#include "tests/api/sim_fixture.h"
+
+namespace tandrel::testing {
+namespace {
+
+using S = ConnectionStatus;
+using K = RequestKind;
+
+bool WaitFor(const std::function<bool()>& condition, std::chrono::seconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+class MonitorSimTest : public SimTest {
+  protected:
+    void SetUp() override {
+        SimTest::SetUp();
+        session_ = std::make_unique<NasSession>(QuickSettings());
+        session_->SetConnection(Connection());
+        session_->SetMessageSink(&sink_);
+        session_->SetConnectionObserver(&observer_);
+        ASSERT_TRUE(session_->RunRequest(K::Login, nullptr, true));
+        session_->StartMonitor();
+    }
+    void TearDown() override {
+        session_->StopMonitor();
+        session_.reset();
+        SimTest::TearDown();
+    }
+    bool AllCollected() {
+        return WaitFor([this] { return session_->monitor().pendingCount() == 0; },
+                       std::chrono::seconds(15));
+    }
+
+    RecordingSink sink_;
+    RecordingObserver observer_;
+    std::unique_ptr<NasSession> session_;
+};
+
+TEST_F(MonitorSimTest, OneMessagePerOutageAndOnlineAgainAfterLogin) {
+    // The NAS stops answering while three posted requests are under way.
+    sim_->SetReplyDelay(std::chrono::seconds(30));
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(session_->PostRequest(K::TorrentList, nullptr));
+    }
+    ASSERT_TRUE(AllCollected());
+    sim_->SetReplyDelay(std::chrono::milliseconds(0));
+    EXPECT_EQ(sink_.textIds(), std::vector<int>{219});
+    EXPECT_EQ(observer_.offline.load(), 1);
+    EXPECT_EQ(observer_.online.load(), 0);
+    EXPECT_FALSE(session_->monitor().messagesEnabled());
+
+    EXPECT_TRUE(session_->RunRequest(K::Login, nullptr, true));
+    EXPECT_EQ(session_->status(), S::Connected);
+    EXPECT_EQ(observer_.online.load(), 1);
+    EXPECT_TRUE(session_->monitor().messagesEnabled());
+
+    // Messages of posted requests are shown again: the simulated NAS refuses torrent-start.
+    EXPECT_TRUE(session_->PostRequest(K::TorrentStart, nullptr));
+    ASSERT_TRUE(AllCollected());
+    EXPECT_EQ(sink_.textIds(), (std::vector<int>{219, 267}));
+}
+
+TEST_F(MonitorSimTest, StopWaitsForPostedRequestsAndRefusesNewOnes) {
+    sim_->SetReplyDelay(std::chrono::milliseconds(300));
+    sim_->ClearRequests();
+    EXPECT_TRUE(session_->PostRequest(K::TorrentList, nullptr));
+    EXPECT_TRUE(session_->PostRequest(K::TorrentList, nullptr));
+    session_->StopMonitor();
+    EXPECT_EQ(session_->monitor().pendingCount(), 0u);
+    EXPECT_EQ(Acts().size(), 2u);
+    EXPECT_FALSE(session_->PostRequest(K::TorrentList, nullptr));
+}
+
+TEST_F(MonitorSimTest, UiThreadCanWaitInSlices) {
+    sim_->SetReplyDelay(std::chrono::milliseconds(500));
+    EXPECT_TRUE(session_->PostRequest(K::TorrentList, nullptr));
+    session_->monitor().RequestStop();
+    int slices = 0;
+    while (!session_->monitor().WaitStopped(std::chrono::milliseconds(50)))
+        ++slices;
+    EXPECT_GT(slices, 0);  // the wait came back while the request was still running
+    EXPECT_EQ(session_->monitor().pendingCount(), 0u);
+}
+
+TEST(MonitorWithoutStartTest, PostsAreRefusedUntilTheMonitorRuns) {
+    NasSession session;
+    session.SetStatus(S::Connected);
+    session.MarkLoggedIn(u"x", false);
+    EXPECT_FALSE(session.PostRequest(K::TorrentList, nullptr));
+}
+
+}  // namespace
+}  // namespace tandrel::testing
