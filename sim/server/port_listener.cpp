@@ -3,9 +3,11 @@
 #include <httplib.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/socket.h>
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <thread>
 
 #include "sim/tls/tls_identity.h"
@@ -141,6 +143,14 @@ std::unique_ptr<PortListener::Running> PortListener::Launch(int port, std::strin
         }
     };
     server.new_task_queue = [] { return new httplib::ThreadPool(kServingThreads); };
+    // The library's default adds SO_REUSEPORT, which would let a second simulator share the
+    // port and take some of the connections. Re-listening after Close() needs SO_REUSEADDR only.
+    auto listeningSocket = std::make_shared<int>(-1);
+    server.set_socket_options([listeningSocket](int socket) {
+        const int yes = 1;
+        ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+        *listeningSocket = socket;
+    });
     server.set_keep_alive_timeout(1);
     server.set_payload_max_length(kLargestBody);
     server.set_pre_routing_handler([](const httplib::Request& request, httplib::Response&) {
@@ -186,6 +196,9 @@ std::unique_ptr<PortListener::Running> PortListener::Launch(int port, std::strin
         *error = "cannot listen on " + address_ + " port " + std::to_string(port);
         return nullptr;
     }
+    // The library listens with a backlog of 5; a burst of clients beyond that would see their
+    // connections dropped and retried a second later. Listening again only resizes the queue.
+    ::listen(*listeningSocket, SOMAXCONN);
     Running* state = running.get();
     running->thread = std::thread([state] {
         BlockBrokenPipeSignal();
@@ -207,3 +220,13 @@ std::unique_ptr<PortListener::Running> PortListener::Launch(int port, std::strin
 }
 
 }  // namespace tandrel::sim
+
+#if defined(__SANITIZE_THREAD__)
+// cpp-httplib comes as a shared library built without ThreadSanitizer. Its function-local
+// statics (the set of request methods, for one) are initialised on first use behind a guard
+// check that the sanitizer cannot see, so the first concurrent requests look like a race.
+// Weak, so that a program with suppressions of its own keeps them.
+extern "C" __attribute__((weak)) const char* __tsan_default_suppressions() {
+    return "called_from_lib:libcpp-httplib.so\n";
+}
+#endif
