@@ -74,68 +74,77 @@ RequestSlots NasSession::slots() const {
     return slots_;
 }
 
-#define TANDREL_SET_SLOTS(body)            \
-    do {                                   \
-        std::lock_guard lock(slotsMutex_); \
-        body;                              \
-    } while (false)
-
 void NasSession::SetRequestParameter(const std::u16string& text) {
-    TANDREL_SET_SLOTS(slots_.requestParameter = text);
+    UpdateSlots([&](RequestSlots& s) { s.requestParameter = text; });
 }
 
 void NasSession::SetDetailsTask(int taskId, const std::u16string& idText,
                                 const std::u16string& type) {
-    TANDREL_SET_SLOTS(slots_.detailsTaskId = taskId; slots_.detailsTaskIdText = idText;
-                      slots_.detailsTaskType = type);
+    UpdateSlots([&](RequestSlots& s) {
+        s.detailsTaskId = taskId;
+        s.detailsTaskIdText = idText;
+        s.detailsTaskType = type;
+    });
 }
 
 void NasSession::SetRssFilterId(int filterId) {
-    TANDREL_SET_SLOTS(slots_.rssFilterId = filterId);
+    UpdateSlots([&](RequestSlots& s) { s.rssFilterId = filterId; });
 }
 
 void NasSession::SetTaskFilter(const std::u16string& rawFilter) {
-    TANDREL_SET_SLOTS(slots_.taskFilter = UrlEscapeSegment(rawFilter));
+    UpdateSlots([&](RequestSlots& s) { s.taskFilter = UrlEscapeSegment(rawFilter); });
 }
 
 void NasSession::SetTaskSort(const std::u16string& key, const std::u16string& order) {
-    TANDREL_SET_SLOTS(slots_.taskSortKey = key; slots_.taskSortOrder = order);
+    UpdateSlots([&](RequestSlots& s) {
+        s.taskSortKey = key;
+        s.taskSortOrder = order;
+    });
 }
 
 void NasSession::SetFeedSort(const std::u16string& key, const std::u16string& order) {
-    TANDREL_SET_SLOTS(slots_.feedSortKey = key; slots_.feedSortOrder = order);
+    UpdateSlots([&](RequestSlots& s) {
+        s.feedSortKey = key;
+        s.feedSortOrder = order;
+    });
 }
 
 void NasSession::SetSearchKeyword(const std::u16string& keyword) {
-    TANDREL_SET_SLOTS(slots_.searchKeyword = keyword;
-                      slots_.searchKeywordEscaped = UrlEscapeSegment(keyword));
+    UpdateSlots([&](RequestSlots& s) {
+        s.searchKeyword = keyword;
+        s.searchKeywordEscaped = UrlEscapeSegment(keyword);
+    });
 }
 
 void NasSession::SetCurrentSearchKeyword(const std::u16string& keyword) {
-    TANDREL_SET_SLOTS(slots_.currentSearchKeyword = keyword);
+    UpdateSlots([&](RequestSlots& s) { s.currentSearchKeyword = keyword; });
 }
 
 void NasSession::SetSearchFilter(const std::u16string& rawFilter) {
-    TANDREL_SET_SLOTS(slots_.searchFilter = UrlEscapeSegment(rawFilter));
+    UpdateSlots([&](RequestSlots& s) { s.searchFilter = UrlEscapeSegment(rawFilter); });
 }
 
 void NasSession::SetSearchCategory(const std::u16string& category) {
-    TANDREL_SET_SLOTS(slots_.searchCategory = category);
+    UpdateSlots([&](RequestSlots& s) { s.searchCategory = category; });
 }
 
 void NasSession::SetSearchSort(const std::u16string& sort, const std::u16string& order) {
-    TANDREL_SET_SLOTS(slots_.searchSort = sort; slots_.searchOrder = order);
+    UpdateSlots([&](RequestSlots& s) {
+        s.searchSort = sort;
+        s.searchOrder = order;
+    });
 }
 
 void NasSession::SetUploadFile(const std::u16string& path, const std::u16string& partName) {
-    TANDREL_SET_SLOTS(slots_.uploadPath = path; slots_.uploadPartName = partName);
+    UpdateSlots([&](RequestSlots& s) {
+        s.uploadPath = path;
+        s.uploadPartName = partName;
+    });
 }
 
 void NasSession::SetFolderNode(const std::u16string& node) {
-    TANDREL_SET_SLOTS(slots_.folderNode = node);
+    UpdateSlots([&](RequestSlots& s) { s.folderNode = node; });
 }
-
-#undef TANDREL_SET_SLOTS
 
 void NasSession::SetConnectionObserver(ConnectionObserver* observer) {
     monitor_->SetObserver(observer);

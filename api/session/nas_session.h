@@ -112,6 +112,12 @@ class NasSession {
                                PeerCertificate* certificateOut = nullptr);
 
   private:
+    template <class Change>
+    void UpdateSlots(Change change) {
+        std::lock_guard lock(slotsMutex_);
+        change(slots_);
+    }
+
     SessionSettings settings_;
     NasConnection connection_;
 
