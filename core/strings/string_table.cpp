@@ -33,17 +33,13 @@ Table ParseTable(std::string_view data) {
         size_t end = data.find('\n');
         std::string_view line = data.substr(0, end);
         data = end == std::string_view::npos ? std::string_view{} : data.substr(end + 1);
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        if (line.empty() || line.front() == '#')
-            continue;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (line.empty() || line.front() == '#') continue;
         size_t tab = line.find('\t');
-        if (tab == std::string_view::npos)
-            continue;
+        if (tab == std::string_view::npos) continue;
         int id = 0;
         auto [ptr, ec] = std::from_chars(line.data(), line.data() + tab, id);
-        if (ec != std::errc{} || ptr != line.data() + tab)
-            continue;
+        if (ec != std::errc{} || ptr != line.data() + tab) continue;
         table[id] = FromUtf8(Unescape(line.substr(tab + 1)));
     }
     return table;

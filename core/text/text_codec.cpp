@@ -24,8 +24,7 @@ class IconvHandle {
     IconvHandle(const std::string& to, const std::string& from)
         : cd_(iconv_open(to.c_str(), from.c_str())) {}
     ~IconvHandle() {
-        if (valid())
-            iconv_close(cd_);
+        if (valid()) iconv_close(cd_);
     }
     IconvHandle(const IconvHandle&) = delete;
     IconvHandle& operator=(const IconvHandle&) = delete;
@@ -141,11 +140,9 @@ std::u16string FromUtf8(std::string_view bytes) {
 
 std::string ToAnsi(std::u16string_view text, std::string_view codePage) {
     std::string out;
-    if (text.empty())
-        return out;
+    if (text.empty()) return out;
     IconvHandle cd{UsableCodePage(codePage), "UTF-16LE"};
-    if (!cd.valid())
-        return out;
+    if (!cd.valid()) return out;
 
     std::vector<char> in;
     in.reserve(text.size() * 2);
@@ -161,10 +158,8 @@ std::string ToAnsi(std::u16string_view text, std::string_view codePage) {
         size_t outLeft = buf.size();
         size_t r = iconv(cd.get(), &inPtr, &inLeft, &outPtr, &outLeft);
         out.append(buf.data(), static_cast<size_t>(outPtr - buf.data()));
-        if (r != static_cast<size_t>(-1))
-            break;
-        if (errno == E2BIG)
-            continue;
+        if (r != static_cast<size_t>(-1)) break;
+        if (errno == E2BIG) continue;
         // Unmappable or malformed (a lone surrogate): one '?' per character, as Windows does.
         out.push_back('?');
         size_t skip = 2;
@@ -173,11 +168,9 @@ std::string ToAnsi(std::u16string_view text, std::string_view codePage) {
                                                 (static_cast<unsigned char>(inPtr[1]) << 8));
             char16_t lo = static_cast<char16_t>(static_cast<unsigned char>(inPtr[2]) |
                                                 (static_cast<unsigned char>(inPtr[3]) << 8));
-            if (IsHighSurrogate(hi) && IsLowSurrogate(lo))
-                skip = 4;
+            if (IsHighSurrogate(hi) && IsLowSurrogate(lo)) skip = 4;
         }
-        if (skip > inLeft)
-            skip = inLeft;
+        if (skip > inLeft) skip = inLeft;
         inPtr += skip;
         inLeft -= skip;
         iconv(cd.get(), nullptr, nullptr, nullptr, nullptr);
@@ -192,11 +185,9 @@ std::string ToAnsi(std::u16string_view text, std::string_view codePage) {
 
 std::u16string FromAnsi(std::string_view bytes, std::string_view codePage) {
     std::u16string out;
-    if (bytes.empty())
-        return out;
+    if (bytes.empty()) return out;
     IconvHandle cd{"UTF-16LE", UsableCodePage(codePage)};
-    if (!cd.valid())
-        return out;
+    if (!cd.valid()) return out;
 
     std::vector<char> in(bytes.begin(), bytes.end());
     char* inPtr = in.data();
@@ -213,10 +204,8 @@ std::u16string FromAnsi(std::string_view bytes, std::string_view codePage) {
         size_t outLeft = buf.size();
         size_t r = iconv(cd.get(), &inPtr, &inLeft, &outPtr, &outLeft);
         take(outPtr);
-        if (r != static_cast<size_t>(-1))
-            break;
-        if (errno == E2BIG)
-            continue;
+        if (r != static_cast<size_t>(-1)) break;
+        if (errno == E2BIG) continue;
         // An undefined or incomplete byte keeps its value as the code unit.
         out.push_back(static_cast<unsigned char>(*inPtr));
         ++inPtr;
