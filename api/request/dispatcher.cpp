@@ -1,5 +1,6 @@
 #include "api/request/dispatcher.h"
 
+#include "api/families/family_parsers.h"
 #include "api/request/act_composer.h"
 #include "api/request/reply_check.h"
 #include "api/request/reply_parsers.h"
@@ -30,7 +31,10 @@ bool PerformAct(ApiRequest& request, const ActInfo& act) {
                                                        request.uploadPartName);
             break;
     }
-    if (!CheckReply(request)) return false;
+    if (!CheckReply(request)) {
+        FamilyActFailed(request, act);
+        return false;
+    }
     ParseActReply(request, act);
     return true;
 }

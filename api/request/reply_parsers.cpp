@@ -1,12 +1,13 @@
 #include "api/request/reply_parsers.h"
 
+#include "api/families/family_parsers.h"
 #include "api/json/json_read.h"
 #include "api/session/nas_session.h"
 #include "core/text/text_codec.h"
 
 namespace tandrel {
 
-void ParseActReply(ApiRequest& request, const ActInfo&) {
+void ParseActReply(ApiRequest& request, const ActInfo& act) {
     NasSession& session = *request.session;
     const Json::Value& reply = request.transfer->replyJson;
     switch (request.kind) {
@@ -23,8 +24,7 @@ void ParseActReply(ApiRequest& request, const ActInfo&) {
                                                                : ConnectionStatus::AppMissing);
             break;
         default:
-            // The task, RSS, search, preference and folder families read their replies here
-            // once they exist; until then a successful act only sets the outcome.
+            ParseFamilyReply(request, act);
             break;
     }
 }

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <string>
 
+#include "api/families/session_records.h"
 #include "api/request/request_kind.h"
 #include "api/session/connection_status.h"
 #include "api/session/request_slots.h"
@@ -105,6 +106,10 @@ class NasSession {
     void StopMonitor();
     RequestMonitor& monitor() { return *monitor_; }
 
+    // The records list replies fill; see SessionRecords for how readers stay consistent.
+    SessionRecords& records() { return records_; }
+    const SessionRecords& records() const { return records_; }
+
     // Logs in with a temporary session, logs out again, and tells whether the NAS is usable.
     static bool TestConnection(const NasConnection& connection, bool showMessages,
                                MessageSink* sink, SessionSettings settings = {},
@@ -133,6 +138,8 @@ class NasSession {
 
     mutable std::mutex slotsMutex_;
     RequestSlots slots_;
+
+    SessionRecords records_;
 
     MessageSink* messageSink_ = nullptr;
     BusyIndicator* busy_ = nullptr;
