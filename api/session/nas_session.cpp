@@ -4,6 +4,7 @@
 #include "api/request/dispatcher.h"
 #include "api/request/reply_check.h"
 #include "api/request/request_monitor.h"
+#include "api/transport/upload_name.h"
 #include "api/transport/url_escape.h"
 #include "core/strings/string_table.h"
 
@@ -168,7 +169,8 @@ std::unique_ptr<ApiRequest> MakeRequest(NasSession& session, RequestKind kind) {
     request->slots = session.slots();
     request->searchKey = request->slots.currentSearchKeyword;
     request->uploadPath = ToUtf8(request->slots.uploadPath);
-    request->uploadPartName = ToUtf8(request->slots.uploadPartName);
+    // The file is read by its own path; the NAS sees a name that survives its code page.
+    request->uploadPartName = SafeUploadName(ToUtf8(request->slots.uploadPartName));
     return request;
 }
 

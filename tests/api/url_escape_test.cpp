@@ -1,5 +1,7 @@
 #include "api/transport/url_escape.h"
 
+#include "api/transport/upload_name.h"
+
 #include <gtest/gtest.h>
 
 namespace tandrel {
@@ -47,6 +49,30 @@ TEST(FormEncodeTest, EncodesLoginFields) {
     for (const Case& c : cases) {
         EXPECT_EQ(FormEncode(c.in), c.out);
     }
+}
+
+}  // namespace
+}  // namespace tandrel
+
+namespace tandrel {
+namespace {
+
+TEST(SafeUploadNameTest, KeepsOnlyCharactersEveryCodePageHolds) {
+    struct Case {
+        std::string in;
+        std::string out;
+    };
+    const Case cases[] = {
+        {"ubuntu-24.04_desktop.torrent", "ubuntu-24.04_desktop.torrent"},
+        {"\xE6\x97\xA5\xE6\x9C\xAC.torrent", "__.torrent"},       // two CJK characters
+        {"\xD0\x9C\xD0\xB8\xD1\x80 2.torrent", "____2.torrent"},  // Cyrillic and a space
+        {"a\"b\\c\r\n.torrent", "a_b_c__.torrent"},
+        {"\xE6\x97\xA5", "upload.torrent"},
+        {"", "upload.torrent"},
+        {std::string(150, 'x') + ".torrent", std::string(92, 'x') + ".torrent"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SafeUploadName(c.in), c.out) << c.in;
 }
 
 }  // namespace
