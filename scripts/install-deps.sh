@@ -10,7 +10,7 @@ packages=(
   # libraries
   libcurl4-openssl-dev libjsoncpp-dev libssl-dev openssl libsqlite3-dev
   libcpp-httplib-dev
-  qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev fonts-dejavu-core
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # network namespaces for discovery tests, screenshots under a virtual display
