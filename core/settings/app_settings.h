@@ -1,0 +1,45 @@
+#pragma once
+// The application's own settings: window geometry, association flag, double-click NAS, language
+// and user-interface font.
+
+#include <string>
+#include <string_view>
+
+#include "platform/registry/registry_store.h"
+
+namespace tandrel {
+
+struct AppSettings {
+    int fontSize = 10;                                  // points; not stored
+    std::u16string fontFace = u"Microsoft Sans Serif";  // not stored
+    int windowLeft = -1;                                // (-1, -1) centres the window; not stored
+    int windowTop = -1;
+    std::u16string language;  // "Lang"; empty for the default
+    int windowWidth = -1;     // (-1, -1) is the main frame's default size
+    int windowHeight = -1;
+    bool maximized = false;
+    bool minimized = false;  // not stored
+    bool associationEnabled = true;
+    std::u16string doubleClickNas;  // host of the NAS that takes double-clicked torrents
+};
+
+// Reads the settings. "App_Size_X", "App_Size_Y", "App_MAX", "Enable_TAssociation",
+// "DBClick_NAS" are taken in this order only while every one before could be read; the size
+// only when both dimensions were read. "Lang" is read on its own. A missing root key, or no
+// store at all (null), gives the defaults.
+AppSettings LoadAppSettings(const platform::RegistryStore* store);
+
+// Writes the settings at exit, in one transaction: the size unless the window is minimized
+// (the size stored before stays), then "App_MAX", "Enable_TAssociation" and "DBClick_NAS".
+// "Lang" is not written here.
+platform::RegStatus SaveAppSettings(platform::RegistryStore& store, const AppSettings& settings);
+
+// Takes a new double-click NAS in memory and writes "DBClick_NAS" at once. With no store (null)
+// only the memory changes. kInvalidArgument for a host longer than 259 units.
+platform::RegStatus SetDoubleClickNas(platform::RegistryStore* store, AppSettings& settings,
+                                      std::u16string_view host);
+
+// Creates the root key when it is missing (start-up).
+platform::RegStatus EnsureRootKey(platform::RegistryStore& store);
+
+}  // namespace tandrel
