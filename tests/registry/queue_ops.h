@@ -3,6 +3,7 @@
 // processes hand items to each other. Each push and pop is one transaction.
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "platform/registry/registry_store.h"
