@@ -1,7 +1,10 @@
 #pragma once
-// Texts the user sees, looked up by id in the compiled-in string tables.
+// Texts the user sees, looked up by id in the compiled-in string tables, in the language chosen
+// at start-up (core/strings/languages.h) with English for any text that language lacks.
 
 #include <string>
+
+#include "core/strings/text_format.h"
 
 namespace tandrel {
 
@@ -12,9 +15,24 @@ inline constexpr int kCertificateUntrusted = 9001;
 inline constexpr int kCertificateChanged = 9002;
 inline constexpr int kCertificateFingerprint = 9003;
 inline constexpr int kCannotOpenDeviceOrFile = 9010;  // the Windows system text for error 110
+inline constexpr int kRuntimeFolderUnsafe = 9020;     // the single-instance folder is not ours
 }  // namespace text_id
 
-// The text of `id`; an id missing from the table gives an empty text.
+// The text of `id` as stored; an id missing from every table gives an empty text.
 std::u16string LoadText(int id);
+
+// The text of `id` with its placeholders filled (text_format.h). A translation whose
+// placeholders do not fit the arguments shows them as written instead of reading past them.
+template <typename First, typename... Rest>
+std::u16string LoadText(int id, const First& first, const Rest&... rest) {
+    return FormatText(LoadText(id), {TextArg(first), TextArg(rest)...});
+}
+
+// The updater's own table (its ids overlap tandrel's).
+std::u16string LoadUpdaterText(int id);
+template <typename First, typename... Rest>
+std::u16string LoadUpdaterText(int id, const First& first, const Rest&... rest) {
+    return FormatText(LoadUpdaterText(id), {TextArg(first), TextArg(rest)...});
+}
 
 }  // namespace tandrel
