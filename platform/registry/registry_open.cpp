@@ -30,50 +30,50 @@ RegistryOpenResult RegistryStore::Open(const std::string& path, const Options& o
     RegistryOpenResult result;
     try {
         for (int round = 0; round < kOpenRounds; ++round) {
-            FileProbe probe = PrepareStoreFile(path);
-            if (probe.kind == FileKind::kUnusable) {
-                result.message = Unusable(path, probe.error);
+            std::string error;
+            if (!PrepareStorePath(path, error)) {
+                result.message = Unusable(path, error);
                 return result;
             }
-            std::string badReason;
-            DatabaseCheck check;
+            NarrowStoreFiles(path);
             Connection conn;
-            if (probe.kind == FileKind::kNotDatabase) {
-                badReason = "it is not a settings database";
-            } else {
-                int rc = sqlite3_open_v2(path.c_str(), &conn.db, SQLITE_OPEN_READWRITE, nullptr);
-                if (rc != SQLITE_OK) {
-                    result.message =
-                        Unusable(path, conn.db ? sqlite3_errmsg(conn.db) : sqlite3_errstr(rc));
-                    return result;
-                }
-                sqlite3_busy_timeout(conn.db, static_cast<int>(options.busyTimeout.count()));
-                sqlite3_db_config(conn.db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
-                check = InspectDatabase(conn.db);
-                if (check.kind == DatabaseKind::kEmpty || check.kind == DatabaseKind::kOurs) {
-                    // Only once the file is known to be ours may anything be written to it.
-                    SqliteExec(conn.db, "PRAGMA journal_mode = WAL");
-                    SqliteExec(conn.db, "PRAGMA synchronous = FULL");
-                    SqliteExec(conn.db, "PRAGMA foreign_keys = ON");
-                    if (check.kind == DatabaseKind::kEmpty) SetUpDatabase(conn.db, check);
-                }
-                if (check.kind == DatabaseKind::kOurs) {
-                    NarrowSideFiles(path);
-                    result.store.reset(new RegistryStore(path, conn.Release()));
-                    return result;
-                }
-                if (check.kind == DatabaseKind::kError || check.kind == DatabaseKind::kEmpty) {
-                    result.message = Unusable(path, check.detail);
-                    return result;
-                }
-                badReason = check.kind == DatabaseKind::kDamaged
-                                ? "it is damaged: " + check.detail
-                                : "it is not a settings database of this program: " + check.detail;
+            int rc = sqlite3_open_v2(path.c_str(), &conn.db,
+                                     SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+            if (rc != SQLITE_OK) {
+                result.message =
+                    Unusable(path, conn.db ? sqlite3_errmsg(conn.db) : sqlite3_errstr(rc));
+                return result;
             }
-            sqlite3_close_v2(conn.Release());  // release our locks before the rename
+            NarrowStoreFiles(path);  // SQLite creates a new file 0644: nothing is in it yet
+            sqlite3_busy_timeout(conn.db, static_cast<int>(options.busyTimeout.count()));
+            sqlite3_db_config(conn.db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+            DatabaseCheck check = InspectDatabase(conn.db);
+            if (check.kind == DatabaseKind::kEmpty || check.kind == DatabaseKind::kOurs) {
+                // Only once the file is known to be ours may anything be written to it.
+                SqliteExec(conn.db, "PRAGMA journal_mode = WAL");
+                SqliteExec(conn.db, "PRAGMA synchronous = FULL");
+                SqliteExec(conn.db, "PRAGMA foreign_keys = ON");
+                if (check.kind == DatabaseKind::kEmpty) SetUpDatabase(conn.db, check);
+            }
+            if (check.kind == DatabaseKind::kOurs) {
+                NarrowStoreFiles(path);
+                result.store.reset(new RegistryStore(path, conn.Release()));
+                return result;
+            }
+            if (check.kind == DatabaseKind::kError || check.kind == DatabaseKind::kEmpty) {
+                result.message = Unusable(path, check.detail);
+                return result;
+            }
+            const std::string badReason =
+                check.kind == DatabaseKind::kDamaged
+                    ? "it is damaged: " + check.detail
+                    : "it is not a settings database of this program: " + check.detail;
+            // Closing the last connection of a WAL database would copy its log into it: a file
+            // that is not ours is left exactly as it was found.
+            sqlite3_db_config(conn.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+            sqlite3_close_v2(conn.Release());  // our locks go before the rename
 
             std::string newPath;
-            std::string error;
             MoveResult moved = MoveAside(path, newPath, error);
             if (moved == MoveResult::kFailed) {
                 result.message = Unusable(path, badReason + "; " + error);

@@ -13,7 +13,6 @@ namespace tandrel::platform {
 namespace {
 
 constexpr const char* kSideSuffixes[] = {"-wal", "-shm", "-journal"};
-constexpr char kSqliteHeader[] = "SQLite format 3";  // followed by a zero byte
 
 std::string ErrnoText(const std::string& what, int err) {
     return what + ": " + std::strerror(err);
@@ -21,13 +20,11 @@ std::string ErrnoText(const std::string& what, int err) {
 
 // mkdir -p with 0700 for every folder it creates; existing folders are left as they are.
 bool MakeFolders(const std::string& folder, std::string& error) {
-    if (folder.empty()) return true;
     for (size_t pos = 1; pos <= folder.size(); ++pos) {
         if (pos != folder.size() && folder[pos] != '/') continue;
         std::string part = folder.substr(0, pos);
         if (mkdir(part.c_str(), 0700) == 0) {
-            // The umask may have taken bits we need.
-            chmod(part.c_str(), 0700);
+            chmod(part.c_str(), 0700);  // the umask may have taken bits we need
         } else if (errno != EEXIST) {
             error = ErrnoText("cannot create folder " + part, errno);
             return false;
@@ -36,11 +33,11 @@ bool MakeFolders(const std::string& folder, std::string& error) {
     return true;
 }
 
-void NarrowIfOurs(int fd) {
+void NarrowIfOurs(const std::string& path) {
     struct stat st {};
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() &&
+    if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() &&
         (st.st_mode & 0077) != 0) {
-        fchmod(fd, 0600);
+        chmod(path.c_str(), 0600);
     }
 }
 
@@ -68,52 +65,27 @@ std::string UtcStamp() {
 
 }  // namespace
 
-FileProbe PrepareStoreFile(const std::string& path) {
-    FileProbe probe;
+bool PrepareStorePath(const std::string& path, std::string& error) {
     if (path.empty()) {
-        probe.error = "no path for the settings store";
-        return probe;
+        error = "no path for the settings store";
+        return false;
     }
     size_t slash = path.rfind('/');
-    if (slash != std::string::npos && slash > 0 &&
-        !MakeFolders(path.substr(0, slash), probe.error)) {
-        return probe;
-    }
-    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0600);
-    if (fd < 0) {
-        probe.error = ErrnoText("cannot open " + path, errno);
-        return probe;
+    if (slash != std::string::npos && slash > 0 && !MakeFolders(path.substr(0, slash), error)) {
+        return false;
     }
     struct stat st {};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(fd);
-        probe.error = path + " is not a regular file";
-        return probe;
+    if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        error = path + " is not a regular file";
+        return false;
     }
-    NarrowIfOurs(fd);
-    char header[sizeof kSqliteHeader] = {};
-    ssize_t got = pread(fd, header, sizeof header, 0);
-    close(fd);
-    NarrowSideFiles(path);
-
-    if (got == 0) {
-        probe.kind = FileKind::kEmpty;
-    } else if (got == static_cast<ssize_t>(sizeof header) &&
-               std::memcmp(header, kSqliteHeader, sizeof header) == 0) {
-        probe.kind = FileKind::kSqlite;
-    } else {
-        probe.kind = FileKind::kNotDatabase;
-    }
-    return probe;
+    return true;
 }
 
-void NarrowSideFiles(const std::string& path) {
-    for (const char* suffix : kSideSuffixes) {
-        int fd = open((path + suffix).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY);
-        if (fd < 0) continue;
-        NarrowIfOurs(fd);
-        close(fd);
-    }
+void NarrowStoreFiles(const std::string& path) {
+    NarrowIfOurs(path);
+    for (const char* suffix : kSideSuffixes)
+        NarrowIfOurs(path + suffix);
 }
 
 MoveResult MoveAside(const std::string& path, std::string& newPath, std::string& error) {
@@ -123,12 +95,15 @@ MoveResult MoveAside(const std::string& path, std::string& newPath, std::string&
         int err = 0;
         if (RenameNoReplace(path, candidate, err)) {
             newPath = candidate;
-            // The journal belongs to the moved file; the shared-memory index is rebuilt on open.
-            for (const char* suffix : {"-wal", "-journal"}) {
+            // The side files belong to the moved file; left behind they would be taken for the
+            // new store's.
+            for (const char* suffix : kSideSuffixes) {
                 int sideErr = 0;
-                RenameNoReplace(path + suffix, candidate + suffix, sideErr);
+                if (!RenameNoReplace(path + suffix, candidate + suffix, sideErr) &&
+                    sideErr != ENOENT) {
+                    unlink((path + suffix).c_str());
+                }
             }
-            unlink((path + "-shm").c_str());
             return MoveResult::kMoved;
         }
         if (err == ENOENT) return MoveResult::kGone;

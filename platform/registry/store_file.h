@@ -1,34 +1,27 @@
 #pragma once
-// The store's file on disk: private permissions, a first look at its content, and moving a
-// damaged or foreign file out of the way without overwriting anything.
+// The store's file on disk: private permissions, and moving a damaged or foreign file out of
+// the way without overwriting anything.
+//
+// Nothing here opens the database or its side files: closing any descriptor of a file drops
+// every POSIX lock this process holds on it, SQLite's included, and another process would then
+// take the shared-memory index for unused and rebuild it under a live connection.
 
 #include <string>
 
 namespace tandrel::platform {
 
-enum class FileKind {
-    kEmpty,        // new or zero-length: a fresh store
-    kSqlite,       // starts with the SQLite header
-    kNotDatabase,  // anything else
-    kUnusable,     // could not be created or opened, or is not a regular file
-};
+// Creates the missing folders of `path` (0700). False, with `error`, when they cannot be made or
+// `path` exists but is not a regular file.
+bool PrepareStorePath(const std::string& path, std::string& error);
 
-struct FileProbe {
-    FileKind kind = FileKind::kUnusable;
-    std::string error;  // for kUnusable
-};
-
-// Creates missing folders (0700) and the file (0600), narrows the file and its SQLite side files
-// to 0600 when they are ours and wider, and looks at the file's first bytes.
-FileProbe PrepareStoreFile(const std::string& path);
-
-// Narrows "-wal", "-shm" and "-journal" next to `path` to 0600 when they exist and are ours.
-void NarrowSideFiles(const std::string& path);
+// Narrows the file and its "-wal", "-shm" and "-journal" to 0600 where they exist, are ours and
+// are wider.
+void NarrowStoreFiles(const std::string& path);
 
 enum class MoveResult { kMoved, kGone, kFailed };
 
 // Renames `path` to "<path>.damaged-<UTC time>[-n]", never replacing an existing file, and takes
-// its journal files along. kGone when `path` no longer exists (another process moved it first).
+// its side files along. kGone when `path` no longer exists (another process moved it first).
 MoveResult MoveAside(const std::string& path, std::string& newPath, std::string& error);
 
 }  // namespace tandrel::platform

@@ -28,14 +28,18 @@ PRAGMA user_version = 1;
 static_assert(kRegistryApplicationId == 1447842375, "kCreateSchema spells the id out");
 static_assert(kRegistrySchemaVersion == 1, "kCreateSchema spells the version out");
 
-bool IsDamage(int rc) {
-    int primary = rc & 0xFF;
-    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
-}
-
 DatabaseCheck Fail(int rc, sqlite3* db) {
     DatabaseCheck check;
-    check.kind = IsDamage(rc) ? DatabaseKind::kDamaged : DatabaseKind::kError;
+    switch (rc & 0xFF) {
+        case SQLITE_NOTADB:
+            check.kind = DatabaseKind::kForeign;
+            break;
+        case SQLITE_CORRUPT:
+            check.kind = DatabaseKind::kDamaged;
+            break;
+        default:
+            check.kind = DatabaseKind::kError;
+    }
     check.rc = rc;
     check.detail = sqlite3_errmsg(db);
     return check;
