@@ -112,7 +112,7 @@ std::string JoinAltNames(const std::vector<std::string>& names) {
     return joined;
 }
 
-std::vector<Extension> ServerExtensions(const CertificateSpec& spec, bool selfSigned) {
+std::vector<Extension> ServerExtensions(const CertificateOptions& options, bool selfSigned) {
     std::vector<Extension> extensions = {
         // Self-signed: a CA certificate, so the certificate can be trusted as its own root.
         {NID_basic_constraints, selfSigned ? "critical,CA:TRUE" : "critical,CA:FALSE"},
@@ -122,8 +122,8 @@ std::vector<Extension> ServerExtensions(const CertificateSpec& spec, bool selfSi
         {NID_subject_key_identifier, "hash"},
         {NID_authority_key_identifier, "keyid:always"},
     };
-    if (!spec.altNames.empty()) {
-        extensions.push_back({NID_subject_alt_name, JoinAltNames(spec.altNames)});
+    if (!options.altNames.empty()) {
+        extensions.push_back({NID_subject_alt_name, JoinAltNames(options.altNames)});
     }
     return extensions;
 }
@@ -194,8 +194,8 @@ bool MakeTestCa(const std::string& commonName, CertifiedKey* out, std::string* e
     return true;
 }
 
-bool IssueServerCertificate(const CertifiedKey& ca, const CertificateSpec& spec, CertifiedKey* out,
-                            std::string* error) {
+bool IssueServerCertificate(const CertifiedKey& ca, const CertificateOptions& options,
+                            CertifiedKey* out, std::string* error) {
     X509Ptr caCert = FirstCertificate(ca.certificatePem);
     KeyPtr caKey = ReadPrivateKey(ca.privateKeyPem);
     if (!caCert || !caKey) {
@@ -205,21 +205,22 @@ bool IssueServerCertificate(const CertifiedKey& ca, const CertificateSpec& spec,
     if (!key) {
         return Fail(error, "key generation failed");
     }
-    X509Ptr cert = BuildCertificate(key.get(), spec.commonName, spec.validDays,
-                                    ServerExtensions(spec, false), caCert.get(), caKey.get());
+    X509Ptr cert = BuildCertificate(key.get(), options.commonName, options.validDays,
+                                    ServerExtensions(options, false), caCert.get(), caKey.get());
     if (!cert || !Finish(cert.get(), key.get(), out)) {
         return Fail(error, "server certificate failed");
     }
     return true;
 }
 
-bool MakeSelfSignedCertificate(const CertificateSpec& spec, CertifiedKey* out, std::string* error) {
+bool MakeSelfSignedCertificate(const CertificateOptions& options, CertifiedKey* out,
+                               std::string* error) {
     KeyPtr key = NewKey();
     if (!key) {
         return Fail(error, "key generation failed");
     }
-    X509Ptr cert = BuildCertificate(key.get(), spec.commonName, spec.validDays,
-                                    ServerExtensions(spec, true), nullptr, nullptr);
+    X509Ptr cert = BuildCertificate(key.get(), options.commonName, options.validDays,
+                                    ServerExtensions(options, true), nullptr, nullptr);
     if (!cert || !Finish(cert.get(), key.get(), out)) {
         return Fail(error, "self-signed certificate failed");
     }

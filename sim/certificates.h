@@ -13,7 +13,7 @@ struct CertifiedKey {
     std::string privateKeyPem;
 };
 
-struct CertificateSpec {
+struct CertificateOptions {
     std::string commonName = "127.0.0.1";
     // subjectAltName entries in OpenSSL's notation.
     std::vector<std::string> altNames = {"IP:127.0.0.1", "DNS:localhost"};
@@ -23,11 +23,12 @@ struct CertificateSpec {
 // A certificate authority: key and self-signed CA certificate.
 bool MakeTestCa(const std::string& commonName, CertifiedKey* out, std::string* error);
 // A server certificate signed by `ca`.
-bool IssueServerCertificate(const CertifiedKey& ca, const CertificateSpec& spec, CertifiedKey* out,
-                            std::string* error);
+bool IssueServerCertificate(const CertifiedKey& ca, const CertificateOptions& options,
+                            CertifiedKey* out, std::string* error);
 // A server certificate that signs itself, as a NAS makes for itself. It may serve as its own
 // CA file.
-bool MakeSelfSignedCertificate(const CertificateSpec& spec, CertifiedKey* out, std::string* error);
+bool MakeSelfSignedCertificate(const CertificateOptions& options, CertifiedKey* out,
+                               std::string* error);
 
 // Writes the certificate and the key (the key file readable by the owner only).
 bool WritePemFiles(const CertifiedKey& key, const std::string& certFile, const std::string& keyFile,

@@ -37,7 +37,7 @@ bool LoadIdentity(const SimConfig& config, std::unique_ptr<TlsIdentity>* identit
         return false;
     }
     if (config.certFile.empty()) {
-        if (!MakeSelfSignedCertificate(CertificateSpec{}, &key, error)) {
+        if (!MakeSelfSignedCertificate(CertificateOptions{}, &key, error)) {
             return false;
         }
     } else if (!ReadPemFiles(config.certFile, config.keyFile, &key, error)) {

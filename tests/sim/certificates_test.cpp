@@ -14,8 +14,8 @@ TEST(CertificatesTest, PinsAreLibcurlsSha256FormAndDifferPerKey) {
     CertifiedKey first;
     CertifiedKey second;
     std::string error;
-    ASSERT_TRUE(MakeSelfSignedCertificate(CertificateSpec{}, &first, &error)) << error;
-    ASSERT_TRUE(MakeSelfSignedCertificate(CertificateSpec{}, &second, &error)) << error;
+    ASSERT_TRUE(MakeSelfSignedCertificate(CertificateOptions{}, &first, &error)) << error;
+    ASSERT_TRUE(MakeSelfSignedCertificate(CertificateOptions{}, &second, &error)) << error;
     const std::string pin = PublicKeyPin(first.certificatePem);
     ASSERT_EQ(pin.rfind("sha256//", 0), 0u) << pin;
     EXPECT_EQ(pin.size(), 8u + 44u);  // base64 of 32 bytes
@@ -29,7 +29,7 @@ TEST(CertificatesTest, IssuedCertificatesShareNoKeyWithTheirAuthority) {
     CertifiedKey server;
     std::string error;
     ASSERT_TRUE(MakeTestCa("authority", &ca, &error)) << error;
-    ASSERT_TRUE(IssueServerCertificate(ca, CertificateSpec{}, &server, &error)) << error;
+    ASSERT_TRUE(IssueServerCertificate(ca, CertificateOptions{}, &server, &error)) << error;
     EXPECT_NE(PublicKeyPin(server.certificatePem), PublicKeyPin(ca.certificatePem));
     EXPECT_NE(server.privateKeyPem, ca.privateKeyPem);
 }
@@ -37,7 +37,7 @@ TEST(CertificatesTest, IssuedCertificatesShareNoKeyWithTheirAuthority) {
 TEST(CertificatesTest, FingerprintsAreColonSeparatedUpperCaseHex) {
     CertifiedKey key;
     std::string error;
-    ASSERT_TRUE(MakeSelfSignedCertificate(CertificateSpec{}, &key, &error)) << error;
+    ASSERT_TRUE(MakeSelfSignedCertificate(CertificateOptions{}, &key, &error)) << error;
     const std::string fingerprint = CertificateFingerprint(key.certificatePem);
     ASSERT_EQ(fingerprint.size(), 32u * 3 - 1);
     for (size_t i = 0; i < fingerprint.size(); ++i) {
@@ -60,7 +60,7 @@ TEST(CertificatesTest, UnreadableInputGivesEmptyResultsOrFailure) {
     }
     CertifiedKey out;
     std::string error;
-    EXPECT_FALSE(IssueServerCertificate({"junk", "junk"}, CertificateSpec{}, &out, &error));
+    EXPECT_FALSE(IssueServerCertificate({"junk", "junk"}, CertificateOptions{}, &out, &error));
     EXPECT_FALSE(error.empty());
 }
 
@@ -68,7 +68,7 @@ TEST(CertificatesTest, FilesRoundTripAndTheKeyIsPrivate) {
     testing::TempDir dir;
     CertifiedKey key;
     std::string error;
-    ASSERT_TRUE(MakeSelfSignedCertificate(CertificateSpec{}, &key, &error)) << error;
+    ASSERT_TRUE(MakeSelfSignedCertificate(CertificateOptions{}, &key, &error)) << error;
     const std::string certFile = dir.File("c.pem");
     const std::string keyFile = dir.File("k.pem");
     ASSERT_TRUE(WritePemFiles(key, certFile, keyFile, &error)) << error;

@@ -74,7 +74,7 @@ TEST_F(HttpsTest, ACertificateFromATestAuthorityVerifiesAgainstThatAuthority) {
     const CertifiedKey ca = MakeCa();
     CertifiedKey server;
     std::string error;
-    ASSERT_TRUE(IssueServerCertificate(ca, CertificateSpec{}, &server, &error)) << error;
+    ASSERT_TRUE(IssueServerCertificate(ca, CertificateOptions{}, &server, &error)) << error;
     auto nas = StartWith(dir, server);
     ASSERT_TRUE(nas->started()) << nas->startError();
     EXPECT_EQ(nas->sim().certificatePem(), server.certificatePem);
@@ -92,7 +92,7 @@ TEST_F(HttpsTest, ACertificateFromATestAuthorityVerifiesAgainstThatAuthority) {
 
 struct RefusedCertificateCase {
     const char* name;
-    CertificateSpec spec;
+    CertificateOptions options;
 };
 
 void PrintTo(const RefusedCertificateCase& c, std::ostream* os) {
@@ -106,7 +106,7 @@ TEST_P(RefusedCertificateTest, FailsVerificationEvenFromTheTrustedAuthority) {
     const CertifiedKey ca = MakeCa();
     CertifiedKey server;
     std::string error;
-    ASSERT_TRUE(IssueServerCertificate(ca, GetParam().spec, &server, &error)) << error;
+    ASSERT_TRUE(IssueServerCertificate(ca, GetParam().options, &server, &error)) << error;
     auto nas = StartWith(dir, server);
     ASSERT_TRUE(nas->started()) << nas->startError();
     const std::string caFile = dir.File("ca.pem");
@@ -141,7 +141,7 @@ TEST_F(HttpsTest, ADifferentKeysPinIsRefused) {
     ASSERT_TRUE(nas->started()) << nas->startError();
     CertifiedKey other;
     std::string error;
-    ASSERT_TRUE(MakeSelfSignedCertificate(CertificateSpec{}, &other, &error)) << error;
+    ASSERT_TRUE(MakeSelfSignedCertificate(CertificateOptions{}, &other, &error)) << error;
     const std::string otherPin = PublicKeyPin(other.certificatePem);
     ASSERT_NE(otherPin, nas->sim().publicKeyPin());
     const std::string caFile = dir.File("own.pem");
@@ -183,8 +183,8 @@ TEST_P(BadCertificateFilesTest, StartFails) {
     CertifiedKey served;
     CertifiedKey other;
     std::string error;
-    ASSERT_TRUE(MakeSelfSignedCertificate(CertificateSpec{}, &served, &error)) << error;
-    ASSERT_TRUE(MakeSelfSignedCertificate(CertificateSpec{}, &other, &error)) << error;
+    ASSERT_TRUE(MakeSelfSignedCertificate(CertificateOptions{}, &served, &error)) << error;
+    ASSERT_TRUE(MakeSelfSignedCertificate(CertificateOptions{}, &other, &error)) << error;
     SimConfig config = StandardConfig();
     config.httpsPort = 0;
     config.certFile = dir.File("server.pem");
