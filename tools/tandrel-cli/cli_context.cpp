@@ -4,7 +4,10 @@
 #include <istream>
 #include <ostream>
 
+#include "api/session/saved_connection.h"
+#include "core/settings/nas_entry.h"
 #include "core/text/text_codec.h"
+#include "platform/registry/registry_path.h"
 #include "tools/tandrel-cli/exit_codes.h"
 
 namespace tandrel::cli {
@@ -24,15 +27,7 @@ SessionSettings CliContext::Settings() const {
     return settings;
 }
 
-std::optional<NasConnection> CliContext::Connection() {
-    if (!options_.nas) {
-        UsageError("--nas is required");
-        return std::nullopt;
-    }
-    if (options_.user.empty()) {
-        UsageError("--user is required");
-        return std::nullopt;
-    }
+std::optional<std::u16string> CliContext::ReadPassword() {
     std::string password;
     if (options_.passwordFromStdin) {
         if (!std::getline(in_, password) && password.empty()) {
@@ -46,12 +41,61 @@ std::optional<NasConnection> CliContext::Connection() {
         UsageError("no password: set TANDREL_PASSWORD or use --password-stdin");
         return std::nullopt;
     }
+    return FromUtf8(password);
+}
+
+platform::RegistryStore* CliContext::Store() {
+    if (!storeTried_) {
+        storeTried_ = true;
+        store_ = platform::RegistryStore::Open(platform::ResolveRegistryPath(""));
+        if (!store_.message.empty()) err_ << "tandrel-cli: " << store_.message << "\n";
+    }
+    return store_.store.get();
+}
+
+std::optional<NasConnection> CliContext::Connection(int* exitCode) {
+    if (exitCode) *exitCode = kExitUsage;
+    if (options_.slot >= 0) {
+        platform::RegistryStore* store = Store();
+        if (!store) {
+            if (exitCode) *exitCode = kExitActFailed;
+            return std::nullopt;
+        }
+        NasEntry entry;
+        const NasStatus status = LoadNasEntry(*store, options_.slot, credentials_, entry);
+        if (status != NasStatus::kOk) {
+            err_ << "tandrel-cli: slot " << options_.slot << ": " << NasStatusText(status) << "\n";
+            if (exitCode) *exitCode = kExitActFailed;
+            return std::nullopt;
+        }
+        if (!entry.passwordRecovered()) {
+            err_ << "tandrel-cli: slot " << options_.slot
+                 << ": the saved password could not be read (was it saved with another "
+                    "passphrase?)\n";
+            if (exitCode) *exitCode = kExitActFailed;
+            return std::nullopt;
+        }
+        NasConnection c = ConnectionFromEntry(entry);
+        if (!options_.caFile.empty()) c.tls = TlsTrust{options_.caFile, {}};
+        if (!options_.pin.empty()) c.tls.pinnedPublicKey = options_.pin;
+        return c;
+    }
+    if (!options_.nas) {
+        UsageError("--nas (or --slot) is required");
+        return std::nullopt;
+    }
+    if (options_.user.empty()) {
+        UsageError("--user is required");
+        return std::nullopt;
+    }
+    std::optional<std::u16string> password = ReadPassword();
+    if (!password) return std::nullopt;
     NasConnection c;
     c.https = options_.nas->https;
     c.host = FromUtf8(options_.nas->host);
     c.port = FromUtf8(options_.nas->port);
     c.account = FromUtf8(options_.user);
-    c.password = FromUtf8(password);
+    c.password = std::move(*password);
     c.tls.caFile = options_.caFile;
     c.tls.pinnedPublicKey = options_.pin;
     return c;

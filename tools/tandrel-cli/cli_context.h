@@ -6,6 +6,8 @@
 #include <string>
 
 #include "api/session/nas_session.h"
+#include "core/crypto/crypto.h"
+#include "platform/registry/registry_store.h"
 #include "tools/tandrel-cli/cli_options.h"
 #include "tools/tandrel-cli/cli_output.h"
 
@@ -20,9 +22,16 @@ class CliContext {
     std::ostream& err() { return err_; }
     StderrMessageSink& sink() { return sink_; }
 
-    // The connection from --nas/--user and the password from TANDREL_PASSWORD or standard
-    // input. Reports a usage error and returns nothing when something is missing.
-    std::optional<NasConnection> Connection();
+    // The connection from --slot (the saved entry), or from --nas/--user with the password from
+    // TANDREL_PASSWORD or standard input. Reports the problem and returns nothing when
+    // something is missing; `exitCode` then tells how to end.
+    std::optional<NasConnection> Connection(int* exitCode = nullptr);
+    // The password from TANDREL_PASSWORD or the first line of standard input.
+    std::optional<std::u16string> ReadPassword();
+
+    // The settings store, opened on first use; null (after a message) when it cannot be.
+    platform::RegistryStore* Store();
+    const CredentialSettings& credentials() const { return credentials_; }
     SessionSettings Settings() const;
 
     int UsageError(const std::string& message);
@@ -33,6 +42,9 @@ class CliContext {
     std::ostream& out_;
     std::ostream& err_;
     StderrMessageSink sink_;
+    CredentialSettings credentials_;
+    platform::RegistryOpenResult store_;
+    bool storeTried_ = false;
 };
 
 }  // namespace tandrel::cli

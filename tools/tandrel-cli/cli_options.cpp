@@ -85,6 +85,14 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                     "--nas wants http://HOST:PORT or https://HOST:PORT, not '" + *v + "'";
                 return result;
             }
+        } else if (a == "--slot") {
+            auto v = value(a);
+            if (!v) return result;
+            if (*v != "0" && *v != "1" && *v != "2") {
+                result.error = "--slot wants 0, 1 or 2";
+                return result;
+            }
+            o.slot = (*v)[0] - '0';
         } else if (a == "--user") {
             auto v = value(a);
             if (!v) return result;
@@ -130,7 +138,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         }
     }
     if (o.help) return result;
-    if (!o.caFile.empty() && !o.pin.empty()) {
+    if (o.slot >= 0 && (o.nas || !o.user.empty())) {
+        result.error = "--slot takes the place of --nas and --user";
+    } else if (!o.caFile.empty() && !o.pin.empty()) {
         result.error = "--cafile and --pin exclude each other";
     } else if (o.command.empty()) {
         result.error = "no command given";
@@ -142,12 +152,15 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
 
 void PrintHelp(std::ostream& out) {
     out << "Usage: tandrel-cli --nas http[s]://HOST:PORT --user NAME [options] COMMAND [ARGS]\n"
+           "       tandrel-cli --slot N [options] COMMAND [ARGS]\n"
            "\n"
            "Drives the download application of a NAS over its web API.\n"
            "\n"
            "Options:\n"
            "  --nas URL           the NAS: http://HOST:PORT or https://HOST:PORT\n"
            "  --user NAME         the account to log in with\n"
+           "  --slot N            use the saved NAS of slot N (0, 1 or 2) instead of --nas\n"
+           "                      and --user (see 'nas list')\n"
            "  --password-stdin    read the password from the first line of standard input\n"
            "                      (otherwise from the environment variable TANDREL_PASSWORD;\n"
            "                      never from an argument)\n"
@@ -172,7 +185,10 @@ void PrintHelp(std::ostream& out) {
            "  10+ connection failure, 10 + the connection status:\n"
            "      12 NAS unreachable, 13 login refused, 15 Haulbay missing or disabled,\n"
            "      16 no right to use Haulbay, 17 session lost,\n"
-           "      18 certificate not trusted, 19 certificate differs from the pinned key\n";
+           "      18 certificate not trusted, 19 certificate differs from the pinned key\n"
+           "\n"
+           "Saved NAS entries live in the settings store ($XDG_CONFIG_HOME/velmora/registry.db;\n"
+           "the environment variable VELMORA_REGISTRY names another file).\n";
 }
 
 }  // namespace tandrel::cli

@@ -17,6 +17,7 @@ struct NasAddress {
 struct CliOptions {
     std::optional<NasAddress> nas;
     std::string user;
+    int slot = -1;  // a saved NAS instead of --nas/--user
     std::string caFile;
     std::string pin;
     bool passwordFromStdin = false;

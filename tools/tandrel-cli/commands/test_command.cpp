@@ -11,17 +11,18 @@ namespace tandrel::cli {
 
 int RunTestCommand(CliContext& context) {
     if (!context.options().arguments.empty()) return context.UsageError("test takes no arguments");
-    std::optional<NasConnection> connection = context.Connection();
-    if (!connection) return kExitUsage;
+    int failureExit = kExitUsage;
+    std::optional<NasConnection> connection = context.Connection(&failureExit);
+    if (!connection) return failureExit;
 
     ConnectionStatus status = ConnectionStatus::Connecting;
     PeerCertificate certificate;
     const bool ok = NasSession::TestConnection(*connection, true, &context.sink(),
                                                context.Settings(), &status, &certificate);
     const int exitCode = ok ? kExitOk : ExitForStatus(status);
-    const std::string message =
-        ok ? "Connected: Haulbay is installed, enabled and open to " + context.options().user + "."
-           : ToUtf8(LoadText(ConnectionMessageId(status)));
+    const std::string message = ok ? "Connected: Haulbay is installed, enabled and open to " +
+                                         ToUtf8(connection->account) + "."
+                                   : ToUtf8(LoadText(ConnectionMessageId(status)));
 
     if (context.options().json) {
         Json::Value out;
