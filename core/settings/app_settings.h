@@ -10,9 +10,9 @@
 namespace tandrel {
 
 struct AppSettings {
-    int fontSize = 10;                                  // points; not stored
-    std::u16string fontFace = u"Microsoft Sans Serif";  // not stored
-    int windowLeft = -1;                                // (-1, -1) centres the window; not stored
+    int fontSize = 10;        // points; not stored
+    std::u16string fontFace;  // empty: the desktop's UI font (the original face is not on Linux)
+    int windowLeft = -1;      // (-1, -1) centres the window; not stored
     int windowTop = -1;
     std::u16string language;  // "Lang"; empty for the default
     int windowWidth = -1;     // (-1, -1) is the main frame's default size
