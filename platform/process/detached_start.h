@@ -1,0 +1,19 @@
+#pragma once
+// Starting another program so that it outlives this one: no shell, no zombie, no inherited
+// descriptors, and its own session (a terminal's hang-up does not reach it).
+
+#include <string>
+#include <vector>
+
+namespace tandrel::platform {
+
+// Runs `program` (an absolute path; never searched, never through a shell) with `args` (without
+// the program name) detached: double fork with setsid, so the started program is adopted by
+// init and this process never has to reap it. Standard input and output go to /dev/null,
+// standard error stays this process's; every other descriptor is closed at exec. Returns true
+// once the program has been executed; false with `error` when it could not be (missing, not
+// executable, out of processes).
+bool StartDetached(const std::string& program, const std::vector<std::string>& args,
+                   std::string* error = nullptr);
+
+}  // namespace tandrel::platform

@@ -1,0 +1,92 @@
+#include "platform/process/detached_start.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "platform/process/program_location.h"
+#include "tests/harborlink_support/temp_dir.h"
+
+namespace tandrel::platform {
+namespace {
+
+using hltest::TempDir;
+
+std::string WaitForFile(const std::string& path) {
+    for (int i = 0; i < 500; ++i) {
+        std::ifstream in(path);
+        std::stringstream text;
+        if (in && (text << in.rdbuf()) && text.str().find("end") != std::string::npos) {
+            return text.str();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return {};
+}
+
+TEST(StartDetached, RunsTheProgramInItsOwnSessionWithoutInheritingDescriptors) {
+    TempDir dir;
+    const std::string out = dir.File("report");
+    // A descriptor this process forgot to mark close-on-exec must not reach the program.
+    const int leaked = open("/dev/null", O_RDONLY);
+    ASSERT_GE(leaked, 3);
+    const std::string script =
+        "echo parent=$PPID; echo session=$(cut -d' ' -f6 /proc/$$/stat); "
+        "ls /proc/$$/fd; echo end";
+    std::string error;
+    ASSERT_TRUE(StartDetached("/bin/sh", {"-c", script + " > " + out}, &error)) << error;
+    const std::string report = WaitForFile(out);
+    close(leaked);
+    ASSERT_FALSE(report.empty());
+
+    EXPECT_EQ(report.find("parent=" + std::to_string(getpid()) + "\n"), std::string::npos);
+    EXPECT_EQ(report.find("session=" + std::to_string(getsid(0)) + "\n"), std::string::npos);
+    std::istringstream lines(report.substr(report.find('\n', report.find("session=")) + 1));
+    std::string line;
+    while (std::getline(lines, line) && line != "end") {
+        EXPECT_LT(std::stoi(line), 3) << "descriptor " << line << " was inherited";
+    }
+    // Nothing is left for this process to reap.
+    int status = 0;
+    EXPECT_EQ(waitpid(-1, &status, WNOHANG), -1);
+}
+
+TEST(StartDetached, ReportsProgramsThatCannotRun) {
+    TempDir dir;
+    const std::string notExecutable = dir.File("plain");
+    std::ofstream(notExecutable) << "#!/bin/sh\n";
+    struct Case {
+        std::string program;
+        std::string expect;
+    } cases[] = {
+        {dir.File("missing"), "No such file"},
+        {notExecutable, "Permission denied"},
+        {"sh", "absolute"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(StartDetached(c.program, {}, &error)) << c.program;
+        EXPECT_NE(error.find(c.expect), std::string::npos) << c.program << ": " << error;
+    }
+    int status = 0;
+    EXPECT_EQ(waitpid(-1, &status, WNOHANG), -1);
+}
+
+TEST(ProgramLocation, FindsProgramsBesideThisOne) {
+    const std::string self = SelfExecutablePath();
+    ASSERT_FALSE(self.empty());
+    const std::string name = self.substr(self.rfind('/') + 1);
+    EXPECT_EQ(FindSiblingProgram(name), self);
+    EXPECT_EQ(FindSiblingProgram("no-such-program-here"), "");
+    EXPECT_EQ(FindSiblingProgram("../" + name), "");
+    EXPECT_EQ(FindSiblingProgram(""), "");
+}
+
+}  // namespace
+}  // namespace tandrel::platform
