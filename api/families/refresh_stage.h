@@ -1,0 +1,24 @@
+#pragma once
+// The cycle that keeps one request of a periodic list in flight and applies each reply once:
+// the window advances it when it starts a request and when it applies the reply, the parser when
+// the reply is stored. Both threads touch it, so it is atomic.
+
+#include <atomic>
+
+namespace tandrel {
+
+enum class RefreshStage : int { Idle = 0, Requested = 1, Received = 2, Applying = 3 };
+
+class StageCounter {
+  public:
+    RefreshStage value() const { return stage_.load(); }
+    bool Is(RefreshStage stage) const { return value() == stage; }
+    // One step forward; from Applying back to Idle. Returns the new stage.
+    RefreshStage Advance();
+    void Reset() { stage_.store(RefreshStage::Idle); }
+
+  private:
+    std::atomic<RefreshStage> stage_{RefreshStage::Idle};
+};
+
+}  // namespace tandrel

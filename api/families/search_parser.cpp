@@ -1,0 +1,210 @@
+// The torrent search acts: site list (11, and the last act of 8), request (20), index (19),
+// response (21) and category (22).
+
+#include <unordered_set>
+
+#include "api/families/act_parsers.h"
+#include "api/families/completion.h"
+#include "api/families/format_age.h"
+#include "api/families/notifications.h"
+#include "api/families/pref_records.h"
+#include "api/families/record_limits.h"
+#include "api/families/reply_read.h"
+#include "api/families/strip_bold.h"
+#include "api/session/nas_session.h"
+
+namespace tandrel {
+namespace {
+
+using reply::Get;
+
+void ReadInt(const Json::Value& object, std::string_view name, std::int64_t& out) {
+    if (const auto value = reply::Int(Get(object, name))) out = *value;
+}
+
+void ReadBool(const Json::Value& object, std::string_view name, bool& out) {
+    if (const auto value = reply::Bool(Get(object, name))) out = *value;
+}
+
+// Returns the notification value: 1 when a search vanished, 2 when it was the one shown.
+int MergeIndex(const Json::Value& reply, const std::u16string& shownKeyword,
+               const reply::TextDecoder& text, SearchState& state) {
+    // A missing counter reads as 0, like any missing number.
+    const std::int64_t count = reply::Int(Get(reply, "change_count")).value_or(0);
+    // The first index read counts as a change, so the window fills its rows at once.
+    state.changed = state.changeCount != count;
+    if (state.changed) {
+        state.previousChangeCount = state.changeCount.value_or(0);
+        state.changeCount = count;
+    }
+    for (SearchEntry& entry : state.entries)
+        entry.seen = false;
+    reply::ForEachTaken(reply::Array(reply, "items"), [&](std::size_t, const Json::Value& item) {
+        const std::u16string keyword = text.Utf8(Get(item, "query"));
+        if (SearchEntry* entry = state.Find(keyword)) {
+            entry->seen = true;
+            ReadInt(item, "total", entry->total);
+            ReadBool(item, "finish", entry->finished);
+            return;
+        }
+        SearchEntry& added = state.entries.emplace_back();
+        added.keyword = keyword;
+        added.seen = true;
+        ReadInt(item, "total", added.total);
+        ReadBool(item, "finish", added.finished);
+        ReadInt(item, "search_id", added.searchId);
+    });
+    int notifyValue = 0;
+    std::erase_if(state.entries, [&](const SearchEntry& entry) {
+        if (entry.seen) return false;
+        if (notifyValue == 0) notifyValue = 1;
+        if (entry.keyword == shownKeyword) notifyValue = 2;
+        return true;
+    });
+    return notifyValue;
+}
+
+// The filter-and-category and sort-and-order texts, the way the response body carries them.
+std::u16string FilterCategory(const std::u16string& filter, const std::u16string& category) {
+    return u"filter=" + filter + u"&category=" + category;
+}
+
+std::u16string SortOrder(const std::u16string& sort, const std::u16string& order) {
+    if (sort.empty() || order.empty()) return {};
+    return u"sort=" + sort + u"&order=" + order;
+}
+
+std::u16string ResultKey(const SearchResultRecord& result) {
+    return result.torrent + u'\n' + result.link;
+}
+
+SearchResultRecord ReadResult(const Json::Value& element, const reply::TextDecoder& text,
+                              const AgeUnits& units) {
+    SearchResultRecord result;
+    text.Utf8(Get(element, "category"), result.category);
+    text.Ansi(Get(element, "date"), result.date);
+    text.Ansi(Get(element, "hash"), result.hash);
+    text.Ansi(Get(element, "link"), result.link);
+    ReadInt(element, "peers", result.peers);
+    ReadInt(element, "seeds", result.seeds);
+    text.Ansi(Get(element, "site"), result.site);
+    reply::SizeText(text, Get(element, "size"), result.size);
+    ReadInt(element, "age", result.age);
+    result.ageText = FormatAge(result.age, units);
+    result.title = StripBold(text.Utf8(Get(element, "title")));
+    text.Ansi(Get(element, "torrent"), result.torrent);
+    return result;
+}
+
+void MergeResults(const Json::Value& reply, const ApiRequest& request,
+                  const reply::TextDecoder& text, const AgeUnits& units, SearchEntry& entry) {
+    const RequestSlots& s = request.slots;
+    entry.resultsReset =
+        request.searchFilterCategory != FilterCategory(entry.filter, entry.category) ||
+        request.searchSortOrder != SortOrder(entry.sort, entry.order);
+    if (entry.resultsReset) entry.results.clear();
+
+    std::unordered_set<std::u16string> known;
+    for (const SearchResultRecord& result : entry.results)
+        known.insert(ResultKey(result));
+    const Json::Value* items = reply::Array(reply, "items");
+    entry.lastReplyCount = reply::TakenCount(items);
+    reply::ForEachTaken(items, [&](std::size_t, const Json::Value& element) {
+        if (entry.results.size() >= kMaxListRecords) return;
+        SearchResultRecord result = ReadResult(element, text, units);
+        if (!known.insert(ResultKey(result)).second) return;
+        entry.results.push_back(std::move(result));
+    });
+    ReadBool(reply, "finish", entry.finished);
+    entry.filter = s.searchFilter;
+    entry.category = s.searchCategory;
+    entry.sort = s.searchSort;
+    entry.order = s.searchOrder;
+    entry.stage = NextSearchStage(entry.stage, entry.finished);
+}
+
+}  // namespace
+
+void ParseSearchSiteList(ApiRequest& request) {
+    auto* prefs = dynamic_cast<PreferencesRecord*>(request.output);
+    if (!prefs) return;
+    const reply::TextDecoder text(request.session->settings().ansiCodePage);
+    const Json::Value* items = reply::Array(request.transfer->replyJson, "items");
+    prefs->sites.clear();
+    prefs->sites.reserve(reply::TakenCount(items));
+    reply::ForEachTaken(items, [&](std::size_t, const Json::Value& element) {
+        SearchSiteRecord site;
+        ReadBool(element, "enable", site.enabled);
+        site.enabledAsLoaded = site.enabled;
+        text.Ansi(Get(element, "name"), site.name);
+        text.Ansi(Get(element, "url"), site.url);
+        text.Ansi(Get(element, "version"), site.version);
+        prefs->sites.push_back(std::move(site));
+    });
+}
+
+void ParseSearchRequest(ApiRequest& request) {
+    NasSession& session = *request.session;
+    const std::int64_t searchId =
+        reply::Int(Get(request.transfer->replyJson, "search_id")).value_or(0);
+    session.records().search().Write([&](SearchState& state) { state.lastSearchId = searchId; });
+    // A new search starts unfiltered.
+    session.SetSearchFilter(u"");
+    session.SetSearchCategory(u"");
+}
+
+void ParseSearchIndex(ApiRequest& request) {
+    NasSession& session = *request.session;
+    const reply::TextDecoder text(session.settings().ansiCodePage);
+    const std::u16string shown = session.slots().currentSearchKeyword;
+    bool changed = false;
+    request.notifyValue = session.records().search().Write([&](SearchState& state) {
+        const int value = MergeIndex(request.transfer->replyJson, shown, text, state);
+        changed = state.changed;
+        return value;
+    });
+    if (changed) PostCompletion(request, notify::kSearchIndexChanged, 0, request.notifyValue);
+    session.records().SetIndexPending(false);
+}
+
+void ParseSearchResponse(ApiRequest& request) {
+    NasSession& session = *request.session;
+    const RequestSlots& s = request.slots;
+    request.searchFilterCategory = FilterCategory(s.searchFilter, s.searchCategory);
+    request.searchSortOrder = SortOrder(s.searchSort, s.searchOrder);
+    const reply::TextDecoder text(session.settings().ansiCodePage);
+    const AgeUnits units = LoadAgeUnits();
+    const bool filled = session.records().search().Write([&](SearchState& state) {
+        SearchEntry* entry = state.Find(request.searchKey);
+        if (!entry) return false;
+        MergeResults(request.transfer->replyJson, request, text, units, *entry);
+        return true;
+    });
+    if (filled) PostCompletion(request, notify::kSearchResultsReady, 0, 0);
+}
+
+void SearchResponseFailed(ApiRequest& request) {
+    request.session->records().search().Write([&](SearchState& state) {
+        if (SearchEntry* entry = state.Find(request.searchKey)) {
+            entry->finished = true;
+            entry->stage = SearchStage::Idle;
+        }
+    });
+}
+
+void ParseSearchCategory(ApiRequest& request) {
+    NasSession& session = *request.session;
+    const reply::TextDecoder text(session.settings().ansiCodePage);
+    const Json::Value* items = reply::Array(request.transfer->replyJson, "items");
+    session.records().search().Write([&](SearchState& state) {
+        SearchEntry* entry = state.Find(request.searchKey);
+        if (!entry) return;
+        entry->categories.clear();
+        reply::ForEachTaken(items, [&](std::size_t, const Json::Value& item) {
+            if (item.isString()) entry->categories.push_back(text.Utf8(&item));
+        });
+        entry->categoriesLoaded = true;
+    });
+}
+
+}  // namespace tandrel

@@ -1,0 +1,68 @@
+#include "tests/families/family_test_support.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "api/families/family_parsers.h"
+#include "api/request/act_composer.h"
+#include "api/request/reply_check.h"
+
+namespace tandrel::test {
+
+void RecordingWindow::PostNotification(unsigned message, std::intptr_t wParam,
+                                       std::intptr_t lParam) {
+    std::lock_guard lock(mutex_);
+    messages_.push_back({message, wParam, lParam, false});
+}
+
+void RecordingWindow::SendNotification(unsigned message, std::intptr_t wParam,
+                                       std::intptr_t lParam) {
+    std::lock_guard lock(mutex_);
+    messages_.push_back({message, wParam, lParam, true});
+}
+
+std::vector<RecordingWindow::Message> RecordingWindow::messages() const {
+    std::lock_guard lock(mutex_);
+    return messages_;
+}
+
+std::unique_ptr<NasSession> ConnectedSession(std::string ansiCodePage) {
+    SessionSettings settings;
+    settings.ansiCodePage = std::move(ansiCodePage);
+    auto session = std::make_unique<NasSession>(settings);
+    session->SetConnection({u"127.0.0.1", u"admin", u"secret", u"8080", false, {}});
+    session->MarkLoggedIn(u"sid", true);
+    session->SetStatus(ConnectionStatus::Connected);
+    return session;
+}
+
+std::unique_ptr<ApiRequest> RunAct(NasSession& session, RequestKind kind, const ActRun& run) {
+    auto request = std::make_unique<ApiRequest>(session, kind);
+    request->slots = session.slots();
+    request->searchKey = request->slots.currentSearchKeyword;
+    request->output = run.output;
+    request->notifyWindow = run.window;
+    const ActInfo& act = FindKind(static_cast<int>(kind))->acts[run.actIndex];
+    request->body = ComposeAct(*request, act).bodyText;
+    request->transferResult = run.transferResult;
+    if (run.transferResult == 0) {
+        request->transfer->replyBody = run.reply;
+        request->transfer->ParseReply();
+    }
+    if (CheckReply(*request)) {
+        ParseFamilyReply(*request, act);
+    } else {
+        FamilyActFailed(*request, act);
+    }
+    request->done.store(true);
+    return request;
+}
+
+std::string ReplyFile(const std::string& name) {
+    std::ifstream in(std::string(TANDREL_FAMILY_REPLIES) + "/" + name, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+}  // namespace tandrel::test

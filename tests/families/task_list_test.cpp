@@ -1,0 +1,305 @@
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include <curl/curl.h>
+
+#include "api/families/notifications.h"
+#include "api/families/record_limits.h"
+#include "tests/families/family_test_support.h"
+
+namespace tandrel {
+namespace {
+
+using test::ActRun;
+using test::RecordingWindow;
+using test::ReplyFile;
+using test::RunAct;
+using Message = RecordingWindow::Message;
+
+std::vector<TaskRecord> Tasks(const NasSession& session) {
+    return session.records().tasks().Read([](const TaskState& s) { return s.list.tasks; });
+}
+
+std::vector<std::u16string> Keys(const NasSession& session) {
+    std::vector<std::u16string> keys;
+    for (const TaskRecord& task : Tasks(session))
+        keys.push_back(task.taskKey);
+    return keys;
+}
+
+void SetDetailsTaskId(NasSession& session, const std::u16string& id) {
+    session.records().tasks().Write([&](TaskState& s) { s.details.taskId = id; });
+}
+
+// A background poll as the panel makes it: the stage goes to Requested before the request.
+std::unique_ptr<ApiRequest> Poll(NasSession& session, const std::string& reply,
+                                 RecordingWindow* window) {
+    session.records().listStage().Advance();
+    return RunAct(session, RequestKind::TorrentList, ActRun{reply, nullptr, window});
+}
+
+TEST(TaskListTest, FillsTheListFromACapturedReply) {
+    auto session = test::ConnectedSession();
+    RecordingWindow window;
+    Poll(*session, ReplyFile("torrent_list_7.json"), &window);
+
+    const std::vector<TaskRecord> tasks = Tasks(*session);
+    ASSERT_EQ(tasks.size(), 7u);
+    TaskRecord first;
+    first.taskKey = u"3";
+    first.name = u"debian-12.5.0-amd64-netinst.iso";
+    first.position = 1;
+    first.size = u"658 MB";
+    first.percent = u"42.5%";
+    first.download = u"1.1 MB/s";
+    first.upload = u"30 KB/s";
+    first.etaText = u"0:05:12";
+    first.status = u"Downloading";
+    first.owner = u"admin";
+    first.type = u"BT";
+    EXPECT_EQ(tasks[0], first);
+    EXPECT_EQ(tasks[1].name, u"\u4e2d\u6587\u8d44\u6599.zip");  // user text in UTF-8
+    EXPECT_EQ(tasks[6].name, u"caf\u00e9 music");
+    EXPECT_EQ(tasks[2].eta, 3600);
+    EXPECT_EQ(tasks[2].etaText, u"");
+    EXPECT_EQ(tasks[5].type, u"");  // no "type": a BitTorrent task
+    EXPECT_EQ(Keys(*session),
+              (std::vector<std::u16string>{u"3", u"7", u"HF12", u"HF13", u"21", u"22", u"30"}));
+    session->records().tasks().Read([](const TaskState& s) {
+        EXPECT_EQ(s.list.totalDownloadSpeed, u"1.2 MB/s");
+        EXPECT_EQ(s.list.totalUploadSpeed, u"35 KB/s");
+    });
+    EXPECT_EQ(session->records().listStage().value(), RefreshStage::Received);
+    EXPECT_EQ(window.messages(), (std::vector<Message>{{notify::kTaskListReady, 0, 0, false}}));
+}
+
+// One element merged into a record that already holds a task: each case gives the element and
+// what the record must hold afterwards.
+struct MemberCase {
+    const char* name;
+    std::string element;
+    TaskRecord expected;
+};
+
+void PrintTo(const MemberCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+TaskRecord Held() {
+    TaskRecord r;
+    r.taskKey = u"5";
+    r.name = u"old";
+    r.position = 9;
+    r.size = u"1 MB";
+    r.percent = u"1%";
+    r.download = u"1 KB/s";
+    r.upload = u"2 KB/s";
+    r.eta = 0;
+    r.etaText = u"--";
+    r.status = u"Downloading";
+    r.owner = u"admin";
+    r.type = u"BT";
+    return r;
+}
+
+TaskRecord HeldWith(void (*change)(TaskRecord&)) {
+    TaskRecord r = Held();
+    change(r);
+    return r;
+}
+
+class TaskMemberTest : public ::testing::TestWithParam<MemberCase> {};
+
+TEST_P(TaskMemberTest, MergesIntoTheHeldRecord) {
+    const MemberCase& c = GetParam();
+    auto session = test::ConnectedSession();
+    RunAct(*session, RequestKind::TorrentList,
+           ActRun{R"({"success":true,"files":[{"id":5,"name":"old","position":9,"size":"1 MB",
+                 "percent":"1%","download":"1 KB/s","upload":"2 KB/s","eta":"--",
+                 "status":"Downloading","owner":"admin","type":"BT"}]})"});
+    ASSERT_EQ(Tasks(*session).at(0), Held());
+
+    RunAct(*session, RequestKind::TorrentList,
+           ActRun{R"({"success":true,"files":[)" + c.element + "]}"});
+    EXPECT_EQ(Tasks(*session).at(0), c.expected);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Cases, TaskMemberTest, ::testing::Values(
+    MemberCase{"empty_element_changes_nothing", "{}", Held()},
+    MemberCase{"element_not_an_object", "17", Held()},
+    MemberCase{"wrong_types_are_skipped",
+               R"({"id":"6","name":5,"position":"3","size":1,"percent":null,"download":[],
+                  "upload":{},"eta":true,"status":2,"owner":false,"type":7})",
+               Held()},
+    MemberCase{"http_type_gives_hf_key_though_id_sorts_first",
+               R"({"id":12,"type":"HTTP"})",
+               HeldWith([](TaskRecord& r) { r.taskKey = u"HF12"; r.type = u"HTTP"; })},
+    MemberCase{"missing_type_gives_plain_key", R"({"id":12})",
+               HeldWith([](TaskRecord& r) { r.taskKey = u"12"; })},
+    MemberCase{"type_of_wrong_type_counts_as_missing", R"({"id":12,"type":1})",
+               HeldWith([](TaskRecord& r) { r.taskKey = u"12"; })},
+    MemberCase{"integral_real_id", R"({"id":12.0})",
+               HeldWith([](TaskRecord& r) { r.taskKey = u"12"; })},
+    MemberCase{"fraction_id_is_skipped", R"({"id":12.5})", Held()},
+    MemberCase{"large_id", R"({"id":4294967296})",
+               HeldWith([](TaskRecord& r) { r.taskKey = u"4294967296"; })},
+    MemberCase{"numeric_eta_replaces_text_form", R"({"eta":3600})",
+               HeldWith([](TaskRecord& r) { r.eta = 3600; r.etaText = u""; })},
+    MemberCase{"text_eta", R"({"eta":"1:00:00"})",
+               HeldWith([](TaskRecord& r) { r.etaText = u"1:00:00"; })},
+    MemberCase{"ansi_bytes_in_status", "{\"status\":\"T\xE9l\xE9" "charg\xE9\"}",
+               HeldWith([](TaskRecord& r) { r.status = u"T\u00e9l\u00e9charg\u00e9"; })},
+    MemberCase{"utf8_name", R"({"name":"\u30c6\u30b9\u30c8 \ud83d\ude00"})",
+               HeldWith([](TaskRecord& r) { r.name = u"\u30c6\u30b9\u30c8 \U0001F600"; })},
+    MemberCase{"malformed_utf8_name", "{\"name\":\"a\xFF" "b\"}",
+               HeldWith([](TaskRecord& r) { r.name = u"a\uFFFDb"; })},
+    MemberCase{"unknown_members_are_ignored", R"({"peers":3,"zzz":"x","":1})", Held()}),
+    [](const ::testing::TestParamInfo<MemberCase>& p) { return p.param.name; });
+// clang-format on
+
+TEST(TaskListTest, AStatusInAnotherCodePage) {
+    auto session = test::ConnectedSession("CP936");
+    RunAct(*session, RequestKind::TorrentList,
+           ActRun{"{\"success\":true,\"files\":[{\"id\":1,\"status\":\"\xD6\xD0\"}]}"});
+    EXPECT_EQ(Tasks(*session).at(0).status, u"\u4e2d");
+}
+
+TEST(TaskListTest, ShorterListIsRebuiltAndSaysOne) {
+    auto session = test::ConnectedSession();
+    RecordingWindow window;
+    Poll(*session, ReplyFile("torrent_list_7.json"), &window);
+    session->records().listStage().Reset();
+    SetDetailsTaskId(*session, u"7");
+
+    auto request = Poll(*session, ReplyFile("torrent_list_5.json"), &window);
+    EXPECT_EQ(request->notifyValue, 1);
+    EXPECT_EQ(Keys(*session), (std::vector<std::u16string>{u"3", u"7", u"HF12", u"21", u"30"}));
+    EXPECT_EQ(Tasks(*session).at(2).eta, 1800);
+    EXPECT_EQ(Tasks(*session).at(2).etaText, u"");
+    EXPECT_EQ(window.messages().back(), (Message{notify::kTaskListReady, 0, 1, false}));
+}
+
+TEST(TaskListTest, ShorterListWithoutDetailsTaskSaysTwo) {
+    auto session = test::ConnectedSession();
+    RecordingWindow window;
+    Poll(*session, ReplyFile("torrent_list_7.json"), &window);
+    session->records().listStage().Reset();
+
+    auto request = Poll(*session, ReplyFile("torrent_list_5.json"), &window);
+    EXPECT_EQ(request->notifyValue, 2);
+    EXPECT_EQ(window.messages().back(), (Message{notify::kTaskListReady, 0, 2, false}));
+}
+
+TEST(TaskListTest, ShrinkingDropsWhatTheOldRecordsHeld) {
+    auto session = test::ConnectedSession();
+    RunAct(*session, RequestKind::TorrentList, ActRun{ReplyFile("torrent_list_7.json")});
+    RunAct(*session, RequestKind::TorrentList, ActRun{R"({"success":true,"files":[{"id":40}]})"});
+    TaskRecord fresh;
+    fresh.taskKey = u"40";
+    EXPECT_EQ(Tasks(*session), std::vector<TaskRecord>{fresh});
+}
+
+TEST(TaskListTest, LongerListUpdatesInPlaceAndAppends) {
+    auto session = test::ConnectedSession();
+    RecordingWindow window;
+    Poll(*session, ReplyFile("torrent_list_5.json"), &window);
+    session->records().listStage().Reset();
+    SetDetailsTaskId(*session, u"3");
+
+    auto request = Poll(*session, ReplyFile("torrent_list_7.json"), &window);
+    EXPECT_EQ(request->notifyValue, 0);
+    const std::vector<TaskRecord> tasks = Tasks(*session);
+    ASSERT_EQ(tasks.size(), 7u);
+    EXPECT_EQ(tasks[3].taskKey, u"HF13");
+    EXPECT_EQ(tasks[3].status, u"Paused");
+    EXPECT_EQ(tasks[6].taskKey, u"30");
+    EXPECT_EQ(tasks[2].eta, 3600);  // updated from 1800
+    EXPECT_EQ(window.messages().back(), (Message{notify::kTaskListReady, 0, 0, false}));
+}
+
+TEST(TaskListTest, KeysFollowEachElementsOwnTypeWhenPlacesChange) {
+    auto session = test::ConnectedSession();
+    RunAct(*session, RequestKind::TorrentList,
+           ActRun{R"({"success":true,"files":[{"id":12,"type":"HTTP"},{"id":12}]})"});
+    EXPECT_EQ(Keys(*session), (std::vector<std::u16string>{u"HF12", u"12"}));
+    RunAct(*session, RequestKind::TorrentList,
+           ActRun{R"({"success":true,"files":[{"id":12},{"id":12,"type":"FTP"}]})"});
+    EXPECT_EQ(Keys(*session), (std::vector<std::u16string>{u"12", u"HF12"}));
+    RunAct(*session, RequestKind::TorrentList,
+           ActRun{R"({"success":true,"files":[{"id":12},{"id":12,"type":"FTP"}]})"});
+    EXPECT_EQ(Keys(*session), (std::vector<std::u16string>{u"12", u"HF12"}));
+}
+
+TEST(TaskListTest, ReplyWithoutTaskArrayEmptiesTheList) {
+    for (const char* reply : {R"({"success":true})", R"({"success":true,"files":{"id":1}})",
+                              R"({"success":true,"files":null})"}) {
+        auto session = test::ConnectedSession();
+        RunAct(*session, RequestKind::TorrentList, ActRun{ReplyFile("torrent_list_5.json")});
+        auto request = RunAct(*session, RequestKind::TorrentList, ActRun{reply});
+        EXPECT_TRUE(Tasks(*session).empty()) << reply;
+        EXPECT_EQ(request->notifyValue, 2) << reply;
+        session->records().tasks().Read([&](const TaskState& s) {
+            EXPECT_EQ(s.list.totalDownloadSpeed, u"") << reply;  // missing text reads empty
+        });
+    }
+}
+
+TEST(TaskListTest, FailedListChangesNothingAndResetsTheStage) {
+    struct Case {
+        const char* name;
+        std::string reply;
+        int transferResult;
+    };
+    const Case cases[] = {
+        {"success_false", R"({"success":false,"files":[]})", 0},
+        {"no_success", R"({"files":[]})", 0},
+        {"html_page", "<html><title>500 Internal</title></html>", 0},
+        {"nas_gone", "", CURLE_COULDNT_CONNECT},
+    };
+    for (const Case& c : cases) {
+        auto session = test::ConnectedSession();
+        RunAct(*session, RequestKind::TorrentList, ActRun{ReplyFile("torrent_list_5.json")});
+        const std::vector<TaskRecord> before = Tasks(*session);
+        session->records().listStage().Reset();
+        RecordingWindow window;
+        session->records().listStage().Advance();
+
+        RunAct(*session, RequestKind::TorrentList,
+               ActRun{c.reply, nullptr, &window, 0, c.transferResult});
+        EXPECT_EQ(Tasks(*session), before) << c.name;
+        EXPECT_EQ(session->records().listStage().value(), RefreshStage::Idle) << c.name;
+        EXPECT_TRUE(window.messages().empty()) << c.name;
+    }
+}
+
+TEST(TaskListTest, NothingIsPostedToAClosedWindowOrAClosingSession) {
+    auto session = test::ConnectedSession();
+    RecordingWindow gone;
+    gone.exists = false;
+    Poll(*session, ReplyFile("torrent_list_5.json"), &gone);
+    EXPECT_TRUE(gone.messages().empty());
+    EXPECT_EQ(Tasks(*session).size(), 5u);  // the list is stored all the same
+
+    session->records().listStage().Reset();
+    session->SetClosing(true);
+    RecordingWindow window;
+    Poll(*session, ReplyFile("torrent_list_7.json"), &window);
+    EXPECT_TRUE(window.messages().empty());
+    EXPECT_EQ(session->records().listStage().value(), RefreshStage::Received);
+}
+
+TEST(TaskListTest, ListStopsGrowingAtTheRecordBound) {
+    std::string reply = R"({"success":true,"files":[)";
+    for (std::size_t i = 0; i < kMaxListRecords + 3; ++i)
+        reply += i ? ",{}" : "{}";
+    reply += "]}";
+    auto session = test::ConnectedSession();
+    auto request = RunAct(*session, RequestKind::TorrentList, ActRun{reply});
+    EXPECT_TRUE(request->success);
+    EXPECT_EQ(Tasks(*session).size(), kMaxListRecords);
+}
+
+}  // namespace
+}  // namespace tandrel
