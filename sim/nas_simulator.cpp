@@ -76,6 +76,8 @@ struct NasSimulator::Impl {
         return router.Route(request);
     }
 
+    bool StartListeners(std::string& why);
+
     const TlsIdentity* Identity() const {
         std::lock_guard lock(identityMutex);
         return identity.get();
@@ -106,48 +108,54 @@ NasSimulator::~NasSimulator() {
     Stop();
 }
 
-bool NasSimulator::Start(std::string* error) {
-    std::string ignored;
-    std::string& why = error != nullptr ? *error : ignored;
-    std::lock_guard lock(impl_->control);
-    if (impl_->http) {
+bool NasSimulator::Impl::StartListeners(std::string& why) {
+    if (http) {
         why = "already started";
         return false;
     }
-    const SimConfig& config = impl_->config;
     if (!IsLoopbackAddress(config.bindAddress)) {
         why = "refusing to listen on " + config.bindAddress + ": only loopback addresses";
         return false;
     }
-    if (config.httpsPort >= 0 && impl_->Identity() == nullptr) {
-        std::unique_ptr<TlsIdentity> identity;
-        if (!LoadIdentity(config, &identity, &why)) {
+    if (config.httpsPort >= 0 && Identity() == nullptr) {
+        std::unique_ptr<TlsIdentity> made;
+        if (!LoadIdentity(config, &made, &why)) {
             return false;
         }
-        std::lock_guard identityLock(impl_->identityMutex);
-        impl_->identity = std::move(identity);
+        std::lock_guard identityLock(identityMutex);
+        identity = std::move(made);
     }
-    impl_->gate.Arm();
-    const auto serve = [impl = impl_.get()](LoggedRequest request) {
-        return impl->Serve(std::move(request));
-    };
-    auto http = std::make_unique<PortListener>(nullptr, serve);
-    if (!http->Open(config.bindAddress, config.httpPort, &why)) {
+    gate.Arm();
+    const auto serve = [this](LoggedRequest request) { return Serve(std::move(request)); };
+    auto plain = std::make_unique<PortListener>(nullptr, serve);
+    if (!plain->Open(config.bindAddress, config.httpPort, &why)) {
         return false;
     }
-    std::unique_ptr<PortListener> https;
+    std::unique_ptr<PortListener> secure;
     if (config.httpsPort >= 0) {
-        https = std::make_unique<PortListener>(impl_->Identity(), serve);
-        if (!https->Open(config.bindAddress, config.httpsPort, &why)) {
-            http->Shutdown();
+        secure = std::make_unique<PortListener>(Identity(), serve);
+        if (!secure->Open(config.bindAddress, config.httpsPort, &why)) {
             return false;
         }
     }
-    impl_->httpPort = http->port();
-    impl_->httpsPort = https ? https->port() : -1;
-    impl_->http = std::move(http);
-    impl_->https = std::move(https);
+    httpPort = plain->port();
+    httpsPort = secure ? secure->port() : -1;
+    http = std::move(plain);
+    https = std::move(secure);
     return true;
+}
+
+bool NasSimulator::Start(std::string* error) {
+    std::string ignored;
+    std::string& why = error != nullptr ? *error : ignored;
+    std::lock_guard lock(impl_->control);
+    try {
+        return impl_->StartListeners(why);
+    } catch (const std::exception& e) {
+        // Threads or memory ran out; listeners already open close with their owners.
+        why = std::string("cannot start: ") + e.what();
+        return false;
+    }
 }
 
 void NasSimulator::Stop() {

@@ -119,6 +119,16 @@ void PortListener::Shutdown() {
 }
 
 std::unique_ptr<PortListener::Running> PortListener::Launch(int port, std::string* error) {
+    try {
+        return LaunchOrThrow(port, error);
+    } catch (const std::exception& e) {
+        // No thread or memory for another listener; the half-made one closes with its owner.
+        *error = std::string("cannot start a listener: ") + e.what();
+        return nullptr;
+    }
+}
+
+std::unique_ptr<PortListener::Running> PortListener::LaunchOrThrow(int port, std::string* error) {
     auto running = std::make_unique<Running>();
     if (tls_ != nullptr) {
         const TlsIdentity* tls = tls_;

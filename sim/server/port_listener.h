@@ -41,6 +41,7 @@ class PortListener {
     struct Running;
 
     std::unique_ptr<Running> Launch(int port, std::string* error);
+    std::unique_ptr<Running> LaunchOrThrow(int port, std::string* error);
 
     const TlsIdentity* tls_;
     Handler handler_;

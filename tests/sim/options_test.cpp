@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "sim/certificates.h"
+#include "sim/program/config_file.h"
 #include "sim/program/request_line.h"
+#include "sim/program/setting_texts.h"
 #include "tests/sim/temp_dir.h"
 
 namespace tandrel::sim {

@@ -1,0 +1,114 @@
+#include "sim/program/setting_texts.h"
+
+#include <charconv>
+#include <cstdint>
+#include <map>
+#include <string_view>
+
+namespace tandrel::sim {
+namespace {
+
+bool Fail(std::string* error, const std::string& text) {
+    *error = text;
+    return false;
+}
+
+const std::map<std::string, FailMode>& FailModeNames() {
+    static const std::map<std::string, FailMode> names = {
+        {"none", FailMode::None},
+        {"html404", FailMode::Html404},
+        {"html500", FailMode::Html500},
+        {"html-no-title", FailMode::HtmlNoTitle},
+        {"no-success", FailMode::NoSuccessMember},
+        {"session-expired", FailMode::SessionExpired},
+        {"fail", FailMode::Fail},
+    };
+    return names;
+}
+
+}  // namespace
+
+bool ParseInt(const std::string& text, int low, int high, int* out) {
+    int value = 0;
+    const char* end = text.data() + text.size();
+    const auto [next, code] = std::from_chars(text.data(), end, value);
+    if (text.empty() || code != std::errc() || next != end || value < low || value > high) {
+        return false;
+    }
+    *out = value;
+    return true;
+}
+
+bool ParseAccount(const std::string& text, SimAccount* out, std::string* error) {
+    const size_t colon = text.find(':');
+    if (colon == std::string::npos || colon == 0) {
+        return Fail(error, "--user needs NAME:PASSWORD[:noright][:admin], not \"" + text + "\"");
+    }
+    SimAccount account;
+    account.name = text.substr(0, colon);
+    std::string rest = text.substr(colon + 1);
+    const auto takeFlag = [&rest](std::string_view flag) {
+        if (rest.size() < flag.size() ||
+            rest.compare(rest.size() - flag.size(), flag.size(), flag) != 0) {
+            return false;
+        }
+        rest.resize(rest.size() - flag.size());
+        return true;
+    };
+    for (bool taken = true; taken;) {
+        taken = false;
+        if (takeFlag(":noright")) {
+            account.haulbayRight = false;
+            taken = true;
+        }
+        if (takeFlag(":admin")) {
+            account.admin = true;
+            taken = true;
+        }
+    }
+    account.password = rest;
+    *out = account;
+    return true;
+}
+
+bool ParseFailureSwitch(const std::string& text, FailureSwitch* out, std::string* error) {
+    const size_t equals = text.find('=');
+    if (equals == std::string::npos) {
+        return Fail(error, "--fail needs ACT=MODE[:CODE], not \"" + text + "\"");
+    }
+    FailureSwitch failure;
+    failure.act = text.substr(0, equals);
+    if (failure.act == "*") {
+        failure.act.clear();
+    }
+    std::string mode = text.substr(equals + 1);
+    const size_t colon = mode.find(':');
+    if (colon != std::string::npos) {
+        const std::string code = mode.substr(colon + 1);
+        mode.resize(colon);
+        if (mode != "fail" || !ParseInt(code, INT32_MIN, INT32_MAX, &failure.errorCode)) {
+            return Fail(error,
+                        "only \"fail\" takes an error code, as fail:NUMBER, in \"" + text + "\"");
+        }
+        failure.mode = FailMode::FailWithCode;
+    } else {
+        const auto known = FailModeNames().find(mode);
+        if (known == FailModeNames().end()) {
+            return Fail(error, "unknown failure mode \"" + mode + "\" (see --help)");
+        }
+        failure.mode = known->second;
+    }
+    *out = failure;
+    return true;
+}
+
+bool ParseHaulbayState(const std::string& text, bool* installed, bool* enabled) {
+    if (text == "installed" || text == "disabled" || text == "missing") {
+        *installed = text != "missing";
+        *enabled = text == "installed";
+        return true;
+    }
+    return false;
+}
+
+}  // namespace tandrel::sim
