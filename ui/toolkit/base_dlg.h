@@ -1,0 +1,34 @@
+#pragma once
+// Base of every dialog and panel: the user-interface font, and a background in the window
+// colour with a strip in the button colour behind the OK and Cancel buttons.
+
+#include <QDialog>
+#include <QPointer>
+
+class QAbstractButton;
+
+namespace tandrel {
+
+class CBaseDlg : public QDialog {
+    Q_OBJECT
+
+  public:
+    explicit CBaseDlg(QWidget* parent = nullptr);
+
+    // The buttons whose row gets the strip; the strip begins 5 dialog units above the OK button,
+    // or the Cancel button when there is no OK button.
+    void SetOkButton(QAbstractButton* button);
+    void SetCancelButton(QAbstractButton* button);
+
+    // Where the strip begins; -1 when the dialog has neither button (all window colour).
+    int FooterTop() const;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    QPointer<QAbstractButton> ok_;
+    QPointer<QAbstractButton> cancel_;
+};
+
+}  // namespace tandrel
