@@ -1,0 +1,35 @@
+#pragma once
+// How the client reaches the discovery service. The defaults are the usual ones; tests shorten
+// the pauses and point the folders elsewhere.
+
+#include <chrono>
+#include <functional>
+#include <string>
+
+namespace tandrel {
+
+struct LinkSettings {
+    std::string runtimeDir;   // empty: the per-user runtime folder
+    std::string servicePath;  // the service program; empty: nothing is started
+    // Connection: `series` series of `attemptsPerSeries` attempts, each after `attemptPause`;
+    // the service is started before the first series and again after each failed one.
+    int series = 3;
+    int attemptsPerSeries = 3;
+    std::chrono::milliseconds attemptPause{1000};
+    int readSocketAttempts = 3;
+    std::chrono::milliseconds readSocketPause{200};
+    // A service that accepts but does not answer the hand-shake within this counts as absent.
+    std::chrono::milliseconds handshakeTimeout{5000};
+    std::chrono::milliseconds sendTimeout{2000};
+    // How long Disconnect lets the service close the notice socket before closing it itself.
+    std::chrono::milliseconds unregisterGrace{200};
+    std::u16string displayName = u"VELMORA Tandrel";
+    // Diagnostic lines ("[PipeClient] Try to connect to server."); none when empty.
+    std::function<void(const std::string&)> trace;
+};
+
+// VELMORA_HARBORLINK when set (an absolute path), else "harborlink" installed beside this
+// program; empty when neither exists.
+std::string DefaultServicePath();
+
+}  // namespace tandrel
