@@ -1,0 +1,239 @@
+#include "service/engine/discovery_engine.h"
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <random>
+
+#include "discovery/codec/byte_order.h"
+#include "discovery/codec/disc_packet.h"
+#include "discovery/kernel/nas_queries.h"
+#include "discovery/net/udp_broadcast.h"
+#include "service/engine/url_probe.h"
+
+namespace tandrel::service {
+namespace {
+
+uint8_t FirstSequence() {
+    std::random_device seed;
+    return static_cast<uint8_t>(seed());
+}
+
+}  // namespace
+
+DiscoveryEngine::DiscoveryEngine(EngineSettings settings, NoticeSink& sink, AddressSource addresses,
+                                 ReachProbe probe)
+    : settings_(std::move(settings)),
+      sink_(sink),
+      addresses_(addresses ? std::move(addresses) : SystemAddresses(settings_)),
+      probe_(std::move(probe)),
+      sender_(settings_.port, settings_.sendTimeout, FirstSequence()) {
+    if (!probe_) {
+        probe_ = [this](const std::string& url) {
+            ProbeOptions options;
+            options.timeout = settings_.probeTimeout;
+            // A confined engine (tests, namespaces) never goes through a proxy.
+            options.useProxy = !settings_.confined();
+            options.abort = &probeAbort_;
+            return IsUrlReachable(url, options);
+        };
+    }
+}
+
+DiscoveryEngine::~DiscoveryEngine() {
+    Stop();
+}
+
+void DiscoveryEngine::Trace(const std::string& text) const {
+    if (settings_.trace) settings_.trace("[engine] " + text);
+}
+
+bool DiscoveryEngine::UsedAddresses(std::vector<LocalAddress>* out) const {
+    return addresses_(out);
+}
+
+bool DiscoveryEngine::Start(std::string* error) {
+    if (!settings_.enabled) {
+        Trace("discovery is off");
+        return true;
+    }
+    listenFd_ = OpenDiscoveryListener(settings_.port, error);
+    if (listenFd_ < 0) return false;
+    wakeFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (wakeFd_ < 0) {
+        if (error) *error = "eventfd failed";
+        close(listenFd_);
+        listenFd_ = -1;
+        return false;
+    }
+    receiverThread_ = std::thread(&DiscoveryEngine::ReceiverLoop, this);
+    Trace("listening on UDP port " + std::to_string(settings_.port));
+    return true;
+}
+
+void DiscoveryEngine::BeginStop() {
+    probeAbort_ = true;
+    stop_.Set();
+}
+
+void DiscoveryEngine::Stop() {
+    if (stopped_) return;
+    stopped_ = true;
+    BeginStop();
+    if (settings_.enabled) SendStop();
+    if (wakeFd_ >= 0) {
+        const uint64_t one = 1;
+        ssize_t ignored = write(wakeFd_, &one, sizeof one);
+        (void)ignored;
+    }
+    if (receiverThread_.joinable()) receiverThread_.join();
+    {
+        std::lock_guard<std::mutex> lock(agingMutex_);
+        agingEvent_ = true;
+    }
+    agingChanged_.notify_all();
+    if (agingThread_.joinable()) agingThread_.join();
+    probes_.JoinAll();
+    if (listenFd_ >= 0) close(listenFd_);
+    if (wakeFd_ >= 0) close(wakeFd_);
+    listenFd_ = wakeFd_ = -1;
+}
+
+void DiscoveryEngine::ReceiverLoop() {
+    // Room for the spare-capacity marker behind a full packet.
+    uint8_t buffer[kDiscMaxPacket + 4];
+    for (;;) {
+        pollfd fds[2] = {{listenFd_, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
+        const int rc = poll(fds, 2, -1);
+        if (rc < 0 && errno == EINTR) continue;
+        if (rc < 0 || fds[1].revents != 0 || stop_.IsSet()) break;
+        if ((fds[0].revents & POLLIN) == 0) break;
+        unsigned ifindex = 0;
+        const ssize_t n = ReceiveDatagram(listenFd_, buffer, kDiscMaxPacket, &ifindex);
+        if (n < 0) break;
+        if (stop_.IsSet()) break;
+        AcceptDatagram(buffer, static_cast<size_t>(n), ifindex);
+    }
+    Trace("receiver ended");
+}
+
+void DiscoveryEngine::AcceptDatagram(uint8_t* buffer, size_t received, unsigned ifindex) {
+    if (settings_.confined()) {
+        std::vector<LocalAddress> used;
+        const bool ours = UsedAddresses(&used) &&
+                          std::any_of(used.begin(), used.end(), [&](const LocalAddress& local) {
+                              return local.ifindex == ifindex;
+                          });
+        if (!ours) return;  // heard on an interface this engine does not use
+    }
+    int total = 0;
+    if (disc_pkt_check(buffer, received, &total) < 0) return;
+    if (ring_.Contains(buffer)) return;
+    ring_.Remember(buffer);
+    if (disc_pkt_descramble(buffer, static_cast<size_t>(total)) < 0) return;
+    buffer[kDiscOffFlags] &= static_cast<uint8_t>(~kDiscFlagBuilderOwned);
+    disc_bytes::Put16(buffer + total, static_cast<uint32_t>(kDiscMaxPacket - total));
+    DiscoveredNas nas;
+    if (disc_pkt_decode(buffer, static_cast<size_t>(total), &nas) < 0) return;
+    DispatchPacket(nas, buffer, received);
+}
+
+void DiscoveryEngine::DispatchPacket(const DiscoveredNas& nas, const uint8_t* packet,
+                                     size_t received) {
+    if (nas.command != DISC_ANNOUNCE && nas.command != DISC_REPLY && nas.command != DISC_LEAVE) {
+        return;
+    }
+    auto block = std::make_shared<ProcessingBlock>();
+    std::memset(&block->record, 0, sizeof block->record);
+    block->nas = nas;
+    std::memcpy(block->record.packet, packet, std::min<size_t>(received, kDiscMaxPacket));
+    std::strncpy(block->record.nasKey, nas.nasKey, kNasKeySize);
+    for (int i = 0; i < kReachSlots; ++i) {
+        block->record.reach[i] = static_cast<uint32_t>(
+            nas.interfaces[i].linkState() != 0 ? ReachState::ToProbe : ReachState::NotProbed);
+    }
+    if (stop_.IsSet()) return;
+    if (!probes_.Start([this, block] { ProbeThread(block); }, settings_.maxProbeThreads)) {
+        Trace(std::string("busy: packet of ") + nas.nasKey + " dropped");
+    }
+}
+
+void DiscoveryEngine::ProbeThread(const std::shared_ptr<ProcessingBlock>& block) {
+    if (!OnNasEvent(0, *block) || block->nas.command != DISC_ANNOUNCE) return;
+    std::vector<LocalAddress> used;
+    UsedAddresses(&used);
+    bool anyReachable = false;
+    const int count = std::min<int>(block->nas.interfaceCount, kDiscMaxInterfaces);
+    for (int i = 0; i < count; ++i) {
+        if (block->record.reach[i] != static_cast<uint32_t>(ReachState::ToProbe)) continue;
+        const uint32_t address = block->nas.interfaces[i].address5;
+        const std::string url = std::string(block->nas.webHttps ? "https" : "http") + "://" +
+                                DottedIpv4(address) + ":" + std::to_string(block->nas.webPort);
+        const bool reachable =
+            !stop_.IsSet() && MayProbe(address, used, settings_.confined()) && probe_(url);
+        Trace(url + (reachable ? " reachable" : " not reachable"));
+        block->record.reach[i] =
+            static_cast<uint32_t>(reachable ? ReachState::Reachable : ReachState::Unreachable);
+        anyReachable = anyReachable || reachable;
+    }
+    if (stop_.IsSet()) return;
+    OnNasEvent(anyReachable ? 1 : 2, *block);
+}
+
+void DiscoveryEngine::SendRepeated(uint8_t* buffer, size_t size, int times) {
+    if (!settings_.enabled) return;
+    for (int i = 0; i < times; ++i) {
+        if (i > 0 && stop_.WaitFor(settings_.repeatGap)) return;
+        std::vector<LocalAddress> used;
+        const bool read = UsedAddresses(&used);
+        if (sender_.SendToAll(read ? &used : nullptr, buffer, size) < 0) return;
+    }
+}
+
+void DiscoveryEngine::SendSearch() {
+    uint8_t buffer[kDiscMaxPacket + 4] = {};
+    uint8_t* packet = buffer;
+    if (disc_pkt_init(&packet, kDiscMaxPacket, DISC_SEARCH) < 0) return;
+    Trace("search");
+    SendRepeated(buffer, sizeof buffer, 3);
+}
+
+void DiscoveryEngine::SendStop() {
+    uint8_t buffer[kDiscMaxPacket + 4] = {};
+    uint8_t* packet = buffer;
+    if (disc_pkt_init(&packet, kDiscMaxPacket, DISC_STOP) < 0) return;
+    std::vector<LocalAddress> used;
+    const bool read = UsedAddresses(&used);
+    sender_.SendToAll(read ? &used : nullptr, buffer, sizeof buffer);
+}
+
+int DiscoveryEngine::FindKnownLocked(std::string_view key) const {
+    for (size_t i = 0; i < known_.size(); ++i) {
+        if (KeyText(known_[i].nasKey) == key) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+std::vector<DiscoveryEngine::PendingRequest>::iterator DiscoveryEngine::FindPendingLocked(
+    int32_t type, std::string_view key) {
+    return std::find_if(pending_.begin(), pending_.end(),
+                        [&](const PendingRequest& p) { return p.type == type && p.key == key; });
+}
+
+std::vector<std::string> DiscoveryEngine::KnownKeys() const {
+    std::lock_guard<std::mutex> lock(knownMutex_);
+    std::vector<std::string> keys;
+    for (const KnownNasRecord& r : known_)
+        keys.push_back(KeyText(r.nasKey));
+    return keys;
+}
+
+size_t DiscoveryEngine::PendingCount() const {
+    std::lock_guard<std::mutex> lock(pendingMutex_);
+    return pending_.size();
+}
+
+}  // namespace tandrel::service

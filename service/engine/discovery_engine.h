@@ -1,0 +1,134 @@
+#pragma once
+// The discovery engine: broadcasts searches and requests from the local addresses, listens for
+// NAS packets, keeps the list of known NAS units, probes their web services, ends searches after
+// an ageing window, matches replies to pending requests and tells the clients of every change.
+//
+// Locks, always taken in this order: known list, then pending list or seen list, then (inside
+// the notice sink) the client map. The sender's own lock is taken last of all.
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "discovery/pipe/pipe_messages.h"
+#include "service/engine/engine_settings.h"
+#include "service/engine/header_ring.h"
+#include "service/engine/local_addresses.h"
+#include "service/engine/notice_sink.h"
+#include "service/engine/packet_sender.h"
+#include "service/support/stop_signal.h"
+#include "service/support/thread_group.h"
+
+namespace tandrel::service {
+
+// Decides whether a URL's web service answers (the default probes it with libcurl).
+using ReachProbe = std::function<bool(const std::string& url)>;
+
+class DiscoveryEngine {
+  public:
+    // Request kinds the engine tracks, and the request flags of their replies.
+    static constexpr uint32_t kAskFlags = 1;
+    static constexpr uint32_t kTaskFlagBit = 0x2000;
+    static constexpr uint32_t kReachFlags = 0x8000;
+
+    // `addresses` and `probe` default to the system's (confined by `settings`).
+    DiscoveryEngine(EngineSettings settings, NoticeSink& sink, AddressSource addresses = {},
+                    ReachProbe probe = {});
+    ~DiscoveryEngine();  // Stop
+    DiscoveryEngine(const DiscoveryEngine&) = delete;
+    DiscoveryEngine& operator=(const DiscoveryEngine&) = delete;
+
+    // Opens the listening socket and starts the receiver. False with `error` when the port
+    // cannot be had: the engine then hears nothing but still answers clients.
+    bool Start(std::string* error);
+    // Sleeps, repeats and probes give up at once; nothing new starts.
+    void BeginStop();
+    // BeginStop, one DISC_STOP broadcast, then every thread is joined.
+    void Stop();
+
+    // Work-queue operations (one thread).
+    void StartSearch(int32_t clientId);
+    // REQ_ASK, REQ_CHANGE, REQ_TASK (tracked until answered), REQ_SEND, REQ_SEND5.
+    void Forward(const ClientMessage& message);
+    // 0, or -1 when no round of magic packets went out.
+    int WakeOnLan(std::string_view mac);
+
+    // Intake of one received datagram (`buffer` holds at least 2050 bytes so the spare-capacity
+    // marker fits behind a full packet); the receiver's, and the tests'.
+    void AcceptDatagram(uint8_t* buffer, size_t received, unsigned ifindex);
+
+    // For tests and diagnostics.
+    std::vector<std::string> KnownKeys() const;
+    size_t PendingCount() const;
+    void JoinProbes() { probes_.JoinAll(); }
+
+  private:
+    struct ProcessingBlock {
+        KnownNasRecord record;
+        DiscoveredNas nas;
+    };
+    struct PendingRequest {
+        int32_t type;
+        int32_t clientId;
+        std::string key;
+        DiscoveredNas decoded;
+    };
+
+    void ReceiverLoop();
+    void DispatchPacket(const DiscoveredNas& nas, const uint8_t* packet, size_t received);
+    void ProbeThread(const std::shared_ptr<ProcessingBlock>& block);
+    bool OnNasEvent(int event, ProcessingBlock& block);
+    bool OnAnnounce(ProcessingBlock& block, int index);
+    void OnReply(ProcessingBlock& block, int index);
+    void OnUnreachable(ProcessingBlock& block, int index);
+    void AgingThread();
+    void SendSearch();
+    void SendStop();
+    // Sends up to `times` times, `repeatGap` apart; stops early when the addresses cannot be
+    // read or the engine stops.
+    void SendRepeated(uint8_t* buffer, size_t size, int times);
+    bool UsedAddresses(std::vector<LocalAddress>* out) const;
+    int FindKnownLocked(std::string_view key) const;
+    // The first pending request of `type` for `key` (pending lock held), or pending_.end().
+    std::vector<PendingRequest>::iterator FindPendingLocked(int32_t type, std::string_view key);
+    void NoteSeenLocked(std::string_view key);
+    void Trace(const std::string& text) const;
+
+    const EngineSettings settings_;
+    NoticeSink& sink_;
+    AddressSource addresses_;
+    ReachProbe probe_;
+    PacketSender sender_;
+
+    mutable std::mutex knownMutex_;
+    std::vector<KnownNasRecord> known_;
+    mutable std::mutex pendingMutex_;
+    std::vector<PendingRequest> pending_;
+    std::mutex seenMutex_;
+    std::vector<std::string> seen_;
+    std::atomic<bool> searching_{false};
+
+    std::mutex agingMutex_;
+    std::condition_variable agingChanged_;
+    bool agingEvent_ = false;
+    std::atomic<bool> agingRunning_{false};
+    std::thread agingThread_;
+
+    StopSignal stop_;
+    std::atomic<bool> probeAbort_{false};
+    bool stopped_ = false;
+    int listenFd_ = -1;
+    int wakeFd_ = -1;
+    std::thread receiverThread_;
+    HeaderRing ring_;  // receiver thread only
+    ThreadGroup probes_;
+};
+
+}  // namespace tandrel::service
