@@ -21,16 +21,16 @@ bool StringBytes(const Json::Value* value, std::string_view& bytes) {
     return true;
 }
 
-// Widens `bytes` into `out` when every byte lies in [low, high]; false otherwise.
+// Widens `bytes` into `out` when every byte lies in [low, high]. False otherwise, with `out`
+// partly written: the caller then converts the whole text the slow way.
 bool WidenIfWithin(std::string_view bytes, unsigned char low, unsigned char high,
                    std::u16string& out) {
-    for (char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b < low || b > high) return false;
-    }
     out.resize(bytes.size());
-    for (size_t i = 0; i < bytes.size(); ++i)
-        out[i] = static_cast<unsigned char>(bytes[i]);
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        if (b < low || b > high) return false;
+        out[i] = b;
+    }
     return true;
 }
 

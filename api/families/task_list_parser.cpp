@@ -1,7 +1,6 @@
 // torrent-list (kind 5): the session's task list, updated in place.
 
-#include <algorithm>
-#include <array>
+#include <optional>
 #include <string_view>
 
 #include "api/families/act_parsers.h"
@@ -15,41 +14,49 @@ namespace {
 
 enum class Field { Download, Eta, Id, Name, Owner, Percent, Position, Size, Status, Type, Upload };
 
-struct FieldName {
-    std::string_view name;
-    Field field;
-};
-
-// Sorted by name, the order the members are visited in.
-constexpr std::array<FieldName, 11> kFields = {{
-    {"download", Field::Download},
-    {"eta", Field::Eta},
-    {"id", Field::Id},
-    {"name", Field::Name},
-    {"owner", Field::Owner},
-    {"percent", Field::Percent},
-    {"position", Field::Position},
-    {"size", Field::Size},
-    {"status", Field::Status},
-    {"type", Field::Type},
-    {"upload", Field::Upload},
-}};
-
-const FieldName* FindField(std::string_view name) {
-    const auto it =
-        std::lower_bound(kFields.begin(), kFields.end(), name,
-                         [](const FieldName& f, std::string_view n) { return f.name < n; });
-    return it != kFields.end() && it->name == name ? &*it : nullptr;
+// Member name to field. Runs once per member of every task, so it compares only the one
+// candidate its length and first letter leave.
+std::optional<Field> Classify(std::string_view name) {
+    struct Candidate {
+        std::string_view name;
+        Field field;
+    };
+    auto match = [&](Candidate c) -> std::optional<Field> {
+        if (name == c.name) return c.field;
+        return std::nullopt;
+    };
+    if (name.empty()) return std::nullopt;
+    switch (name.size()) {
+        case 2:
+            return match({"id", Field::Id});
+        case 3:
+            return match({"eta", Field::Eta});
+        case 4:
+            if (name[0] == 'n') return match({"name", Field::Name});
+            if (name[0] == 's') return match({"size", Field::Size});
+            return match({"type", Field::Type});
+        case 5:
+            return match({"owner", Field::Owner});
+        case 6:
+            if (name[0] == 's') return match({"status", Field::Status});
+            return match({"upload", Field::Upload});
+        case 7:
+            return match({"percent", Field::Percent});
+        case 8:
+            if (name[0] == 'd') return match({"download", Field::Download});
+            return match({"position", Field::Position});
+        default:
+            return std::nullopt;
+    }
 }
 
-// BitTorrent tasks are those whose "type" is "BT" or missing.
-bool IsBitTorrent(const Json::Value& element) {
-    const Json::Value* type = reply::Get(element, "type");
-    if (!type || !type->isString()) return true;
+// BitTorrent tasks are those whose "type" is "BT" or missing (a type that is no text counts
+// as missing).
+bool IsBitTorrentType(const Json::Value& type) {
     const char* begin = nullptr;
     const char* end = nullptr;
-    return type->getString(&begin, &end) && begin &&
-           std::string_view(begin, static_cast<size_t>(end - begin)) == "BT";
+    if (!type.isString() || !type.getString(&begin, &end) || !begin) return true;
+    return std::string_view(begin, static_cast<size_t>(end - begin)) == "BT";
 }
 
 void SetKey(std::int64_t id, bool bitTorrent, std::u16string& key) {
@@ -60,19 +67,25 @@ void SetKey(std::int64_t id, bool bitTorrent, std::u16string& key) {
 // Members of another type than expected leave their field as it was.
 void FillTask(const Json::Value& element, const reply::TextDecoder& text, TaskRecord& task) {
     if (!element.isObject()) return;
-    // The key follows the element's own type, whatever order the members come in.
-    const bool bitTorrent = IsBitTorrent(element);
-    for (auto it = element.begin(); it != element.end(); ++it) {
+    const Json::Value* id = nullptr;
+    bool bitTorrent = true;
+    const auto last = element.end();
+    for (auto it = element.begin(); it != last; ++it) {
         const char* end = nullptr;
         const char* begin = it.memberName(&end);
         if (!begin) continue;
-        const FieldName* field =
-            FindField(std::string_view(begin, static_cast<size_t>(end - begin)));
+        const std::optional<Field> field =
+            Classify(std::string_view(begin, static_cast<size_t>(end - begin)));
         if (!field) continue;
         const Json::Value* value = &*it;
-        switch (field->field) {
+        switch (*field) {
             case Field::Id:
-                if (const auto id = reply::Int(value)) SetKey(*id, bitTorrent, task.taskKey);
+                // The key follows the element's own type, which may come after the id.
+                id = value;
+                break;
+            case Field::Type:
+                bitTorrent = IsBitTorrentType(*value);
+                text.Ansi(value, task.type);
                 break;
             case Field::Name:
                 text.Utf8(value, task.name);
@@ -108,11 +121,9 @@ void FillTask(const Json::Value& element, const reply::TextDecoder& text, TaskRe
             case Field::Owner:
                 text.Ansi(value, task.owner);
                 break;
-            case Field::Type:
-                text.Ansi(value, task.type);
-                break;
         }
     }
+    if (const auto number = reply::Int(id)) SetKey(*number, bitTorrent, task.taskKey);
 }
 
 // Merges the reply into the state; returns the notification value.
