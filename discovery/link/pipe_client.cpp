@@ -294,11 +294,12 @@ bool PipeClient::Search() {
 void PipeClient::Disconnect() {
     {
         std::lock_guard<std::mutex> lock(mutex_);
+        if (stop_) return;
         if (state_ == LinkState::kIdle) {
+            stop_ = true;
             state_ = LinkState::kStopped;
             return;
         }
-        if (stop_) return;
     }
     Send(REQ_UNREGISTER, nullptr, {});
     {

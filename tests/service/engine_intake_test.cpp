@@ -1,0 +1,111 @@
+// Datagrams as they arrive: malformed ones, repeats, and interfaces the engine does not use.
+
+#include <net/if.h>
+
+#include "discovery/codec/byte_order.h"
+#include "tests/service/engine_test_support.h"
+
+namespace tandrel::service {
+namespace {
+
+std::vector<uint8_t> Announcement(const std::string& key) {
+    const DiscoveredNas record = sim::UnitRecord(Unit("nas", key), DISC_ANNOUNCE);
+    std::vector<uint8_t> buffer(kDiscMaxPacket + 4);
+    uint8_t* packet = buffer.data();
+    const int total = disc_pkt_encode(&packet, kDiscMaxPacket, &record);
+    disc_pkt_scramble(buffer.data(), buffer.size());
+    buffer.resize(static_cast<size_t>(total));
+    return buffer;
+}
+
+class IntakeTest : public EngineTest {
+  protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        // Not started: datagrams are fed directly, as the receiver would.
+        engine_ =
+            std::make_unique<DiscoveryEngine>(Settings(), sink_, AddressSource{}, probes_.Probe());
+    }
+    void Feed(std::vector<uint8_t> datagram, unsigned ifindex = if_nametoindex("lo")) {
+        const size_t size = datagram.size();
+        datagram.resize(kDiscMaxPacket + 4);
+        engine_->AcceptDatagram(datagram.data(), std::min<size_t>(size, kDiscMaxPacket), ifindex);
+        engine_->JoinProbes();
+    }
+};
+
+TEST_F(IntakeTest, MalformedDatagramsAreDroppedWithoutHarm) {
+    const std::vector<uint8_t> good = Announcement("GOOD");
+    struct Case {
+        const char* label;
+        std::function<void(std::vector<uint8_t>&)> mangle;
+    } cases[] = {
+        {"empty", [](auto& d) { d.clear(); }},
+        {"header only half there", [](auto& d) { d.resize(20); }},
+        {"wrong magic", [](auto& d) { d[0] = 'X'; }},
+        {"unknown command", [](auto& d) { d[kDiscOffCommand] = 9; }},
+        {"unknown state", [](auto& d) { d[kDiscOffState] = 7; }},
+        {"bad check byte", [](auto& d) { d[kDiscOffCheck] ^= 0x55; }},
+        {"payload flipped", [](auto& d) { d[40] ^= 0x01; }},
+        {"cut short", [](auto& d) { d.resize(d.size() - 8); }},
+        {"total length past the datagram",
+         [](auto& d) { disc_bytes::Put16(d.data() + kDiscOffTotalLen, 2048); }},
+        {"total length ragged",
+         [](auto& d) { disc_bytes::Put16(d.data() + kDiscOffTotalLen, 41); }},
+        {"random bytes",
+         [](auto& d) {
+             for (size_t i = 0; i < d.size(); ++i)
+                 d[i] = static_cast<uint8_t>(i * 37 + 11);
+         }},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> datagram = good;
+        c.mangle(datagram);
+        Feed(datagram);
+        EXPECT_TRUE(engine_->KnownKeys().empty()) << c.label;
+    }
+    Feed(good);
+    EXPECT_EQ(engine_->KnownKeys(), (std::vector<std::string>{"GOOD"}));
+}
+
+TEST_F(IntakeTest, ARepeatedDatagramIsTakenOnce) {
+    const std::vector<uint8_t> a = Announcement("KEY-A");
+    for (int i = 0; i < 3; ++i)
+        Feed(a);
+    EXPECT_EQ(sink_.Count(NOTICE_NAS, NAS_ADDED), 1u);
+    EXPECT_EQ(probes_.Urls().size(), 1u) << "probed once";
+}
+
+TEST_F(IntakeTest, DatagramsFromInterfacesNotInUseAreIgnored) {
+    Feed(Announcement("ELSEWHERE"), 0);
+    Feed(Announcement("ELSEWHERE"), 9999);
+    EXPECT_TRUE(engine_->KnownKeys().empty());
+}
+
+TEST_F(IntakeTest, OwnBroadcastsAndRequestsAreNotNasPackets) {
+    for (int command : {DISC_STOP, DISC_SEARCH, DISC_REQUEST}) {
+        DiscoveredNas record = sim::UnitRecord(Unit("nas", "SELF"), command);
+        record.requestFlags = 1;
+        std::vector<uint8_t> buffer(kDiscMaxPacket + 4);
+        uint8_t* packet = buffer.data();
+        const int total = disc_pkt_encode(&packet, kDiscMaxPacket, &record);
+        ASSERT_GT(total, 0);
+        buffer.resize(static_cast<size_t>(total));
+        Feed(buffer);
+    }
+    EXPECT_TRUE(engine_->KnownKeys().empty());
+    EXPECT_TRUE(sink_.Snapshot().empty());
+}
+
+TEST_F(IntakeTest, AReplyFromAnUnknownUnitChangesNothing) {
+    DiscoveredNas record = sim::UnitRecord(Unit("nas", "STRANGER"), DISC_REPLY);
+    record.requestFlags = DiscoveryEngine::kReachFlags;
+    std::vector<uint8_t> buffer(kDiscMaxPacket + 4);
+    uint8_t* packet = buffer.data();
+    buffer.resize(static_cast<size_t>(disc_pkt_encode(&packet, kDiscMaxPacket, &record)));
+    Feed(buffer);
+    EXPECT_TRUE(sink_.Snapshot().empty());
+}
+
+}  // namespace
+}  // namespace tandrel::service

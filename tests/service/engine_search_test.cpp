@@ -1,0 +1,140 @@
+// Searches, ageing, leaving units and a lost network.
+
+#include <thread>
+
+#include "tests/service/eavesdropper.h"
+#include "tests/service/engine_test_support.h"
+
+namespace tandrel::service {
+namespace {
+
+TEST_F(EngineTest, ListsEachAnsweringUnitOnceAlthoughEverySearchGoesOutThreeTimes) {
+    StartEngine();
+    StartUnits({Unit("nas-a", "KEY-A"), Unit("nas-b", "KEY-B", "127.0.0.2")});
+    Eavesdropper heard(port_);
+    Search(7);
+
+    EXPECT_EQ(SortedKnown(), (std::vector<std::string>{"KEY-A", "KEY-B"}));
+    EXPECT_EQ(sink_.Count(NOTICE_NAS, NAS_ADDED, "KEY-A"), 1u);
+    EXPECT_EQ(sink_.Count(NOTICE_NAS, NAS_ADDED, "KEY-B"), 1u);
+    EXPECT_EQ(sink_.Count(NOTICE_SEARCH_DONE, 0), 1u);
+    // Three identical search datagrams, each answered: the repeats were dropped unseen.
+    EXPECT_EQ(heard.CountOf(DISC_SEARCH), 3u);
+    EXPECT_EQ(heard.DistinctOf(DISC_SEARCH), 1u);
+    EXPECT_EQ(heard.CountOf(DISC_ANNOUNCE), 6u);
+
+    // A later search finds the same units unchanged: no notice but the listing and the end.
+    sink_.Clear();
+    Search(7);
+    EXPECT_EQ(sink_.Count(NOTICE_NAS, NAS_CHANGED), 0u);
+    EXPECT_EQ(sink_.Count(NOTICE_NAS, NAS_REMOVED), 0u);
+    EXPECT_EQ(SortedKnown(), (std::vector<std::string>{"KEY-A", "KEY-B"}));
+    for (const RecordedNotice& n : sink_.Snapshot()) {
+        if (n.kind == NOTICE_NAS) {
+            EXPECT_EQ(n.clientId, 7) << "only the asking client is told";
+        }
+    }
+}
+
+TEST_F(EngineTest, AUnitThatStopsAnsweringIsRemovedAtTheEndOfTheNextSearchNotBefore) {
+    StartEngine();
+    StartUnits({Unit("nas-a", "KEY-A"), Unit("nas-b", "KEY-B")});
+    Search(1);
+    ASSERT_EQ(SortedKnown().size(), 2u);
+
+    responder_->SetAnswering("KEY-B", false);
+    engine_->StartSearch(1);  // returns once the broadcasts are out
+    EXPECT_EQ(sink_.Count(NOTICE_NAS, NAS_REMOVED), 0u);
+    ASSERT_TRUE(sink_.WaitFor(NOTICE_SEARCH_DONE, 0, 2));
+
+    EXPECT_EQ(sink_.Count(NOTICE_NAS, NAS_REMOVED, "KEY-B"), 1u);
+    EXPECT_EQ(sink_.Count(NOTICE_NAS, NAS_REMOVED, "KEY-A"), 0u);
+    EXPECT_EQ(SortedKnown(), (std::vector<std::string>{"KEY-A"}));
+    const auto notices = sink_.Snapshot();
+    ASSERT_GE(notices.size(), 2u);
+    EXPECT_EQ(notices[notices.size() - 2].code, NAS_REMOVED) << "removed as the search ends";
+    EXPECT_EQ(notices[notices.size() - 2].clientId, 0) << "every client is told";
+}
+
+TEST_F(EngineTest, ASecondSearchWhileOneRunsGetsTheListAndSharesTheEnd) {
+    StartEngine();
+    StartUnits({Unit("nas-a", "KEY-A"), Unit("nas-b", "KEY-B")});
+    Search(1);
+    sink_.Clear();
+    Eavesdropper heard(port_);
+
+    engine_->StartSearch(1);
+    std::this_thread::sleep_for(100ms);
+    engine_->StartSearch(2);
+    ASSERT_TRUE(sink_.WaitFor(NOTICE_SEARCH_DONE, 0, 1));
+    std::this_thread::sleep_for(400ms);  // longer than an ageing window: no second end comes
+
+    EXPECT_EQ(sink_.Count(NOTICE_SEARCH_DONE, 0), 1u);
+    EXPECT_EQ(heard.DistinctOf(DISC_SEARCH), 1u) << "no second series of broadcasts";
+    size_t listedToSecond = 0;
+    for (const RecordedNotice& n : sink_.Snapshot()) {
+        if (n.kind == NOTICE_NAS && n.code == NAS_ADDED && n.clientId == 2) ++listedToSecond;
+    }
+    EXPECT_EQ(listedToSecond, 2u);
+}
+
+TEST_F(EngineTest, AUnitThatLeavesIsRemovedAtOnce) {
+    StartEngine();
+    StartUnits({Unit("nas-a", "KEY-A"), Unit("nas-b", "KEY-B")});
+    Search(1);
+    ASSERT_TRUE(responder_->Leave("KEY-A"));
+    ASSERT_TRUE(sink_.WaitFor(NOTICE_NAS, NAS_REMOVED, 1, "KEY-A"));
+    EXPECT_EQ(SortedKnown(), (std::vector<std::string>{"KEY-B"}));
+}
+
+TEST_F(EngineTest, AChangedAnnouncementIsReportedAndAnUnchangedOneIsNot) {
+    StartEngine();
+    StartUnits({Unit("nas-a", "KEY-A")});
+    Search(1);
+    responder_->Announce("KEY-A", false);
+    responder_->Announce("KEY-A", true);
+    ASSERT_TRUE(sink_.WaitFor(NOTICE_NAS, NAS_CHANGED, 1, "KEY-A"));
+    engine_->JoinProbes();
+    EXPECT_EQ(sink_.Count(NOTICE_NAS, NAS_CHANGED), 1u);
+}
+
+TEST_F(EngineTest, WithoutANetworkASearchEmptiesTheListFirstAndStillBroadcasts) {
+    std::atomic<bool> cablePulled{false};
+    AddressSource source = [&](std::vector<LocalAddress>* out) {
+        std::vector<LocalAddress> all;
+        if (!ReadLocalAddresses(&all)) return false;
+        *out = SelectAddresses(all, Settings());
+        for (LocalAddress& a : *out)
+            a.running = !cablePulled;
+        return true;
+    };
+    StartEngine(Settings(), source);
+    StartUnits({Unit("nas-a", "KEY-A"), Unit("nas-b", "KEY-B")});
+    Search(1);
+    sink_.Clear();
+    Eavesdropper heard(port_);
+
+    cablePulled = true;
+    Search(1);
+    const auto notices = sink_.Snapshot();
+    ASSERT_GE(notices.size(), 2u);
+    EXPECT_EQ(notices[0].code, NAS_REMOVED);
+    EXPECT_EQ(notices[1].code, NAS_REMOVED);
+    EXPECT_EQ(notices[0].clientId, 0);
+    EXPECT_EQ(heard.CountOf(DISC_SEARCH), 3u);
+    // The units still answer on loopback, so they come back with this very search.
+    EXPECT_EQ(sink_.Count(NOTICE_NAS, NAS_ADDED), 2u);
+}
+
+TEST_F(EngineTest, AnEngineWithDiscoveryOffEndsSearchesEmpty) {
+    EngineSettings settings = Settings();
+    settings.enabled = false;
+    StartEngine(settings);
+    Eavesdropper heard(port_);
+    Search(3);
+    EXPECT_TRUE(engine_->KnownKeys().empty());
+    EXPECT_EQ(heard.Datagrams().size(), 0u);
+}
+
+}  // namespace
+}  // namespace tandrel::service
