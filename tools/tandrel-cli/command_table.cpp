@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "tools/tandrel-cli/commands/discover_command.h"
 #include "tools/tandrel-cli/commands/import_reg_command.h"
 #include "tools/tandrel-cli/commands/nas_command.h"
 #include "tools/tandrel-cli/commands/test_command.h"
@@ -23,6 +24,10 @@ constexpr std::array kCommands = {
                 "import the settings and saved NAS entries of a Windows registry export (.reg, "
                 "UTF-16); nothing is written unless all of it can be",
                 &RunImportRegCommand},
+    CommandInfo{"discover", "discover",
+                "search the local networks for NAS units through harborlink (started when none "
+                "runs) and print one row per usable interface: name, IPv4 address, model",
+                &RunDiscoverCommand},
 };
 
 }  // namespace
