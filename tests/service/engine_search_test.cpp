@@ -124,6 +124,8 @@ TEST_F(EngineTest, WithoutANetworkASearchEmptiesTheListFirstAndStillBroadcasts) 
     EXPECT_EQ(heard.CountOf(DISC_SEARCH), 3u);
     // The units still answer on loopback, so they come back with this very search.
     EXPECT_EQ(sink_.Count(NOTICE_NAS, NAS_ADDED), 2u);
+    responder_.reset();
+    engine_.reset();  // before the flag its address source reads goes
 }
 
 TEST_F(EngineTest, AnEngineWithDiscoveryOffEndsSearchesEmpty) {
