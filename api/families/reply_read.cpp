@@ -34,6 +34,12 @@ bool WidenIfWithin(std::string_view bytes, unsigned char low, unsigned char high
     return true;
 }
 
+// Keeps the held text (and its buffer) when the conversion gave the same: an unchanged list then
+// does not trade its buffers for new ones, and the heap stays as the first fill left it.
+void KeepOrTake(std::u16string fresh, std::u16string& out) {
+    if (out != fresh) out.swap(fresh);
+}
+
 std::string PrintableAscii() {
     std::string probe;
     for (int c = 0x20; c <= 0x7E; ++c)
@@ -52,7 +58,7 @@ bool TextDecoder::Ansi(const Json::Value* value, std::u16string& out) const {
     std::string_view bytes;
     if (!StringBytes(value, bytes)) return false;
     if (asciiUnchanged_ && WidenIfWithin(bytes, 0x20, 0x7E, out)) return true;
-    out = FromAnsi(bytes, codePage_);
+    KeepOrTake(FromAnsi(bytes, codePage_), out);
     return true;
 }
 
@@ -60,7 +66,7 @@ bool TextDecoder::Utf8(const Json::Value* value, std::u16string& out) const {
     std::string_view bytes;
     if (!StringBytes(value, bytes)) return false;
     if (WidenIfWithin(bytes, 0x00, 0x7F, out)) return true;
-    out = FromUtf8(bytes);
+    KeepOrTake(FromUtf8(bytes), out);
     return true;
 }
 

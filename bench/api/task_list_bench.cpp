@@ -1,14 +1,21 @@
 // What a task-list refresh costs on a NAS with 10,000 tasks: JsonCpp's parse of the reply alone,
 // then the whole refresh (envelope check, parse and merge into the session's task list) the
 // first time and again for an unchanged reply, and the memory the session keeps per task.
+//
+// The table runs each case in a loop of its own. The summary after it takes the cases in turn,
+// round after round: a loop that parses one reply after another on the same heap gets the freed
+// tree's memory back in scattered order and slows down (the merge, a walk of that tree, more
+// than the parse), and a loop of its own would credit that to whichever case ran longest.
 
 #include <benchmark/benchmark.h>
-#include <malloc.h>
+#include <malloc.h>  // mallinfo2
 
+#include <algorithm>
 #include <cstdio>
-#include <map>
+#include <ctime>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "api/families/family_parsers.h"
 #include "api/request/reply_check.h"
@@ -100,6 +107,66 @@ void FillOnlyUnchanged(benchmark::State& state, std::string body) {
         ParseFamilyReply(request, ListAct());
 }
 
+double ThreadCpuMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+struct RoundFigures {
+    double parse = 0;
+    double first = 0;
+    double unchanged = 0;
+    double merge = 0;  // the unchanged refresh without its parse
+};
+
+// The three measurements taken in turn, round after round, so that whatever else the machine
+// does weighs on all three alike; the medians go into the summary.
+RoundFigures MeasureInRounds(std::string body, int rounds) {
+    std::vector<double> parse, first, unchanged, merge;
+    auto steady = ConnectedSession();
+    {
+        ApiRequest warm(*steady, RequestKind::TorrentList);
+        warm.transfer->replyBody = body;
+        Refresh(warm);
+    }
+    auto timed = [&body](NasSession& session, bool refresh) {
+        auto request = std::make_unique<ApiRequest>(session, RequestKind::TorrentList);
+        request->transfer->replyBody.swap(body);
+        const double start = ThreadCpuMilliseconds();
+        if (refresh) {
+            Refresh(*request);
+        } else {
+            request->transfer->ParseReply();
+        }
+        const double spent = ThreadCpuMilliseconds() - start;
+        request->transfer->replyBody.swap(body);
+        return spent;
+    };
+    for (int i = 0; i < rounds; ++i) {
+        parse.push_back(timed(*steady, false));
+        {
+            // A new session, gone again before the next measurement.
+            auto fresh = ConnectedSession();
+            first.push_back(timed(*fresh, true));
+        }
+        unchanged.push_back(timed(*steady, true));
+        ApiRequest parsed(*steady, RequestKind::TorrentList);
+        parsed.transfer->replyBody = body;
+        parsed.transfer->ParseReply();
+        CheckReply(parsed);
+        const double start = ThreadCpuMilliseconds();
+        ParseFamilyReply(parsed, ListAct());
+        merge.push_back(ThreadCpuMilliseconds() - start);
+    }
+    return {Median(parse), Median(first), Median(unchanged), Median(merge)};
+}
+
 std::size_t HeapInUse() {
     const struct mallinfo2 info = mallinfo2();
     return info.uordblks + info.hblkhd;  // small chunks and mmapped large ones
@@ -141,28 +208,6 @@ MemoryFigures MeasureMemory(const std::string& body) {
     return figures;
 }
 
-// Keeps the median CPU time of each benchmark for the summary: the machine may be shared, and
-// the work is single-threaded, so CPU time is the steadier figure.
-class SummaryReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median" &&
-                !run.error_occurred) {
-                milliseconds_[run.run_name.function_name] = run.GetAdjustedCPUTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    double Get(const std::string& name) const {
-        const auto it = milliseconds_.find(name);
-        return it == milliseconds_.end() ? 0 : it->second;
-    }
-
-  private:
-    std::map<std::string, double> milliseconds_;
-};
-
 void Register(const char* name, void (*run)(benchmark::State&, std::string),
               const std::string& body) {
     benchmark::RegisterBenchmark(name, run, body)
@@ -181,19 +226,19 @@ int main(int argc, char** argv) {
     Register("RefreshFirstFill", RefreshFirstFill, body);
     Register("RefreshUnchanged", RefreshUnchanged, body);
     Register("FillOnlyUnchanged", FillOnlyUnchanged, body);
-    SummaryReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
     const MemoryFigures memory = MeasureMemory(body);
-    const double parse = reporter.Get("JsonParseOnly");
-    const double first = reporter.Get("RefreshFirstFill");
-    const double unchanged = reporter.Get("RefreshUnchanged");
-    const double fill = reporter.Get("FillOnlyUnchanged");
+    const RoundFigures rounds = MeasureInRounds(body, 21);
+    const double parse = rounds.parse;
+    const double first = rounds.first;
+    const double unchanged = rounds.unchanged;
+    const double fill = rounds.merge;
     std::printf("\ntasks                       %d\n", kTasks);
     std::printf("reply bytes                 %zu (%.1f per task)\n", body.size(),
                 static_cast<double>(body.size()) / kTasks);
-    std::printf("JsonCpp parse alone         %.2f ms (CPU, median of 5)\n", parse);
+    std::printf("JsonCpp parse alone         %.2f ms (thread CPU, median of 21 rounds)\n", parse);
     std::printf("refresh, first fill         %.2f ms  (%.2f x parse)\n", first,
                 parse > 0 ? first / parse : 0);
     std::printf("refresh, unchanged reply    %.2f ms  (%.2f x parse)\n", unchanged,
