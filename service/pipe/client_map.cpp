@@ -16,7 +16,7 @@ bool ClientMap::WriteLocked(ClientChannel& channel, const uint8_t* bytes, size_t
     // it costs no further time-outs until the next ping drops it.
     channel.failed = true;
     shutdown(channel.fd, SHUT_RDWR);
-    if (trace_) trace_("[pipe] client " + std::to_string(channel.pid) + " stopped reading");
+    if (trace_) trace_("[pipe] client " + std::to_string(channel.pid) + " could not be written to");
     return false;
 }
 
