@@ -98,6 +98,11 @@ void DispatchRequest(ApiRequest& request) {
         RunLoginChain(request);
     } else if (loggedIn && request.kind != RequestKind::Login) {
         RunKind(request);
+    } else if (const KindInfo* info = FindKind(static_cast<int>(request.kind));
+               info && request.kind != RequestKind::Login) {
+        // Posted while logged in, run after the login was lost: nothing is sent, but the
+        // family's refresh stage must not stay "requested" or its polling never resumes.
+        FamilyActFailed(request, info->acts[0]);
     }
     request.done.store(true);
 }

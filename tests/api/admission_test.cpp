@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "api/request/dispatcher.h"
 #include "api/session/nas_session.h"
 
 namespace tandrel {
@@ -88,6 +89,24 @@ TEST(NasSessionTest, LogOutLocallyForgetsTheLogin) {
     EXPECT_FALSE(session.loggedIn());
     EXPECT_FALSE(session.loginHeld());
     EXPECT_TRUE(session.sessionId().empty());
+}
+
+}  // namespace
+}  // namespace tandrel
+
+namespace tandrel {
+namespace {
+
+TEST(DispatchLoggedOutTest, RequestThatCannotRunReleasesItsRefreshStage) {
+    NasSession session;
+    session.SetStatus(ConnectionStatus::Connected);  // admitted when posted...
+    session.records().listStage().Advance();         // ...and the list marked as requested
+    ASSERT_TRUE(session.records().listStage().Is(RefreshStage::Requested));
+    ApiRequest request(session, RequestKind::TorrentList);  // but the login is gone now
+    DispatchRequest(request);
+    EXPECT_TRUE(request.done.load());
+    EXPECT_FALSE(request.success);
+    EXPECT_TRUE(session.records().listStage().Is(RefreshStage::Idle));
 }
 
 }  // namespace
