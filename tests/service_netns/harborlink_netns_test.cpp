@@ -160,7 +160,8 @@ TEST_F(NetnsTest, FindsUnitsByBroadcastAndServesTwoClientsUntilTheLastIsGone) {
     second.Wait(5s);
     ASSERT_TRUE(first.WriteLine("quit"));
     ASSERT_TRUE(first.Wait(5s).has_value());
-    for (int i = 0; i < 50 && Registered(firstPid); ++i) std::this_thread::sleep_for(20ms);
+    for (int i = 0; i < 50 && Registered(firstPid); ++i)
+        std::this_thread::sleep_for(20ms);
     EXPECT_FALSE(Registered(firstPid)) << "unregistered as it left";
     const auto left = std::chrono::steady_clock::now();
     while ((Registered(secondPid) || ServiceRuns()) &&
