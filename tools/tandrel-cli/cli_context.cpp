@@ -44,6 +44,13 @@ std::optional<std::u16string> CliContext::ReadPassword() {
     return FromUtf8(password);
 }
 
+std::optional<std::string> CliContext::ReadInputLine() {
+    std::string line;
+    if (!std::getline(in_, line) && line.empty()) return std::nullopt;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return line;
+}
+
 platform::RegistryStore* CliContext::Store() {
     if (!storeTried_) {
         storeTried_ = true;

@@ -28,6 +28,8 @@ class CliContext {
     std::optional<NasConnection> Connection(int* exitCode = nullptr);
     // The password from TANDREL_PASSWORD or the first line of standard input.
     std::optional<std::u16string> ReadPassword();
+    // The next line of standard input without its line end; nothing at the end of the input.
+    std::optional<std::string> ReadInputLine();
 
     // The settings store, opened on first use; null (after a message) when it cannot be.
     platform::RegistryStore* Store();

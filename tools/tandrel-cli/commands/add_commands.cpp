@@ -1,0 +1,154 @@
+// Adding downloads: torrents (files, torrent URLs, magnet links) and lists of links.
+
+#include <cstdlib>
+#include <filesystem>
+#include <ostream>
+
+#include "api/families/pref_records.h"
+#include "api/families/task_records.h"
+#include "core/text/text_codec.h"
+#include "tools/tandrel-cli/cli_context.h"
+#include "tools/tandrel-cli/commands/act_bodies.h"
+#include "tools/tandrel-cli/commands/act_commands.h"
+#include "tools/tandrel-cli/commands/nas_call.h"
+#include "tools/tandrel-cli/exit_codes.h"
+
+namespace tandrel::cli {
+namespace {
+
+// The folder new tasks go to: --dir, or the NAS's default download folder.
+std::optional<std::u16string> TargetFolder(NasCall& call, const std::optional<std::string>& dir) {
+    if (dir) return FromUtf8(*dir);
+    PreferencesRecord prefs;
+    if (!call.Run(RequestKind::GetPref, &prefs)) return std::nullopt;
+    return prefs.prefs.defaultFolder;
+}
+
+bool HasLineBreak(const std::string& text) {
+    return text.find_first_of("\r\n") != std::string::npos;
+}
+
+}  // namespace
+
+int RunAddCommand(CliContext& context) {
+    ArgReader reader(context.options().arguments);
+    std::optional<std::string> dir;
+    if (!reader.TakeValue("--dir", &dir)) return context.UsageError(reader.error());
+    const std::vector<std::string> items = reader.Rest();
+    if (!reader.error().empty()) return context.UsageError(reader.error());
+    if (items.empty()) return context.UsageError("add needs .torrent files or torrent URLs");
+    if (dir && dir->empty()) return context.UsageError("--dir needs a folder");
+
+    return RunWithNas(context, "add", [&](NasCall& call, Json::Value& doc) {
+        NasSession& session = call.session();
+        const std::optional<std::u16string> folder = TargetFolder(call, dir);
+        if (!folder) {
+            if (!session.IsConnected()) return call.FailureExit();
+            return call.Fail("the NAS's default download folder could not be read; give --dir");
+        }
+        doc["folder"] = ToUtf8(*folder);
+        doc["items"] = Json::Value(Json::arrayValue);
+        bool allAdded = true;
+        for (const std::string& item : items) {
+            if (!session.IsConnected()) break;
+            AddedTorrentInfo info;
+            bool uploaded = false;
+            if (IsTorrentUrl(item)) {
+                session.SetRequestParameter(FromUtf8(item));
+                uploaded = call.Run(RequestKind::TorrentAddUrl, &info);
+            } else {
+                const std::string name = std::filesystem::path(item).filename().string();
+                session.SetUploadFile(FromUtf8(item), FromUtf8(name));
+                uploaded = call.Run(RequestKind::TorrentUpload, &info);
+            }
+            bool added = false;
+            if (uploaded) {
+                session.SetRequestParameter(TorrentAddBody(*folder, info.torrent));
+                added = call.Run(RequestKind::TorrentAdd);
+            }
+            allAdded = allAdded && added;
+            const std::string shown = ToUtf8(info.name.empty() ? info.torrent : info.name);
+            Json::Value row;
+            row["item"] = item;
+            row["name"] = shown;
+            row["torrent"] = ToUtf8(info.torrent);
+            row["totalSize"] = ToUtf8(info.totalSize);
+            row["uploaded"] = uploaded;
+            row["added"] = added;
+            doc["items"].append(row);
+            if (!context.options().json) {
+                context.out() << (added ? "added   " : "failed  ") << item;
+                if (!shown.empty()) context.out() << "  (" << shown << ")";
+                context.out() << "\n";
+            }
+        }
+        if (doc["items"].size() < items.size()) allAdded = false;
+        return allAdded ? kExitOk : call.FailureExit();
+    });
+}
+
+int RunLinksCommand(CliContext& context) {
+    const std::vector<std::string>& all = context.options().arguments;
+    if (all.empty() || all[0] != "add") return context.UsageError("links wants 'add' and links");
+    ArgReader reader(std::vector<std::string>(all.begin() + 1, all.end()));
+    std::optional<std::string> dir, user;
+    if (!reader.TakeValue("--dir", &dir) || !reader.TakeValue("--link-user", &user)) {
+        return context.UsageError(reader.error());
+    }
+    const bool passwordFromStdin = reader.TakeFlag("--link-password-stdin");
+    const std::vector<std::string> links = reader.Rest();
+    if (!reader.error().empty()) return context.UsageError(reader.error());
+    if (links.empty()) return context.UsageError("links add needs at least one link");
+    if (dir && dir->empty()) return context.UsageError("--dir needs a folder");
+    if (passwordFromStdin && !user) {
+        return context.UsageError("--link-password-stdin goes with --link-user");
+    }
+    std::vector<std::u16string> lines;
+    for (const std::string& link : links) {
+        const LinkKind kind = ClassifyLink(link);
+        if (kind == LinkKind::Rejected || HasLineBreak(link)) {
+            return context.UsageError("'" + link +
+                                      "' is not an http://, https://, ftp://, thunder://, "
+                                      "flashget:// or qqdl:// link");
+        }
+        // Credentials belong to HTTP/FTP links only; the other kinds are sent without them.
+        if (user && kind != LinkKind::HttpFtp) {
+            return context.UsageError(
+                "--link-user applies to http://, https:// and ftp:// "
+                "links only, not to '" +
+                link + "'");
+        }
+        lines.push_back(FromUtf8(link));
+    }
+
+    return RunWithNas(context, "links add", [&](NasCall& call, Json::Value& doc) {
+        LinkAuth auth;
+        if (user) {
+            auth.enabled = true;
+            auth.account = FromUtf8(*user);
+            std::optional<std::string> password;
+            if (passwordFromStdin) {
+                password = context.ReadInputLine();
+                if (!password) return call.Fail("standard input gave no link password");
+            } else if (const char* env = std::getenv("TANDREL_LINK_PASSWORD")) {
+                password = env;
+            }
+            auth.password = FromUtf8(password.value_or(""));
+        }
+        const std::optional<std::u16string> folder = TargetFolder(call, dir);
+        if (!folder) {
+            if (!call.session().IsConnected()) return call.FailureExit();
+            return call.Fail("the NAS's default download folder could not be read; give --dir");
+        }
+        doc["folder"] = ToUtf8(*folder);
+        doc["links"] = static_cast<Json::UInt64>(lines.size());
+        call.session().SetRequestParameter(DownloadAddBody(lines, *folder, auth));
+        if (!call.Run(RequestKind::DownloadAdd)) return call.FailureExit();
+        if (!context.options().json) {
+            context.out() << "added " << lines.size() << " link(s) to " << ToUtf8(*folder) << "\n";
+        }
+        return kExitOk;
+    });
+}
+
+}  // namespace tandrel::cli

@@ -1,0 +1,109 @@
+// Preferences and the weekly schedule of the download application.
+
+#include <ostream>
+
+#include "api/families/pref_records.h"
+#include "core/text/text_codec.h"
+#include "tools/tandrel-cli/cli_context.h"
+#include "tools/tandrel-cli/commands/act_bodies.h"
+#include "tools/tandrel-cli/commands/act_commands.h"
+#include "tools/tandrel-cli/commands/nas_call.h"
+#include "tools/tandrel-cli/commands/pref_settings.h"
+#include "tools/tandrel-cli/exit_codes.h"
+
+namespace tandrel::cli {
+namespace {
+
+constexpr const char* kDayNames[kScheduleDays] = {"sun", "mon", "tue", "wed", "thu", "fri", "sat"};
+
+void PutPrefs(CliContext& context, const DownloadPrefs& prefs, Json::Value& doc) {
+    for (const auto& [key, value] : PrefTexts(prefs)) {
+        doc["prefs"][key] = value;
+        if (!context.options().json) context.out() << key << "=" << value << "\n";
+    }
+}
+
+int PrefsGet(CliContext& context) {
+    return RunWithNas(context, "prefs get", [&](NasCall& call, Json::Value& doc) {
+        PreferencesRecord record;
+        if (!call.Run(RequestKind::GetPref, &record)) return call.FailureExit();
+        PutPrefs(context, record.prefs, doc);
+        return kExitOk;
+    });
+}
+
+int PrefsSet(CliContext& context, const std::vector<std::string>& assignments) {
+    if (assignments.empty()) return context.UsageError("prefs set needs KEY=VALUE");
+    DownloadPrefs probe;
+    for (const std::string& a : assignments) {
+        const std::string problem = ApplyPrefSetting(probe, a);
+        if (!problem.empty()) return context.UsageError(problem);
+    }
+    return RunWithNas(context, "prefs set", [&](NasCall& call, Json::Value& doc) {
+        // set-pref sends every preference, so the others go back as the NAS has them.
+        PreferencesRecord record;
+        if (!call.Run(RequestKind::GetPref, &record)) return call.FailureExit();
+        for (const std::string& a : assignments) {
+            ApplyPrefSetting(record.prefs, a);
+        }
+        call.session().SetRequestParameter(SetPrefBody(record.prefs));
+        if (!call.Run(RequestKind::SetPref)) return call.FailureExit();
+        PutPrefs(context, record.prefs, doc);
+        return kExitOk;
+    });
+}
+
+}  // namespace
+
+int RunPrefsCommand(CliContext& context) {
+    const std::vector<std::string>& args = context.options().arguments;
+    if (!args.empty() && args[0] == "get" && args.size() == 1) return PrefsGet(context);
+    if (!args.empty() && args[0] == "set") {
+        return PrefsSet(context, std::vector<std::string>(args.begin() + 1, args.end()));
+    }
+    return context.UsageError("prefs wants 'get' or 'set KEY=VALUE...'");
+}
+
+int RunScheduleCommand(CliContext& context) {
+    const std::vector<std::string>& args = context.options().arguments;
+    if (args.size() != 1 || args[0] != "get") return context.UsageError("schedule wants 'get'");
+    return RunWithNas(context, "schedule get", [&](NasCall& call, Json::Value& doc) {
+        PreferencesRecord record;
+        // The bundle's result is its last act's (the search sites); the schedule decides here.
+        call.session().RunRequest(RequestKind::PrefBundle, &record, true);
+        if (!record.scheduleLoaded) {
+            if (!call.session().IsConnected()) return call.FailureExit();
+            return call.Fail("the NAS did not give its download schedule");
+        }
+        const ScheduleRecord& s = record.schedule;
+        Json::Value& out = doc["schedule"];
+        out["enable_scheduler"] = s.schedulerEnabled;
+        out["enable_max_download_speed"] = s.downloadLimitEnabled;
+        out["max_download_speed"] = static_cast<Json::Int64>(s.downloadLimit);
+        out["enable_max_upload_speed"] = s.uploadLimitEnabled;
+        out["max_upload_speed"] = static_cast<Json::Int64>(s.uploadLimit);
+        const bool text = !context.options().json;
+        std::ostream& o = context.out();
+        if (text) {
+            o << "enable_scheduler=" << (s.schedulerEnabled ? "true" : "false")
+              << "\nenable_max_download_speed=" << (s.downloadLimitEnabled ? "true" : "false")
+              << "\nmax_download_speed=" << s.downloadLimit
+              << "\nenable_max_upload_speed=" << (s.uploadLimitEnabled ? "true" : "false")
+              << "\nmax_upload_speed=" << s.uploadLimit
+              << "\nmodes: 1 default speed, 2 limited speed, 3 stop all, 4 seeding only\n"
+                 "     hour 0 to 23\n";
+        }
+        for (size_t d = 0; d < kScheduleDays; ++d) {
+            Json::Value hours(Json::arrayValue);
+            if (text) o << kDayNames[d] << ":  ";
+            for (size_t h = 0; h < kScheduleHours; ++h) {
+                hours.append(static_cast<Json::Int64>(s.week[d][h]));
+                if (text) o << s.week[d][h] << (h + 1 < kScheduleHours ? " " : "\n");
+            }
+            out[kDayNames[d]] = hours;
+        }
+        return kExitOk;
+    });
+}
+
+}  // namespace tandrel::cli

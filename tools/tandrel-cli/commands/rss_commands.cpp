@@ -1,0 +1,186 @@
+// RSS feeds, their items and download filters.
+
+#include <iomanip>
+#include <ostream>
+
+#include "api/families/rss_records.h"
+#include "core/text/text_codec.h"
+#include "tools/tandrel-cli/cli_context.h"
+#include "tools/tandrel-cli/commands/act_bodies.h"
+#include "tools/tandrel-cli/commands/act_commands.h"
+#include "tools/tandrel-cli/commands/nas_call.h"
+#include "tools/tandrel-cli/exit_codes.h"
+
+namespace tandrel::cli {
+namespace {
+
+std::string Join(const std::vector<std::u16string>& names) {
+    std::string text;
+    for (const std::u16string& n : names) {
+        if (!text.empty()) text += ",";
+        text += ToUtf8(n);
+    }
+    return text;
+}
+
+int Feeds(CliContext& context) {
+    return RunWithNas(context, "rss feeds", [&](NasCall& call, Json::Value& doc) {
+        if (!call.Run(RequestKind::RssFeedList)) return call.FailureExit();
+        const RssState state = call.session().records().rss().Copy();
+        doc["feeds"] = Json::Value(Json::arrayValue);
+        const bool text = !context.options().json;
+        if (text) {
+            context.out() << std::left << std::setw(6) << "ID" << std::setw(22) << "UPDATED"
+                          << std::setw(24) << "TITLE"
+                          << "URL\n";
+        }
+        for (const RssFeedRecord& f : state.feeds) {
+            Json::Value row;
+            row["id"] = static_cast<Json::Int64>(f.id);
+            row["title"] = ToUtf8(f.title);
+            row["url"] = ToUtf8(f.url);
+            row["lastUpdate"] = ToUtf8(f.lastUpdate);
+            row["updating"] = f.updating;
+            doc["feeds"].append(row);
+            if (text) {
+                context.out() << std::setw(6) << f.id << std::setw(22) << ToUtf8(f.lastUpdate)
+                              << std::setw(24) << ToUtf8(f.title) << ToUtf8(f.url) << "\n";
+            }
+        }
+        return kExitOk;
+    });
+}
+
+int Items(CliContext& context, const std::string& feedId) {
+    return RunWithNas(context, "rss items", [&](NasCall& call, Json::Value& doc) {
+        // Items are kept with their feed, so the feed list comes first.
+        if (!call.Run(RequestKind::RssFeedList)) return call.FailureExit();
+        const std::int64_t id = std::stoll(feedId);
+        auto findFeed = [&](const RssState& s) -> std::optional<RssFeedRecord> {
+            for (const RssFeedRecord& f : s.feeds) {
+                if (f.id == id) return f;
+            }
+            return std::nullopt;
+        };
+        if (!call.session().records().rss().Read(findFeed)) {
+            return call.Fail("the NAS has no feed " + feedId);
+        }
+        call.session().SetRequestParameter(FromUtf8(feedId));
+        if (!call.Run(RequestKind::RssItemList)) return call.FailureExit();
+        const std::optional<RssFeedRecord> feed = call.session().records().rss().Read(findFeed);
+        if (!feed) return call.Fail("the NAS has no feed " + feedId);
+        doc["feedId"] = static_cast<Json::Int64>(id);
+        doc["items"] = Json::Value(Json::arrayValue);
+        const bool text = !context.options().json;
+        if (text) {
+            context.out() << std::left << std::setw(8) << "ID" << std::setw(12) << "SIZE"
+                          << std::setw(11) << "AGE"
+                          << "TITLE\n";
+        }
+        for (const RssItemRecord& i : feed->items) {
+            Json::Value row;
+            row["id"] = static_cast<Json::Int64>(i.id);
+            row["feedId"] = static_cast<Json::Int64>(i.feedId);
+            row["title"] = ToUtf8(i.title);
+            row["link"] = ToUtf8(i.link);
+            row["url"] = ToUtf8(i.url);
+            row["size"] = ToUtf8(i.size);
+            row["age"] = static_cast<Json::Int64>(i.age);
+            row["ageText"] = ToUtf8(i.ageText);
+            doc["items"].append(row);
+            if (text) {
+                context.out() << std::setw(8) << i.id << std::setw(12) << ToUtf8(i.size)
+                              << std::setw(11) << ToUtf8(i.ageText) << ToUtf8(i.title) << "\n"
+                              << "    " << ToUtf8(i.url) << "\n";
+            }
+        }
+        return kExitOk;
+    });
+}
+
+int Add(CliContext& context, const std::string& title, const std::string& url) {
+    return RunWithNas(context, "rss add", [&](NasCall& call, Json::Value& doc) {
+        doc["title"] = title;
+        doc["url"] = url;
+        call.session().SetRequestParameter(RssFeedAddBody(FromUtf8(title), FromUtf8(url)));
+        if (!call.Run(RequestKind::RssFeedAdd)) return call.FailureExit();
+        if (!context.options().json) context.out() << "feed '" << title << "' added\n";
+        return kExitOk;
+    });
+}
+
+int Remove(CliContext& context, const std::string& feedId) {
+    return RunWithNas(context, "rss remove", [&](NasCall& call, Json::Value& doc) {
+        doc["feedId"] = static_cast<Json::Int64>(std::stoll(feedId));
+        call.session().SetRequestParameter(u"id=" + FromUtf8(feedId));
+        if (!call.Run(RequestKind::RssFeedDelete)) return call.FailureExit();
+        if (!context.options().json) context.out() << "feed " << feedId << " removed\n";
+        return kExitOk;
+    });
+}
+
+int Filters(CliContext& context) {
+    return RunWithNas(context, "rss filters", [&](NasCall& call, Json::Value& doc) {
+        RssFilterList list;
+        if (!call.Run(RequestKind::RssFilterList, &list)) return call.FailureExit();
+        doc["filters"] = Json::Value(Json::arrayValue);
+        const bool text = !context.options().json;
+        if (text) {
+            context.out() << std::left << std::setw(6) << "ID" << std::setw(8) << "FEED"
+                          << std::setw(24) << "NAME"
+                          << "INCLUDE / EXCLUDE / QUALITIES\n";
+        }
+        for (const RssFilterRecord& f : list.filters) {
+            Json::Value row;
+            row["id"] = static_cast<Json::Int64>(f.id);
+            row["feedId"] = static_cast<Json::Int64>(f.feedId);
+            row["name"] = ToUtf8(f.name);
+            row["lastCheck"] = ToUtf8(f.lastCheck);
+            row["include"] = ToUtf8(f.include);
+            row["exclude"] = ToUtf8(f.exclude);
+            row["qualities"] = Json::Value(Json::arrayValue);
+            for (const std::u16string& q : f.qualitiesChosen) {
+                row["qualities"].append(ToUtf8(q));
+            }
+            row["tvSeries"]["enabled"] = f.tvSeriesEnabled;
+            row["tvSeries"]["seasonStart"] = static_cast<Json::Int64>(f.seasonStart);
+            row["tvSeries"]["seasonEnd"] = static_cast<Json::Int64>(f.seasonEnd);
+            row["tvSeries"]["episodeStart"] = static_cast<Json::Int64>(f.episodeStart);
+            row["tvSeries"]["episodeEnd"] = static_cast<Json::Int64>(f.episodeEnd);
+            row["checkInterval"]["enabled"] = f.checkIntervalEnabled;
+            row["checkInterval"]["updateInterval"] = static_cast<Json::Int64>(f.updateInterval);
+            row["saveAs"]["enabled"] = f.saveAsEnabled;
+            row["saveAs"]["downloadFolder"] = ToUtf8(f.downloadFolder);
+            doc["filters"].append(row);
+            if (text) {
+                context.out() << std::setw(6) << f.id << std::setw(8) << f.feedId << std::setw(24)
+                              << ToUtf8(f.name) << ToUtf8(f.include) << " / " << ToUtf8(f.exclude)
+                              << " / " << Join(f.qualitiesChosen) << "\n";
+            }
+        }
+        return kExitOk;
+    });
+}
+
+}  // namespace
+
+int RunRssCommand(CliContext& context) {
+    const std::vector<std::string>& args = context.options().arguments;
+    const std::string sub = args.empty() ? "" : args[0];
+    if (sub == "feeds" && args.size() == 1) return Feeds(context);
+    if (sub == "filters" && args.size() == 1) return Filters(context);
+    if ((sub == "items" || sub == "remove") && args.size() == 2) {
+        if (!IsDecimalId(args[1])) return context.UsageError("a feed id is a number");
+        return sub == "items" ? Items(context, args[1]) : Remove(context, args[1]);
+    }
+    if (sub == "add" && args.size() == 3) {
+        if (args[1].empty() || args[2].empty()) {
+            return context.UsageError("rss add needs a title and a URL");
+        }
+        return Add(context, args[1], args[2]);
+    }
+    return context.UsageError(
+        "rss wants 'feeds', 'items FEED_ID', 'add TITLE URL', 'remove FEED_ID' or 'filters'");
+}
+
+}  // namespace tandrel::cli
