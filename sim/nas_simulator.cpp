@@ -2,17 +2,22 @@
 
 #include <arpa/inet.h>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 
 #include "sim/acts/act_catalogue.h"
+#include "sim/acts/torrent_file_route.h"
 #include "sim/certificates.h"
 #include "sim/router/act_router.h"
 #include "sim/router/failure_switches.h"
 #include "sim/server/port_listener.h"
 #include "sim/server/reply_gate.h"
 #include "sim/server/request_log.h"
+#include "sim/state/haulbay_state.h"
 #include "sim/state/nas_state.h"
+#include "sim/state/sample_data.h"
+#include "sim/state/state_file.h"
 #include "sim/text/form_fields.h"
 #include "sim/tls/tls_identity.h"
 
@@ -53,9 +58,11 @@ struct NasSimulator::Impl {
     explicit Impl(SimConfig configuration)
         : config(std::move(configuration)),
           state(config.accounts, AppState{config.haulbayInstalled, config.haulbayEnabled}),
+          haulbay(config.clock, config.volumeBytes),
           router(
               [this](const std::string& sessionId) { return state.AccountOfSession(sessionId); }) {
-        AddAllActs(router, state);
+        AddAllActs(router, state, haulbay);
+        FillHaulbay();
         for (const FailureSwitch& failure : config.failures) {
             failures.Set(failure);
         }
@@ -73,7 +80,33 @@ struct NasSimulator::Impl {
         if (const std::optional<FailureSwitch> failure = failures.Find(request.act)) {
             return ReplyForFailureMode(failure->mode, failure->errorCode);
         }
+        if (std::optional<SimReply> file = ServeTorrentFile(haulbay, request)) {
+            return std::move(*file);
+        }
         return router.Route(request);
+    }
+
+    void FillHaulbay() {
+        haulbay.With([this](HaulbayWorld& world) {
+            if (config.sampleData) {
+                AddSampleData(world);
+            }
+            if (config.generatedTasks > 0) {
+                AddGeneratedTasks(world, std::min(config.generatedTasks, kMostGeneratedTasks));
+            }
+            return 0;
+        });
+    }
+
+    // A state file that exists replaces the made-up data; one that does not is written later.
+    bool LoadStateFile(std::string& why) {
+        if (config.stateFile.empty()) {
+            return true;
+        }
+        return haulbay.With([this, &why](HaulbayWorld& world) {
+            bool existed = false;
+            return LoadWorldFile(config.stateFile, &world, &existed, &why);
+        });
     }
 
     bool StartListeners(std::string& why);
@@ -85,6 +118,7 @@ struct NasSimulator::Impl {
 
     const SimConfig config;
     NasState state;
+    HaulbayState haulbay;
     ActRouter router;
     FailureSwitches failures;
     ReplyGate gate;
@@ -100,6 +134,7 @@ struct NasSimulator::Impl {
     std::unique_ptr<TlsIdentity> identity;
     std::unique_ptr<PortListener> http;
     std::unique_ptr<PortListener> https;
+    bool stateLoaded = false;  // under `control`
 };
 
 NasSimulator::NasSimulator(SimConfig config) : impl_(std::make_unique<Impl>(std::move(config))) {}
@@ -112,6 +147,12 @@ bool NasSimulator::Impl::StartListeners(std::string& why) {
     if (http) {
         why = "already started";
         return false;
+    }
+    if (!stateLoaded) {
+        if (!LoadStateFile(why)) {
+            return false;
+        }
+        stateLoaded = true;
     }
     if (!IsLoopbackAddress(config.bindAddress)) {
         why = "refusing to listen on " + config.bindAddress + ": only loopback addresses";
@@ -140,6 +181,10 @@ bool NasSimulator::Impl::StartListeners(std::string& why) {
     }
     httpPort = plain->port();
     httpsPort = secure ? secure->port() : -1;
+    haulbay.With([this](HaulbayWorld& world) {
+        world.links = ServedLinks{config.bindAddress, httpPort, httpsPort};
+        return 0;
+    });
     http = std::move(plain);
     https = std::move(secure);
     return true;
@@ -235,6 +280,18 @@ void NasSimulator::SetAccountRight(const std::string& account, bool haulbayRight
 
 void NasSimulator::ExpireSessions() {
     impl_->state.ExpireSessions();
+}
+
+bool NasSimulator::SaveState(std::string* error) {
+    std::string ignored;
+    std::string& why = error != nullptr ? *error : ignored;
+    if (impl_->config.stateFile.empty()) {
+        why = "no state file is configured";
+        return false;
+    }
+    return impl_->haulbay.With([this, &why](HaulbayWorld& world) {
+        return SaveWorldFile(impl_->config.stateFile, world, &why);
+    });
 }
 
 }  // namespace tandrel::sim

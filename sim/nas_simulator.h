@@ -3,6 +3,7 @@
 // switches for every failure the client has to survive and a log of what arrived on the wire.
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -58,7 +59,21 @@ struct SimConfig {
     std::chrono::milliseconds replyDelay{0};
     // Told of every request as it arrives, on the serving thread. Must be thread-safe.
     std::function<void(const LoggedRequest&)> onRequest;
+
+    // Haulbay's data.
+    // The NAS's clock: tasks, feeds and searches move only as it runs. Empty = the system clock;
+    // tests pass one they move by hand. Called under the state's lock: it must not block.
+    std::function<std::chrono::system_clock::time_point()> clock;
+    bool sampleData = false;         // folders, tasks, feeds, filters and a search for demos
+    std::size_t generatedTasks = 0;  // that many more tasks, for benchmarks (at most 100000)
+    // Loaded by Start() when the file exists (instead of the sample and generated data), written
+    // by SaveState(). Empty: nothing is kept.
+    std::string stateFile;
+    std::uint64_t volumeBytes =
+        std::uint64_t{16} * 1000 * 1000 * 1000 * 1000;  // the shares' volume
 };
+
+inline constexpr std::size_t kMostGeneratedTasks = 100000;
 
 class NasSimulator {
   public:
@@ -91,6 +106,10 @@ class NasSimulator {
     void SetHaulbay(bool installed, bool enabled);
     void SetAccountRight(const std::string& account, bool haulbayRight);
     void ExpireSessions();  // every session id becomes invalid
+
+    // Writes Haulbay's state to the configured state file (atomically). False, with the reason,
+    // when there is no state file or it cannot be written.
+    bool SaveState(std::string* error);
 
   private:
     struct Impl;

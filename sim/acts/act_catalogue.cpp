@@ -1,17 +1,23 @@
 #include "sim/acts/act_catalogue.h"
 
-#include "sim/acts/cgi_paths.h"
+#include "sim/acts/haulbay_acts.h"
 #include "sim/acts/session_acts.h"
 
 namespace tandrel::sim {
 
-void AddAllActs(ActRouter& router, NasState& state) {
+void AddAllActs(ActRouter& router, NasState& state, HaulbayState& haulbay) {
+    const HaulbayContext haulbayContext{state, haulbay};
     AddSessionActs(router, state);
-    // Scripts whose acts are not served yet: they exist, so their acts answer "unknown act"
-    // rather than a 404 page.
-    for (const char* path : {cgi::kDownloads, cgi::kSearch, cgi::kUpload, cgi::kFileExplorer}) {
-        router.AddScript(path);
-    }
+    AddTaskListAct(router, haulbayContext);
+    AddTaskControlActs(router, haulbayContext);
+    AddTaskDetailActs(router, haulbayContext);
+    AddTorrentIntakeActs(router, haulbayContext);
+    AddLinkActs(router, haulbayContext);
+    AddRssFeedActs(router, haulbayContext);
+    AddRssFilterActs(router, haulbayContext);
+    AddSearchActs(router, haulbayContext);
+    AddPreferenceActs(router, haulbayContext);
+    AddFolderActs(router, haulbayContext);
 }
 
 }  // namespace tandrel::sim

@@ -86,7 +86,7 @@ bool ReadConfigObject(const Json::Value& root, SimConfig* config, std::string* e
     }
     if (!OnlyKnownMembers(root,
                           {"bind", "httpPort", "httpsPort", "cert", "key", "accounts", "haulbay",
-                           "failures", "delayMs"},
+                           "failures", "delayMs", "sampleData", "tasks", "stateFile", "volumeGB"},
                           "the configuration", error) ||
         !ReadString(root, "bind", &config->bindAddress, error) ||
         !ReadInt(root, "httpPort", 0, 65535, &config->httpPort, error) ||
@@ -135,6 +135,16 @@ bool ReadConfigObject(const Json::Value& root, SimConfig* config, std::string* e
         return false;
     }
     config->replyDelay = std::chrono::milliseconds(delayMs);
+    int tasks = static_cast<int>(config->generatedTasks);
+    int volumeGB = static_cast<int>(config->volumeBytes / 1000000000);
+    if (!ReadBool(root, "sampleData", &config->sampleData, error) ||
+        !ReadInt(root, "tasks", 0, static_cast<int>(kMostGeneratedTasks), &tasks, error) ||
+        !ReadString(root, "stateFile", &config->stateFile, error) ||
+        !ReadInt(root, "volumeGB", 1, 1000000, &volumeGB, error)) {
+        return false;
+    }
+    config->generatedTasks = static_cast<std::size_t>(tasks);
+    config->volumeBytes = static_cast<std::uint64_t>(volumeGB) * 1000000000;
     return true;
 }
 

@@ -65,6 +65,10 @@ int Run(const std::vector<std::string>& args) {
     while (sigwait(&stopSignals, &received) != 0) {
     }
     simulator.Stop();
+    if (!options.config.stateFile.empty() && !simulator.SaveState(&error)) {
+        std::fprintf(stderr, "nas-sim: %s\n", error.c_str());
+        return 1;
+    }
     return 0;
 }
 

@@ -1,6 +1,7 @@
 #include "sim/program/options.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <fstream>
 #include <sstream>
@@ -53,8 +54,8 @@ bool ParseProgramOptions(const std::vector<std::string>& args, ProgramOptions* o
         }
     }
     static const std::vector<std::string> kValued = {
-        "--bind",    "--http-port", "--https-port", "--cert",       "--key",   "--user",
-        "--haulbay", "--fail",      "--delay-ms",   "--ports-file", "--config"};
+        "--bind", "--http-port", "--https-port", "--cert",   "--key",   "--user",  "--haulbay",
+        "--fail", "--delay-ms",  "--ports-file", "--config", "--tasks", "--state", "--volume-gb"};
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& option = args[i];
         if (option == "--help" || option == "-h") {
@@ -67,6 +68,10 @@ bool ParseProgramOptions(const std::vector<std::string>& args, ProgramOptions* o
         }
         if (option == "--no-https") {
             options.config.httpsPort = -1;
+            continue;
+        }
+        if (option == "--sample-data") {
+            options.config.sampleData = true;
             continue;
         }
         if (std::find(kValued.begin(), kValued.end(), option) == kValued.end()) {
@@ -117,6 +122,21 @@ bool ParseProgramOptions(const std::vector<std::string>& args, ProgramOptions* o
             options.config.replyDelay = std::chrono::milliseconds(delay);
         } else if (option == "--ports-file") {
             options.portsFile = text;
+        } else if (option == "--tasks") {
+            int count = 0;
+            if (!ParseInt(text, 0, static_cast<int>(kMostGeneratedTasks), &count)) {
+                return Fail(error, "--tasks needs a number from 0 to " +
+                                       std::to_string(kMostGeneratedTasks));
+            }
+            options.config.generatedTasks = static_cast<std::size_t>(count);
+        } else if (option == "--state") {
+            options.config.stateFile = text;
+        } else if (option == "--volume-gb") {
+            int gigabytes = 0;
+            if (!ParseInt(text, 1, 1000000, &gigabytes)) {
+                return Fail(error, "--volume-gb needs a number of gigabytes from 1 to 1000000");
+            }
+            options.config.volumeBytes = static_cast<std::uint64_t>(gigabytes) * 1000000000;
         }
     }
     *out = std::move(options);
@@ -126,9 +146,11 @@ bool ParseProgramOptions(const std::vector<std::string>& args, ProgramOptions* o
 std::string UsageText() {
     return R"(Usage: nas-sim [options]
 
-A simulated NAS on loopback: the web API acts of the session checks (login, logout,
-app-info-installed, chk-app-accessible) over HTTP and HTTPS, with switchable failures.
+A simulated NAS on loopback with Haulbay: the session checks, download tasks that move over
+time, torrent uploads and links, RSS feeds and filters, torrent searches, preferences, the
+weekly schedule and the file explorer's folders, over HTTP and HTTPS, with switchable failures.
 Once listening it prints "http=PORT" and "https=PORT" and runs until SIGINT or SIGTERM.
+Sample .torrent files are served at /sim/torrents/NAME.torrent.
 
 Options:
   --bind ADDRESS         listen on ADDRESS (default 127.0.0.1); only loopback addresses
@@ -146,18 +168,29 @@ Options:
   --config FILE.json     settings from a JSON file, applied before the other options:
                          {"bind", "httpPort", "httpsPort" (-1: none), "cert", "key",
                           "accounts": [{"name", "password", "haulbayRight", "admin"}],
-                          "haulbay", "failures": ["ACT=MODE[:CODE]"], "delayMs"}
+                          "haulbay", "failures": ["ACT=MODE[:CODE]"], "delayMs",
+                          "sampleData", "tasks", "stateFile", "volumeGB"}
   --haulbay STATE        installed (default), disabled or missing
   --fail ACT=MODE[:CODE] answer ACT (or every request, with ACT "*") with a failure
                          (repeatable). MODE: html404, html500, html-no-title, no-success,
                          session-expired, fail, fail:CODE, none
   --delay-ms N           hold every reply N milliseconds
   --ports-file FILE      also write the "http=" and "https=" lines to FILE (atomically)
+  --sample-data          start with folders, tasks in every state, feeds, filters and a
+                         finished search, for demos
+  --tasks N              add N generated tasks (at most 100000), for benchmarks
+  --state FILE           keep Haulbay's state in FILE: read at start when it exists (then
+                         --sample-data and --tasks are not used), written at exit
+  --volume-gb N          size of the volume that holds the share folders (default 16000)
   --log-requests         one line per request on stderr (login passwords are not shown)
   -h, --help             this text
 
-Error codes: 5000 invalid session, 5001 unknown act, 5002 wrong method, 5100 login refused,
-5300 application not installed, 5301 no right to the application.
+Error codes: 5000 invalid session, 5001 unknown act, 5002 wrong method, 5003 bad parameter,
+5004 not found, 5005 list full, 5019 torrent already listed, 5020 not a torrent file,
+5021 torrent link not downloadable, 5022 unknown torrent, 5100 login refused,
+5300 application not installed, 5301 no right to the application, 5605 volume full,
+5606 no such folder, 5610 folder exists, 5611 bad folder name, 5802 feed exists,
+5901 last enabled search site.
 )";
 }
 

@@ -209,7 +209,7 @@ TEST_F(SessionActsTest, UnservedActsFailAsUnknownNeverWithSuccess) {
     for (const char* script : scripts) {
         for (const bool post : {false, true}) {
             const Json::Value reply = post ? nas.PostAct(script, "no-such-act", sid, "a=b")
-                                           : nas.GetAct(script, "torrent-list", sid);
+                                           : nas.GetAct(script, "no-such-act", sid);
             EXPECT_TRUE(reply.isObject()) << script;
             EXPECT_FALSE(Succeeded(reply)) << script;
             EXPECT_EQ(ErrorCode(reply), 5001) << script;
