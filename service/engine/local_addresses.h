@@ -8,21 +8,10 @@
 #include <vector>
 
 #include "discovery/discovered_nas.h"
+#include "discovery/net/interface_addresses.h"
 #include "service/engine/engine_settings.h"
 
 namespace tandrel::service {
-
-struct LocalAddress {
-    uint32_t address = 0;  // s_addr: network order
-    uint32_t netmask = 0;
-    unsigned ifindex = 0;
-    bool loopback = false;
-    bool running = false;  // the link is up (a pulled cable clears it)
-};
-
-// The IPv4 addresses of the interfaces that are up, in getifaddrs order. False when the list
-// cannot be read.
-bool ReadLocalAddresses(std::vector<LocalAddress>* out);
 
 // The addresses the engine uses: all of them, or those of the configured ones present here (in
 // the configured order).

@@ -1,8 +1,6 @@
 #include "sim/discovery/discovery_responder.h"
 
 #include <arpa/inet.h>
-#include <ifaddrs.h>
-#include <net/if.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -14,6 +12,7 @@
 #include <thread>
 
 #include "discovery/codec/disc_packet.h"
+#include "discovery/net/interface_addresses.h"
 #include "discovery/net/udp_broadcast.h"
 
 namespace tandrel::sim {
@@ -24,17 +23,14 @@ constexpr int kRingSlots = 8;
 constexpr std::chrono::milliseconds kSendTimeout{1000};
 
 std::vector<unsigned> InterfacesOf(const std::vector<uint32_t>& addresses) {
+    std::vector<LocalAddress> all;
     std::vector<unsigned> indexes;
-    ifaddrs* list = nullptr;
-    if (getifaddrs(&list) != 0) return indexes;
-    for (const ifaddrs* i = list; i != nullptr; i = i->ifa_next) {
-        if (i->ifa_addr == nullptr || i->ifa_addr->sa_family != AF_INET) continue;
-        const uint32_t a = reinterpret_cast<const sockaddr_in*>(i->ifa_addr)->sin_addr.s_addr;
-        if (std::find(addresses.begin(), addresses.end(), a) == addresses.end()) continue;
-        std::string name = i->ifa_name;
-        indexes.push_back(if_nametoindex(name.substr(0, name.find(':')).c_str()));
+    ReadLocalAddresses(&all);
+    for (const LocalAddress& local : all) {
+        if (std::find(addresses.begin(), addresses.end(), local.address) != addresses.end()) {
+            indexes.push_back(local.ifindex);
+        }
     }
-    freeifaddrs(list);
     return indexes;
 }
 
