@@ -50,6 +50,14 @@ int Run(const std::vector<std::string>& args) {
     if (simulator.httpsPort() > 0) {
         ports += "https=" + std::to_string(simulator.httpsPort()) + "\n";
     }
+    DiscoveryResponder units(options.discovery);
+    if (!options.discovery.units.empty()) {
+        if (!units.Start(&error)) {
+            std::fprintf(stderr, "nas-sim: %s\n", error.c_str());
+            return 1;
+        }
+        ports += "discovery=" + std::to_string(options.discovery.port) + "\n";
+    }
     std::fputs(ports.c_str(), stdout);
     std::fflush(stdout);
     if (!options.portsFile.empty() && !WriteFileAtomically(options.portsFile, ports, &error)) {
@@ -64,6 +72,7 @@ int Run(const std::vector<std::string>& args) {
     int received = 0;
     while (sigwait(&stopSignals, &received) != 0) {
     }
+    units.Stop();  // the units leave the network
     simulator.Stop();
     if (!options.config.stateFile.empty() && !simulator.SaveState(&error)) {
         std::fprintf(stderr, "nas-sim: %s\n", error.c_str());

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "sim/discovery/discovery_options.h"
 #include "sim/program/config_file.h"
 #include "sim/program/setting_texts.h"
 
@@ -72,6 +73,11 @@ bool ParseProgramOptions(const std::vector<std::string>& args, ProgramOptions* o
         }
         if (option == "--sample-data") {
             options.config.sampleData = true;
+            continue;
+        }
+        if (IsDiscoveryOption(option)) {
+            if (i + 1 >= args.size()) return Fail(error, option + " needs a value");
+            if (!ApplyDiscoveryOption(option, args[++i], &options.discovery, error)) return false;
             continue;
         }
         if (std::find(kValued.begin(), kValued.end(), option) == kValued.end()) {
@@ -149,7 +155,8 @@ std::string UsageText() {
 A simulated NAS on loopback with Haulbay: the session checks, download tasks that move over
 time, torrent uploads and links, RSS feeds and filters, torrent searches, preferences, the
 weekly schedule and the file explorer's folders, over HTTP and HTTPS, with switchable failures.
-Once listening it prints "http=PORT" and "https=PORT" and runs until SIGINT or SIGTERM.
+Once listening it prints "http=PORT" and "https=PORT" (and "discovery=PORT" with discovery
+units) and runs until SIGINT or SIGTERM.
 Sample .torrent files are served at /sim/torrents/NAME.torrent.
 
 Options:
@@ -182,7 +189,8 @@ Options:
   --state FILE           keep Haulbay's state in FILE: read at start when it exists (then
                          --sample-data and --tasks are not used), written at exit
   --volume-gb N          size of the volume that holds the share folders (default 16000)
-  --log-requests         one line per request on stderr (login passwords are not shown)
+)" + DiscoveryOptionsUsage() +
+           R"(  --log-requests         one line per request on stderr (login passwords are not shown)
   -h, --help             this text
 
 Error codes: 5000 invalid session, 5001 unknown act, 5002 wrong method, 5003 bad parameter,

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/discovery/discovery_responder.h"
 #include "sim/nas_simulator.h"
 
 namespace tandrel::sim {
@@ -13,6 +14,7 @@ struct ProgramOptions {
     std::string portsFile;
     bool logRequests = false;
     bool showHelp = false;
+    DiscoveryConfig discovery;  // simulated units on the discovery protocol; none: off
 };
 
 // The arguments after the program name. A --config file is applied first, wherever it stands;
