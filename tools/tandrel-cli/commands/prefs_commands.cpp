@@ -1,6 +1,7 @@
 // Preferences and the weekly schedule of the download application.
 
 #include <ostream>
+#include <string>
 
 #include "api/families/pref_records.h"
 #include "core/text/text_codec.h"
@@ -18,8 +19,15 @@ constexpr const char* kDayNames[kScheduleDays] = {"sun", "mon", "tue", "wed", "t
 
 void PutPrefs(CliContext& context, const DownloadPrefs& prefs, Json::Value& doc) {
     for (const auto& [key, value] : PrefTexts(prefs)) {
-        doc["prefs"][key] = value;
         if (!context.options().json) context.out() << key << "=" << value << "\n";
+        // Typed in JSON: flags as booleans, numbers as numbers, folders as texts.
+        if (key.ends_with("_dir")) {
+            doc["prefs"][key] = value;
+        } else if (value == "true" || value == "false") {
+            doc["prefs"][key] = value == "true";
+        } else {
+            doc["prefs"][key] = static_cast<Json::Int64>(std::stoll(value));
+        }
     }
 }
 
