@@ -1,0 +1,42 @@
+#pragma once
+// Where the application object's messages go: message boxes, or standard error for tests and
+// head-less runs (TANDREL_MESSAGES=stderr), where a box would wait for a click nobody makes.
+
+#include <QString>
+#include <memory>
+
+class QWidget;
+
+namespace tandrel {
+
+struct AppMessage {
+    enum class Icon { kNone, kInformation, kWarning, kError, kQuestion };
+    int textId = 0;  // the string-table id the text came from (0: none)
+    QString text;
+    QString caption;
+    Icon icon = Icon::kNone;
+};
+
+class MessageSink {
+  public:
+    virtual ~MessageSink() = default;
+    virtual void Show(const AppMessage& message, QWidget* owner) = 0;
+};
+
+// Message boxes on the screen.
+class BoxMessageSink : public MessageSink {
+  public:
+    void Show(const AppMessage& message, QWidget* owner) override;
+};
+
+// One line per message on standard error: "message <id> <icon>: <text>".
+class StderrMessageSink : public MessageSink {
+  public:
+    void Show(const AppMessage& message, QWidget* owner) override;
+    static QString Line(const AppMessage& message);
+};
+
+// The sink TANDREL_MESSAGES asks for: "stderr", else message boxes.
+std::unique_ptr<MessageSink> MakeMessageSink();
+
+}  // namespace tandrel
