@@ -205,7 +205,8 @@ void SearchState::RestoreSites(std::vector<SearchSite> sites) {
 }
 
 void SearchState::RestoreSearch(const std::string& query, int id, std::int64_t startedAt,
-                                const std::vector<std::string>& siteNames) {
+                                const std::vector<std::string>& siteNames,
+                                std::size_t reportedTotal, bool reportedFinished) {
     if (searches_.size() >= kMaxSearches || query.empty() || query.size() > kLongestQuery ||
         Find(query) != nullptr) {
         return;
@@ -215,6 +216,8 @@ void SearchState::RestoreSearch(const std::string& query, int id, std::int64_t s
     search.query = query;
     search.startedAt = startedAt;
     search.siteNames = siteNames;
+    search.reportedTotal = reportedTotal;
+    search.reportedFinished = reportedFinished;
     Gather(&search);
     nextId_ = std::max(nextId_, id + 1);
     searches_.push_back(std::move(search));

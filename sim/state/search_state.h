@@ -70,8 +70,10 @@ class SearchState {
 
     // State files.
     void RestoreSites(std::vector<SearchSite> sites);
+    // `reported` is what the index last showed of it, so a restart moves no counter.
     void RestoreSearch(const std::string& query, int id, std::int64_t startedAt,
-                       const std::vector<std::string>& siteNames);
+                       const std::vector<std::string>& siteNames, std::size_t reportedTotal,
+                       bool reportedFinished);
     void SetCounters(int nextId, std::int64_t changeCount);
     int nextId() const { return nextId_; }
 

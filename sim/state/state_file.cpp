@@ -445,8 +445,14 @@ void ReadSearch(Reader& r, const Json::Value& v, SearchState* search) {
         const std::string query = r.Text(entry, "query");
         const auto id = static_cast<int>(r.Int(entry, "id", 1, 1 << 30, 1));
         const std::int64_t started = r.Int(entry, "started_at", INT32_MIN, INT64_MAX / 2, 0);
+        const std::uint64_t total = r.UInt(entry, "reported_total");
+        const bool finished = r.Bool(entry, "reported_finished");
+        if (names.size() > 16) {
+            r.Fail("a search asked too many sites");
+        }
         if (r.ok()) {
-            search->RestoreSearch(query, id, started, names);
+            search->RestoreSearch(query, id, started, names, static_cast<std::size_t>(total),
+                                  finished);
         }
     }
     search->SetCounters(static_cast<int>(r.Int(v, "next_id", 1, 1 << 30, 1)),
@@ -543,6 +549,8 @@ Json::Value WorldToJson(const HaulbayWorld& world) {
         v["id"] = s.id;
         v["started_at"] = static_cast<Json::Int64>(s.startedAt);
         v["sites"] = Texts(s.siteNames);
+        v["reported_total"] = static_cast<Json::UInt64>(s.reportedTotal);
+        v["reported_finished"] = s.reportedFinished;
         searches.append(v);
     }
     search["searches"] = searches;

@@ -194,6 +194,8 @@ void RunOneSecond(TaskTable& table, const DownloadSettings& settings, const Week
     for (const auto& [space, id] : removed) {
         table.Remove(space, id);
     }
+    // A finished download makes room for the next in the queue at once.
+    ActivateQueue(table, settings);
 }
 
 }  // namespace tandrel::sim

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
 
@@ -153,6 +154,43 @@ TEST_F(ProgramTest, WithoutUsersEveryLoginFailsAndSigintStopsIt) {
     EXPECT_EQ(child.Wait(), 0);
 }
 
+TEST_F(ProgramTest, KeepsHaulbaysStateInItsStateFile) {
+    const std::string ports = dir.File("ports");
+    const std::string state = dir.File("state.json");
+    const auto run =
+        [&](const std::function<void(const std::string& base, const std::string& sid)>& work) {
+            Child child(
+                {"--no-https", "--user", "demo:pw", "--state", state, "--ports-file", ports}, Out(),
+                Err());
+            const int http = PortFrom(AwaitPortsFile(ports, child), "http");
+            ASSERT_GT(http, 0) << ReadFile(Err());
+            const std::string base = "http://127.0.0.1:" + std::to_string(http);
+            ProbeRequest login;
+            login.url = base + "/portal/apis/login.cgi?act=login";
+            login.postBody = "account=demo&password=pw";
+            const std::string sid = ParseJson(Fetch(login).body).get("sid", "").asString();
+            work(base, sid);
+            child.Signal(SIGTERM);
+            EXPECT_EQ(child.Wait(), 0) << ReadFile(Err());
+            ::unlink(ports.c_str());
+        };
+    run([](const std::string& base, const std::string& sid) {
+        ProbeRequest add;
+        add.url = base + "/apps/haulbay/btdlm.cgi?act=rss-feed-add&sid=" + sid;
+        add.postBody = "title=Kept&url=http://kept.example.org/rss";
+        EXPECT_TRUE(ParseJson(Fetch(add).body).get("success", false).asBool());
+    });
+    EXPECT_NE(ReadFile(state).find("kept.example.org"), std::string::npos);
+    run([](const std::string& base, const std::string& sid) {
+        ProbeRequest list;
+        list.url = base + "/apps/haulbay/btdlm.cgi?act=rss-feed-list&sid=" + sid;
+        list.postBody = "";
+        const Json::Value feeds = ParseJson(Fetch(list).body);
+        ASSERT_EQ(feeds["items"].size(), 1u) << feeds;
+        EXPECT_EQ(feeds["items"][0]["title"].asString(), "Kept");
+    });
+}
+
 struct ExitCase {
     std::vector<std::string> args;
     int exitCode;
@@ -183,7 +221,8 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{{"--help"}, 0, "--ports-file FILE"}, ExitCase{{"--bogus"}, 2, "unknown option"},
         ExitCase{{"--user", "x"}, 2, "NAME:PASSWORD"},
         ExitCase{{"--bind", "0.0.0.0"}, 1, "loopback"},
-        ExitCase{{"--cert", "/nonexistent.pem", "--key", "/nonexistent.key"}, 1, "cannot read"}));
+        ExitCase{{"--cert", "/nonexistent.pem", "--key", "/nonexistent.key"}, 1, "cannot read"},
+        ExitCase{{"--state", "/proc/version"}, 1, "/proc/version"}));
 
 }  // namespace
 }  // namespace tandrel::sim::testing
