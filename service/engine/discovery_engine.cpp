@@ -77,6 +77,10 @@ bool DiscoveryEngine::Start(std::string* error) {
 void DiscoveryEngine::BeginStop() {
     probeAbort_ = true;
     stop_.Set();
+    {
+        std::lock_guard<std::mutex> lock(orderMutex_);  // a waiting probe thread sees the stop
+    }
+    orderChanged_.notify_all();
 }
 
 void DiscoveryEngine::Stop() {
@@ -156,13 +160,30 @@ void DiscoveryEngine::DispatchPacket(const DiscoveredNas& nas, const uint8_t* pa
             nas.interfaces[i].linkState() != 0 ? ReachState::ToProbe : ReachState::NotProbed);
     }
     if (stop_.IsSet()) return;
-    if (!probes_.Start([this, block] { ProbeThread(block); }, settings_.maxProbeThreads)) {
+    block->ticket = ticketsIssued_;
+    if (probes_.Start([this, block] { ProbeThread(block); }, settings_.maxProbeThreads)) {
+        ++ticketsIssued_;
+    } else {
         Trace(std::string("busy: packet of ") + nas.nasKey + " dropped");
     }
 }
 
+bool DiscoveryEngine::TakeInOrder(ProcessingBlock& block) {
+    {
+        std::unique_lock<std::mutex> lock(orderMutex_);
+        orderChanged_.wait(lock, [&] { return nextTicket_ == block.ticket || stop_.IsSet(); });
+    }
+    const bool answer = !stop_.IsSet() && OnNasEvent(0, block);
+    {
+        std::lock_guard<std::mutex> lock(orderMutex_);
+        ++nextTicket_;
+    }
+    orderChanged_.notify_all();
+    return answer;
+}
+
 void DiscoveryEngine::ProbeThread(const std::shared_ptr<ProcessingBlock>& block) {
-    if (!OnNasEvent(0, *block) || block->nas.command != DISC_ANNOUNCE) return;
+    if (!TakeInOrder(*block) || block->nas.command != DISC_ANNOUNCE) return;
     std::vector<LocalAddress> used;
     UsedAddresses(&used);
     bool anyReachable = false;

@@ -73,6 +73,7 @@ class DiscoveryEngine {
     struct ProcessingBlock {
         KnownNasRecord record;
         DiscoveredNas nas;
+        uint64_t ticket = 0;  // arrival order
     };
     struct PendingRequest {
         int32_t type;
@@ -84,6 +85,8 @@ class DiscoveryEngine {
     void ReceiverLoop();
     void DispatchPacket(const DiscoveredNas& nas, const uint8_t* packet, size_t received);
     void ProbeThread(const std::shared_ptr<ProcessingBlock>& block);
+    // OnNasEvent(0) once every packet that arrived before has had its turn.
+    bool TakeInOrder(ProcessingBlock& block);
     bool OnNasEvent(int event, ProcessingBlock& block);
     bool OnAnnounce(ProcessingBlock& block, int index);
     void OnReply(ProcessingBlock& block, int index);
@@ -128,6 +131,12 @@ class DiscoveryEngine {
     int wakeFd_ = -1;
     std::thread receiverThread_;
     HeaderRing ring_;  // receiver thread only
+    // Packets are taken in arrival order although each has a thread of its own: a stale packet
+    // must never replace the record a newer one left.
+    uint64_t ticketsIssued_ = 0;  // receiver thread only
+    std::mutex orderMutex_;
+    std::condition_variable orderChanged_;
+    uint64_t nextTicket_ = 0;
     ThreadGroup probes_;
 };
 

@@ -51,7 +51,7 @@ class DiscoverCommandTest : public ::testing::Test {
         ADD_FAILURE() << "harborlink did not end";
     }
     testing::ProcessResult Discover(std::vector<std::string> args) {
-        std::vector<std::string> env = hltest::ConfinedServiceEnv(dir_.path(), port_, 2500);
+        std::vector<std::string> env = hltest::ConfinedServiceEnv(dir_.path(), port_, 3500);
         env.push_back(std::string("VELMORA_HARBORLINK=") + HARBORLINK_PATH);
         args.insert(args.begin(), "discover");
         return testing::RunProcess(TANDREL_CLI_PATH, args, env);

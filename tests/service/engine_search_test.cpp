@@ -57,7 +57,9 @@ TEST_F(EngineTest, AUnitThatStopsAnsweringIsRemovedAtTheEndOfTheNextSearchNotBef
 }
 
 TEST_F(EngineTest, ASecondSearchWhileOneRunsGetsTheListAndSharesTheEnd) {
-    StartEngine();
+    EngineSettings settings = Settings();
+    settings.agingWindow = 600ms;  // the second request surely comes while the first runs
+    StartEngine(settings);
     StartUnits({Unit("nas-a", "KEY-A"), Unit("nas-b", "KEY-B")});
     Search(1);
     sink_.Clear();
@@ -67,7 +69,7 @@ TEST_F(EngineTest, ASecondSearchWhileOneRunsGetsTheListAndSharesTheEnd) {
     std::this_thread::sleep_for(100ms);
     engine_->StartSearch(2);
     ASSERT_TRUE(sink_.WaitFor(NOTICE_SEARCH_DONE, 0, 1));
-    std::this_thread::sleep_for(400ms);  // longer than an ageing window: no second end comes
+    std::this_thread::sleep_for(800ms);  // longer than an ageing window: no second end comes
 
     EXPECT_EQ(sink_.Count(NOTICE_SEARCH_DONE, 0), 1u);
     EXPECT_EQ(heard.DistinctOf(DISC_SEARCH), 1u) << "no second series of broadcasts";

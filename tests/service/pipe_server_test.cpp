@@ -149,11 +149,12 @@ TEST_F(PipeServerTest, AReadConnectionWithoutANoticeConnectionIsClosed) {
     Start();
     RawClient client(settings_.runtimeDir);
     ASSERT_TRUE(client.ConnectRead());
+    EXPECT_TRUE(client.ReadConnectionClosed());
     ASSERT_TRUE(client.ConnectNotice());  // after the fact: a new client, still waiting
     auto first = client.Read();
     ASSERT_TRUE(first);
     EXPECT_EQ(first->code, LINK_WRITE_READY);
-    EXPECT_FALSE(client.Read(300ms)) << "the stray read connection was not paired";
+    EXPECT_FALSE(client.Read(300ms)) << "the closed read connection was not paired";
 }
 
 TEST_F(PipeServerTest, AClientThatNeverConnectsItsReadSocketIsGivenUp) {

@@ -83,6 +83,13 @@ class RawClient {
         return true;
     }
     bool closed() const { return closed_; }
+    // True once the service has closed the read connection, within `timeout`.
+    bool ReadConnectionClosed(std::chrono::milliseconds timeout = std::chrono::seconds(5)) {
+        pollfd p{request_, POLLIN, 0};
+        if (poll(&p, 1, static_cast<int>(timeout.count())) <= 0) return false;
+        uint8_t byte;
+        return ReceiveOne(request_, &byte, 1) == 0;
+    }
 
     static ClientMessage Message(int32_t type, int32_t clientId = getpid()) {
         ClientMessage m{};
