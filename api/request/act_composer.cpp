@@ -47,11 +47,14 @@ std::u16string ComposeText(const ApiRequest& request, const ActInfo& act) {
             return u"id=" + Number(s.rssFilterId);
         case BodySource::SearchKeywordEscaped:
             return u"query=" + s.searchKeywordEscaped;
+        // The keyword and category come back from the NAS as the user typed them; escaped, an
+        // "&" or "+" in them stays part of the value instead of starting another field.
         case BodySource::SearchKeyOfEntry:
-            return u"query=" + request.searchKey;
+            return u"query=" + UrlEscapeSegment(request.searchKey);
         case BodySource::SearchResponseQuery: {
-            std::u16string text = u"query=" + request.searchKey + u"&filter=" + s.searchFilter +
-                                  u"&category=" + s.searchCategory;
+            std::u16string text = u"query=" + UrlEscapeSegment(request.searchKey) + u"&filter=" +
+                                  s.searchFilter + u"&category=" +
+                                  UrlEscapeSegment(s.searchCategory);
             if (!s.searchSort.empty() && !s.searchOrder.empty()) {
                 text += u"&sort=" + s.searchSort + u"&order=" + s.searchOrder;
             }
