@@ -50,17 +50,16 @@ void PipeListener::Stop() {
         (void)ignored;
     }
     if (thread_.joinable()) thread_.join();
-    for (int* fd : {&writeListen_, &readListen_}) {
+    const std::pair<int*, const char*> sockets[] = {{&writeListen_, kServiceWriteSocket},
+                                                    {&readListen_, kServiceReadSocket}};
+    for (const auto& [fd, name] : sockets) {
         if (*fd < 0) continue;
+        unlink((settings_.runtimeDir + "/" + name).c_str());
         close(*fd);
         *fd = -1;
     }
-    if (wakeFd_ >= 0) {
-        unlink((settings_.runtimeDir + "/" + kServiceWriteSocket).c_str());
-        unlink((settings_.runtimeDir + "/" + kServiceReadSocket).c_str());
-        close(wakeFd_);
-        wakeFd_ = -1;
-    }
+    if (wakeFd_ >= 0) close(wakeFd_);
+    wakeFd_ = -1;
     pairing_.CancelAll();
     active_.ShutdownAll();
     sessions_.JoinAll();
