@@ -44,7 +44,7 @@ bool ApplyDiscoveryOption(const std::string& option, const std::string& value,
 }
 
 std::string DiscoveryOptionsUsage() {
-    return R"(  --discovery-unit SPEC  a simulated NAS on the discovery protocol (repeatable), e.g.
+    return R"(  --discovery-unit UNIT  a simulated NAS on the discovery protocol (repeatable), e.g.
                          name=nas1,key=00113200A1B2,model=VN-4200,iface=lan1/127.0.0.1/00:11:32:a1:b2:c3
                          more fields: iface again (NAME/ADDRESS/MAC[/down]), mode=N (link
                          aggregation 0..3), web=PORT, https=0|1, ask=CODE, reach=CODE,

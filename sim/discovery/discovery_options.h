@@ -1,6 +1,6 @@
 #pragma once
 // The command-line options that give a program simulated discovery units:
-//   --discovery-unit SPEC      a unit (repeatable; SPEC as ParseDiscoveryUnit reads it)
+//   --discovery-unit UNIT      a unit (repeatable; UNIT as ParseDiscoveryUnit reads it)
 //   --discovery-address IPV4   a local address the units hear and answer on (repeatable;
 //                              default 127.0.0.1, so nothing reaches a real network)
 //   --discovery-port N         the discovery UDP port (default 8888)

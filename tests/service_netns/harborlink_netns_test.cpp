@@ -52,12 +52,12 @@ class NetnsTest : public ::testing::Test {
 
     // One simulated NAS (nas-sim) in namespace A, answering from its own address.
     ChildProcess& StartUnit(const std::string& name, const std::string& key, const char* address) {
-        const std::string spec = "name=" + name + ",key=" + key + ",model=VN-4200,iface=lan1/" +
+        const std::string unit = "name=" + name + ",key=" + key + ",model=VN-4200,iface=lan1/" +
                                  address + "/00:11:32:00:00:0" + key.back();
         units_.push_back(std::make_unique<ChildProcess>(
             hltest::NetnsPair::IpProgram(),
             pair_->Exec(pair_->a(), NAS_SIM_PATH,
-                        {"--no-https", "--discovery-unit", spec, "--discovery-address", address,
+                        {"--no-https", "--discovery-unit", unit, "--discovery-address", address,
                          "--discovery-port", "8888"}),
             env_));
         EXPECT_TRUE(units_.back()->WaitForLine("discovery=", 10s)) << name << " did not start";

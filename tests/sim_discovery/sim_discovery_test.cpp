@@ -1,4 +1,4 @@
-// Simulated discovery units: their specification, their records, and nas-sim running them.
+// Simulated discovery units: their descriptions, their records, and nas-sim running them.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -18,7 +18,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-TEST(DiscoveryUnitSpec, ReadsEveryField) {
+TEST(DiscoveryUnitText, ReadsEveryField) {
     SimDiscoveryUnit u;
     std::string error;
     ASSERT_TRUE(ParseDiscoveryUnit(
@@ -43,8 +43,8 @@ TEST(DiscoveryUnitSpec, ReadsEveryField) {
     EXPECT_EQ(u.askText, "idle");
 }
 
-TEST(DiscoveryUnitSpec, RefusesWhatItCannotRead) {
-    for (const char* spec : {
+TEST(DiscoveryUnitText, RefusesWhatItCannotRead) {
+    for (const char* text : {
              "key=K",                            // no name
              "name=n",                           // no key
              "name=n,key=0123456789ABCDEFGHIJ",  // key too long for the packet
@@ -58,8 +58,8 @@ TEST(DiscoveryUnitSpec, RefusesWhatItCannotRead) {
          }) {
         SimDiscoveryUnit u;
         std::string error;
-        EXPECT_FALSE(ParseDiscoveryUnit(spec, &u, &error)) << spec;
-        EXPECT_FALSE(error.empty()) << spec;
+        EXPECT_FALSE(ParseDiscoveryUnit(text, &u, &error)) << text;
+        EXPECT_FALSE(error.empty()) << text;
     }
     DiscoveryConfig config;
     std::string error;
@@ -69,7 +69,7 @@ TEST(DiscoveryUnitSpec, RefusesWhatItCannotRead) {
     EXPECT_EQ(config.port, 47000);
 }
 
-TEST(DiscoveryUnitSpec, InterfaceNamesGiveKindAndNumber) {
+TEST(DiscoveryUnitText, InterfaceNamesGiveKindAndNumber) {
     SimDiscoveryUnit u = service::Unit("n", "K");
     u.interfaces = {{"lan2", service::Ip("10.0.0.2"), "m", true},
                     {"LAGG2", service::Ip("10.0.0.9"), "m", true},
