@@ -12,7 +12,7 @@ TextArg::TextArg(std::string_view utf8) : value_(FromUtf8(utf8)) {}
 
 namespace {
 
-struct Spec {
+struct Conversion {
     bool left = false;
     bool alternate = false;
     bool zero = false;
@@ -33,24 +33,24 @@ bool ReadNumber(std::u16string_view format, size_t& pos, int& value) {
 }
 
 // Parses the conversion that starts after the "%" at `pos`; on success `pos` is past it.
-bool ParseSpec(std::u16string_view format, size_t& pos, Spec& spec) {
+bool ParseConversion(std::u16string_view format, size_t& pos, Conversion& conv) {
     for (; pos < format.size(); ++pos) {
         char16_t c = format[pos];
         if (c == u'-') {
-            spec.left = true;
+            conv.left = true;
         } else if (c == u'#') {
-            spec.alternate = true;
+            conv.alternate = true;
         } else if (c == u'0') {
-            spec.zero = true;
+            conv.zero = true;
         } else {
             break;
         }
     }
-    if (!ReadNumber(format, pos, spec.width)) return false;
+    if (!ReadNumber(format, pos, conv.width)) return false;
     if (pos < format.size() && format[pos] == u'.') {
         int precision = 0;
         if (!ReadNumber(format, ++pos, precision)) return false;
-        spec.precision = precision;
+        conv.precision = precision;
     }
     std::u16string_view rest = format.substr(pos);
     if (rest.starts_with(u"I64")) {
@@ -72,7 +72,7 @@ bool ParseSpec(std::u16string_view format, size_t& pos, Spec& spec) {
         case u's':
         case u'S':
         case u'f':
-            spec.type = type;
+            conv.type = type;
             ++pos;
             return true;
         default:
@@ -131,42 +131,43 @@ std::uint64_t Magnitude(std::int64_t value) {
 }
 
 // Pads `body` (behind an optional sign or prefix) to the field width.
-void Emit(std::u16string& out, const Spec& spec, std::u16string_view prefix,
+void Emit(std::u16string& out, const Conversion& conv, std::u16string_view prefix,
           std::u16string_view body, bool numeric) {
     size_t length = prefix.size() + body.size();
     size_t pad =
-        spec.width > 0 && length < static_cast<size_t>(spec.width) ? spec.width - length : 0;
-    if (spec.left) {
+        conv.width > 0 && length < static_cast<size_t>(conv.width) ? conv.width - length : 0;
+    if (conv.left) {
         out.append(prefix).append(body).append(pad, u' ');
-    } else if (spec.zero && numeric) {
+    } else if (conv.zero && numeric) {
         out.append(prefix).append(pad, u'0').append(body);
     } else {
         out.append(pad, u' ').append(prefix).append(body);
     }
 }
 
-void EmitText(std::u16string& out, const Spec& spec, std::u16string_view text) {
-    if (spec.precision && text.size() > static_cast<size_t>(*spec.precision)) {
-        text = text.substr(0, *spec.precision);
+void EmitText(std::u16string& out, const Conversion& conv, std::u16string_view text) {
+    if (conv.precision && text.size() > static_cast<size_t>(*conv.precision)) {
+        text = text.substr(0, *conv.precision);
     }
-    Emit(out, spec, {}, text, false);
+    Emit(out, conv, {}, text, false);
 }
 
-void EmitInteger(std::u16string& out, const Spec& spec, bool negative, std::uint64_t magnitude) {
-    bool hex = spec.type == u'x' || spec.type == u'X';
-    std::u16string digits = Digits(magnitude, hex ? 16 : 10, spec.type == u'X');
-    if (spec.precision) {
-        if (*spec.precision == 0 && magnitude == 0) digits.clear();
-        if (digits.size() < static_cast<size_t>(*spec.precision)) {
-            digits.insert(0, *spec.precision - digits.size(), u'0');
+void EmitInteger(std::u16string& out, const Conversion& conv, bool negative,
+                 std::uint64_t magnitude) {
+    bool hex = conv.type == u'x' || conv.type == u'X';
+    std::u16string digits = Digits(magnitude, hex ? 16 : 10, conv.type == u'X');
+    if (conv.precision) {
+        if (*conv.precision == 0 && magnitude == 0) digits.clear();
+        if (digits.size() < static_cast<size_t>(*conv.precision)) {
+            digits.insert(0, *conv.precision - digits.size(), u'0');
         }
     }
     std::u16string_view prefix = negative ? u"-"
-                                 : hex && spec.alternate && magnitude
-                                     ? (spec.type == u'X' ? u"0X" : u"0x")
+                                 : hex && conv.alternate && magnitude
+                                     ? (conv.type == u'X' ? u"0X" : u"0x")
                                      : u"";
-    Spec padding = spec;
-    if (spec.precision) padding.zero = false;  // as printf: a precision turns off zero padding
+    Conversion padding = conv;
+    if (conv.precision) padding.zero = false;  // as printf: a precision turns off zero padding
     Emit(out, padding, prefix, digits, true);
 }
 
@@ -195,13 +196,13 @@ struct Number {
     }
 };
 
-void EmitNumber(std::u16string& out, const Spec& spec, const Number& number) {
-    Spec plain = spec;
+void EmitNumber(std::u16string& out, const Conversion& conv, const Number& number) {
+    Conversion plain = conv;
     plain.precision.reset();
-    switch (spec.type) {
+    switch (conv.type) {
         case u's':
         case u'S':
-            EmitText(out, spec, number.Text());
+            EmitText(out, conv, number.Text());
             return;
         case u'c':
         case u'C': {
@@ -220,26 +221,26 @@ void EmitNumber(std::u16string& out, const Spec& spec, const Number& number) {
             double real = number.Real();
             bool negative = std::signbit(real) && real != 0;
             Emit(out, plain, negative ? u"-" : u"",
-                 Fixed(std::fabs(real), spec.precision.value_or(6)), true);
+                 Fixed(std::fabs(real), conv.precision.value_or(6)), true);
             return;
         }
         default:  // d i u x X
             break;
     }
-    bool hex = spec.type == u'x' || spec.type == u'X';
+    bool hex = conv.type == u'x' || conv.type == u'X';
     if (number.kind == Number::Kind::kReal) {
         Emit(out, plain, {}, number.Text(), false);
     } else if (number.kind == Number::Kind::kUnsigned) {
-        EmitInteger(out, spec, false, number.u);
+        EmitInteger(out, conv, false, number.u);
     } else if (hex && number.s < 0) {
         // Hexadecimal shows the bits, as the C library does.
-        EmitInteger(out, spec, false, static_cast<std::uint64_t>(number.s));
+        EmitInteger(out, conv, false, static_cast<std::uint64_t>(number.s));
     } else {
-        EmitInteger(out, spec, number.s < 0, Magnitude(number.s));
+        EmitInteger(out, conv, number.s < 0, Magnitude(number.s));
     }
 }
 
-void EmitArgument(std::u16string& out, const Spec& spec, const TextArg& arg) {
+void EmitArgument(std::u16string& out, const Conversion& conv, const TextArg& arg) {
     const TextArg::Value& value = arg.value();
     // Text is shown as text whatever the conversion asked for; a precision then means nothing
     // unless the conversion was one for text.
@@ -263,11 +264,11 @@ void EmitArgument(std::u16string& out, const Spec& spec, const TextArg& arg) {
         }
     }
     if (!isText) {
-        EmitNumber(out, spec, number);
+        EmitNumber(out, conv, number);
         return;
     }
-    Spec textSpec = spec;
-    if (spec.type != u's' && spec.type != u'S') textSpec.precision.reset();
+    Conversion textSpec = conv;
+    if (conv.type != u's' && conv.type != u'S') textSpec.precision.reset();
     EmitText(out, textSpec, text);
 }
 
@@ -288,14 +289,14 @@ std::u16string FormatText(std::u16string_view format, std::span<const TextArg> a
             continue;
         }
         size_t end = percent + 1;
-        Spec spec;
-        if (!ParseSpec(format, end, spec) || next >= args.size()) {
+        Conversion conv;
+        if (!ParseConversion(format, end, conv) || next >= args.size()) {
             // Not a conversion, or nothing left to put there: keep the text as written.
             out.push_back(u'%');
             pos = percent + 1;
             continue;
         }
-        EmitArgument(out, spec, args[next++]);
+        EmitArgument(out, conv, args[next++]);
         pos = end;
     }
     return out;
