@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <thread>
 
 #include "tests/sim/haulbay_harness.h"
 
@@ -363,6 +365,35 @@ TEST_F(TaskActsTest, LimitedHoursFollowTheScheduleOnUtc) {
     EXPECT_LE(Bytes(nas.List()["total_download_speed"].asString()), 50000);
     nas.Advance(3600);
     EXPECT_GT(Bytes(nas.List()["total_download_speed"].asString()), 50000);
+}
+
+TEST_F(TaskActsTest, ClientsAtTheSameTimeSeeOneState) {
+    for (const char* sample : {"orbital-linux-dvd", "open-movie-collection", "field-recordings"}) {
+        ASSERT_GT(nas.AddSample(sample), 0);
+    }
+    std::atomic<int> failures{0};
+    std::vector<std::thread> clients;
+    for (int c = 0; c < 6; ++c) {
+        clients.emplace_back([this, c, &failures] {
+            for (int i = 0; i < 15; ++i) {
+                const std::string id = "id=" + std::to_string(1 + (c + i) % 3);
+                const Json::Value reply =
+                    i % 3 == 0   ? nas.List()
+                    : i % 3 == 1 ? nas.Downloads(c % 2 ? "torrent-stop" : "torrent-start", id)
+                                 : nas.Downloads("torrent-info", id);
+                if (!Succeeded(reply)) ++failures;
+                nas.Advance(1);
+            }
+        });
+    }
+    for (std::thread& client : clients)
+        client.join();
+    EXPECT_EQ(failures.load(), 0);
+    const Json::Value list = nas.List();
+    ASSERT_EQ(list["files"].size(), 3u);
+    for (Json::ArrayIndex i = 0; i < 3; ++i) {
+        EXPECT_EQ(list["files"][i]["position"].asInt(), static_cast<int>(i) + 1);
+    }
 }
 
 }  // namespace
