@@ -114,10 +114,10 @@ SimReply CreateFolder(const HaulbayCall& call, HaulbayWorld& world) {
 }  // namespace
 
 void AddFolderActs(ActRouter& router, HaulbayContext context) {
-    HaulbayActSpec tree{cgi::kFileExplorer, "get_tree", "GET", BodyCoding::Utf8};
+    HaulbayActInfo tree{cgi::kFileExplorer, "get_tree", "GET", BodyCoding::Utf8};
     tree.needsApp = false;
     AddHaulbayAct(router, context, tree, GetTree);
-    HaulbayActSpec create{cgi::kFileExplorer, "createdir", "POST", BodyCoding::Utf8};
+    HaulbayActInfo create{cgi::kFileExplorer, "createdir", "POST", BodyCoding::Utf8};
     create.needsApp = false;
     AddHaulbayAct(router, context, create, CreateFolder);
 }

@@ -23,13 +23,13 @@ TextFields DecodeFields(const std::string& text, BodyCoding coding) {
     return TextFields(std::move(pairs));
 }
 
-void AddHaulbayAct(ActRouter& router, HaulbayContext context, const HaulbayActSpec& spec,
+void AddHaulbayAct(ActRouter& router, HaulbayContext context, const HaulbayActInfo& act,
                    HaulbayHandler handler) {
-    const bool needsApp = spec.needsApp;
-    const BodyCoding coding = spec.coding;
-    const bool get = std::string(spec.method) == "GET";
-    const bool formBody = spec.formBody;
-    router.AddAct({spec.path, spec.act, spec.method, true,
+    const bool needsApp = act.needsApp;
+    const BodyCoding coding = act.coding;
+    const bool get = std::string(act.method) == "GET";
+    const bool formBody = act.formBody;
+    router.AddAct({act.path, act.act, act.method, true,
                    [context, needsApp, coding, get, formBody, handler](const ActCall& call) {
                        if (needsApp) {
                            const AppState app = context.nas.app();

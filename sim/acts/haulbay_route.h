@@ -30,7 +30,7 @@ struct HaulbayContext {
     HaulbayState& haulbay;
 };
 
-struct HaulbayActSpec {
+struct HaulbayActInfo {
     const char* path;
     const char* act;
     const char* method;
@@ -39,7 +39,7 @@ struct HaulbayActSpec {
     bool formBody = true;  // false: the body is no form (uploads); the fields stay empty
 };
 
-void AddHaulbayAct(ActRouter& router, HaulbayContext context, const HaulbayActSpec& spec,
+void AddHaulbayAct(ActRouter& router, HaulbayContext context, const HaulbayActInfo& act,
                    HaulbayHandler handler);
 
 // Pairs of a form text decoded to UTF-8.

@@ -158,7 +158,7 @@ SimReply Add(const HaulbayCall& call, HaulbayWorld& world) {
 }  // namespace
 
 void AddTorrentIntakeActs(ActRouter& router, HaulbayContext context) {
-    HaulbayActSpec upload{cgi::kUpload, "torrent-upload", "POST", BodyCoding::Ansi};
+    HaulbayActInfo upload{cgi::kUpload, "torrent-upload", "POST", BodyCoding::Ansi};
     upload.formBody = false;
     AddHaulbayAct(router, context, upload, Upload);
     AddHaulbayAct(router, context, {cgi::kDownloads, "torrent-add-url", "POST", BodyCoding::Ansi},

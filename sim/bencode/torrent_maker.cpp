@@ -46,20 +46,20 @@ Value PathList(const std::string& path) {
 
 }  // namespace
 
-std::string MakeTorrentFile(const TorrentSpec& spec) {
+std::string MakeTorrentFile(const TorrentLayout& layout) {
     std::uint64_t total = 0;
-    for (const TorrentFile& file : spec.files) {
+    for (const TorrentFile& file : layout.files) {
         total += file.size;
     }
     const std::uint64_t pieceLength = PieceLengthFor(total);
     Value info = Value::Dict();
-    info.dict.emplace_back("name", Value::String(spec.name));
+    info.dict.emplace_back("name", Value::String(layout.name));
     info.dict.emplace_back("piece length", Value::Integer(static_cast<std::int64_t>(pieceLength)));
     info.dict.emplace_back(
-        "pieces", Value::String(PieceTable(spec.name, (total + pieceLength - 1) / pieceLength)));
-    if (spec.multiFile) {
+        "pieces", Value::String(PieceTable(layout.name, (total + pieceLength - 1) / pieceLength)));
+    if (layout.multiFile) {
         Value files = Value::List();
-        for (const TorrentFile& file : spec.files) {
+        for (const TorrentFile& file : layout.files) {
             Value entry = Value::Dict();
             entry.dict.emplace_back("length", Value::Integer(static_cast<std::int64_t>(file.size)));
             entry.dict.emplace_back("path", PathList(file.path));
@@ -70,7 +70,7 @@ std::string MakeTorrentFile(const TorrentSpec& spec) {
         info.dict.emplace_back("length", Value::Integer(static_cast<std::int64_t>(total)));
     }
     Value root = Value::Dict();
-    root.dict.emplace_back("announce", Value::String(spec.announce));
+    root.dict.emplace_back("announce", Value::String(layout.announce));
     root.dict.emplace_back("created by", Value::String("nas-sim"));
     root.dict.emplace_back("info", std::move(info));
     return bencode::Encode(root);

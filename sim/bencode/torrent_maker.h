@@ -10,13 +10,13 @@
 
 namespace tandrel::sim {
 
-struct TorrentSpec {
+struct TorrentLayout {
     std::string name;                // UTF-8
     std::vector<TorrentFile> files;  // one file named like the torrent: a single-file torrent
     bool multiFile = false;
     std::string announce = "http://tracker.example.org:6969/announce";
 };
 
-std::string MakeTorrentFile(const TorrentSpec& spec);
+std::string MakeTorrentFile(const TorrentLayout& layout);
 
 }  // namespace tandrel::sim

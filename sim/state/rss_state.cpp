@@ -180,7 +180,7 @@ std::vector<RssItem> RssState::Items(const RssFeed& feed, std::int64_t now) cons
         item.title = MadeUpTitle(seed, theme);
         item.link = "http://" + host + "/item/" + std::to_string(item.id);
         item.torrentFile = GeneratedTorrentFileName(seed, item.title);
-        item.size = TotalSize(GeneratedTorrentSpec(seed, item.title));
+        item.size = TotalSize(GeneratedTorrentLayout(seed, item.title));
         item.publishedAt = publishedAt;
         items.push_back(std::move(item));
     };

@@ -121,7 +121,7 @@ void SearchState::Gather(Search* search) const {
             const std::string torrentTitle = TorrentTitle(plain);
             result.category = Mix(seed, 8) % 4 == 0 ? CategoryName(seed) : ThemeCategory(theme);
             result.torrentFile = GeneratedTorrentFileName(seed, torrentTitle);
-            result.size = TotalSize(GeneratedTorrentSpec(seed, torrentTitle));
+            result.size = TotalSize(GeneratedTorrentLayout(seed, torrentTitle));
             const bool unknown = Mix(seed, 9) % 8 == 0;
             result.seeds = unknown ? -1 : static_cast<int>(Pick(Mix(seed, 10), 0, 5000));
             result.peers = unknown ? -1 : static_cast<int>(Pick(Mix(seed, 11), 0, 2000));

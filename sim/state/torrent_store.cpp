@@ -14,22 +14,22 @@ constexpr std::uint64_t kGB = 1000 * kMB;
 constexpr std::size_t kLongestTitle = 200;
 constexpr const char* kBrokenSample = "broken";
 
-TorrentSpec Single(std::string name, std::uint64_t size) {
-    TorrentSpec spec;
-    spec.files.push_back({name, size});
-    spec.name = std::move(name);
-    return spec;
+TorrentLayout Single(std::string name, std::uint64_t size) {
+    TorrentLayout layout;
+    layout.files.push_back({name, size});
+    layout.name = std::move(name);
+    return layout;
 }
 
-TorrentSpec Multi(std::string name, std::vector<TorrentFile> files) {
-    TorrentSpec spec;
-    spec.name = std::move(name);
-    spec.files = std::move(files);
-    spec.multiFile = true;
-    return spec;
+TorrentLayout Multi(std::string name, std::vector<TorrentFile> files) {
+    TorrentLayout layout;
+    layout.name = std::move(name);
+    layout.files = std::move(files);
+    layout.multiFile = true;
+    return layout;
 }
 
-std::map<std::string, TorrentSpec> SampleSpecs() {
+std::map<std::string, TorrentLayout> SampleLayouts() {
     std::vector<TorrentFile> tracks;
     for (int i = 1; i <= 12; ++i) {
         char name[64];
@@ -105,7 +105,7 @@ bool ReadGeneratedName(std::string_view name, std::uint64_t* seed, std::string* 
 
 }  // namespace
 
-TorrentSpec GeneratedTorrentSpec(std::uint64_t seed, const std::string& title) {
+TorrentLayout GeneratedTorrentLayout(std::uint64_t seed, const std::string& title) {
     const std::uint64_t count = Pick(Mix(seed, 1), 1, 4);
     if (count == 1) {
         return Single(title + (Pick(Mix(seed, 2), 0, 1) ? ".mkv" : ".mp4"),
@@ -124,15 +124,15 @@ std::string GeneratedTorrentFileName(std::uint64_t seed, const std::string& titl
     return "g-" + HexSeed(seed) + "-" + EscapeName(title.substr(0, kLongestTitle)) + ".torrent";
 }
 
-std::uint64_t TotalSize(const TorrentSpec& spec) {
+std::uint64_t TotalSize(const TorrentLayout& layout) {
     std::uint64_t total = 0;
-    for (const TorrentFile& file : spec.files) {
+    for (const TorrentFile& file : layout.files) {
         total += file.size;
     }
     return total;
 }
 
-TorrentStore::TorrentStore() : samples_(SampleSpecs()) {}
+TorrentStore::TorrentStore() : samples_(SampleLayouts()) {}
 
 std::optional<std::string> TorrentStore::FileBytes(std::string_view name) const {
     if (name == kBrokenSample) {
@@ -145,14 +145,14 @@ std::optional<std::string> TorrentStore::FileBytes(std::string_view name) const 
     std::uint64_t seed = 0;
     std::string title;
     if (ReadGeneratedName(name, &seed, &title)) {
-        return MakeTorrentFile(GeneratedTorrentSpec(seed, title));
+        return MakeTorrentFile(GeneratedTorrentLayout(seed, title));
     }
     return std::nullopt;
 }
 
 std::vector<std::string> TorrentStore::SampleNames() const {
     std::vector<std::string> names = {kBrokenSample};
-    for (const auto& [name, spec] : samples_) {
+    for (const auto& [name, layout] : samples_) {
         names.push_back(name);
     }
     return names;

@@ -22,10 +22,10 @@ namespace tandrel::sim {
 inline constexpr const char* kServedTorrentsPath = "/sim/torrents/";
 
 // The torrent behind a generated name; the same seed and title always give the same torrent.
-TorrentSpec GeneratedTorrentSpec(std::uint64_t seed, const std::string& title);
+TorrentLayout GeneratedTorrentLayout(std::uint64_t seed, const std::string& title);
 // The file name ("g-....torrent") under which a generated torrent is served.
 std::string GeneratedTorrentFileName(std::uint64_t seed, const std::string& title);
-std::uint64_t TotalSize(const TorrentSpec& spec);
+std::uint64_t TotalSize(const TorrentLayout& layout);
 
 class TorrentStore {
   public:
@@ -45,7 +45,7 @@ class TorrentStore {
     void Restore(const std::string& reference, TorrentMeta meta);
 
   private:
-    std::map<std::string, TorrentSpec> samples_;  // made into files when asked for
+    std::map<std::string, TorrentLayout> samples_;  // made into files when asked for
     std::map<std::string, TorrentMeta> staged_;
     std::deque<std::string> stagedOrder_;
 };

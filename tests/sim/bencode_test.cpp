@@ -111,15 +111,15 @@ std::string Sha1Hex(const std::string& bytes) {
 }
 
 TEST(TorrentMetaTest, ReadsAMultiFileTorrentAndHashesItsInfo) {
-    TorrentSpec spec;
-    spec.name = "Collection \xE6\xB5\xB7";
-    spec.multiFile = true;
-    spec.files = {{"a/one.mkv", 1500000}, {"two.txt", 10}, {"empty", 0}};
-    const std::string bytes = MakeTorrentFile(spec);
+    TorrentLayout layout;
+    layout.name = "Collection \xE6\xB5\xB7";
+    layout.multiFile = true;
+    layout.files = {{"a/one.mkv", 1500000}, {"two.txt", 10}, {"empty", 0}};
+    const std::string bytes = MakeTorrentFile(layout);
     TorrentMeta meta;
     std::string error;
     ASSERT_TRUE(ReadTorrentMeta(bytes, &meta, &error)) << error;
-    EXPECT_EQ(meta.name, spec.name);
+    EXPECT_EQ(meta.name, layout.name);
     EXPECT_TRUE(meta.multiFile);
     ASSERT_EQ(meta.files.size(), 3u);
     EXPECT_EQ(meta.files[0].path, "a/one.mkv");
@@ -131,12 +131,12 @@ TEST(TorrentMetaTest, ReadsAMultiFileTorrentAndHashesItsInfo) {
 }
 
 TEST(TorrentMetaTest, ASingleFileTorrentIsOneFileNamedLikeIt) {
-    TorrentSpec spec;
-    spec.name = "disk.iso";
-    spec.files = {{"disk.iso", 4400000000ULL}};
+    TorrentLayout layout;
+    layout.name = "disk.iso";
+    layout.files = {{"disk.iso", 4400000000ULL}};
     TorrentMeta meta;
     std::string error;
-    ASSERT_TRUE(ReadTorrentMeta(MakeTorrentFile(spec), &meta, &error)) << error;
+    ASSERT_TRUE(ReadTorrentMeta(MakeTorrentFile(layout), &meta, &error)) << error;
     EXPECT_FALSE(meta.multiFile);
     ASSERT_EQ(meta.files.size(), 1u);
     EXPECT_EQ(meta.files[0].path, "disk.iso");
