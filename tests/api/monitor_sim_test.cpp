@@ -64,7 +64,7 @@ TEST_F(MonitorSimTest, OneMessagePerOutageAndOnlineAgainAfterLogin) {
     EXPECT_EQ(observer_.online.load(), 1);
     EXPECT_TRUE(session_->monitor().messagesEnabled());
 
-    // Messages of posted requests are shown again: the simulated NAS refuses torrent-start.
+    // Messages of posted requests are shown again: a torrent-start without ids is refused.
     EXPECT_TRUE(session_->PostRequest(K::TorrentStart, nullptr));
     ASSERT_TRUE(AllCollected());
     EXPECT_EQ(sink_.textIds(), (std::vector<int>{219, 267}));
