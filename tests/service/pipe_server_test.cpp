@@ -210,9 +210,9 @@ TEST_F(PipeServerTest, WithoutAnyClientTheServiceEndsAfterOneHousekeepingInterva
 }
 
 TEST_F(PipeServerTest, AKilledClientIsDroppedAtTheNextPing) {
-    settings_.housekeeping = 300ms;
+    settings_.housekeeping = 1s;  // slow sanitizer builds under load still answer every ping
     Start();
-    hltest::ChildProcess client(HL_LINK_CLIENT, {"--no-launch", "--attempt-ms", "10"},
+    hltest::ChildProcess client(HL_LINK_CLIENT, {"--no-launch", "--attempt-ms", "100"},
                                 {"VELMORA_RUNTIME_DIR=" + settings_.runtimeDir});
     ASSERT_TRUE(client.WaitForLine("state running", 10s));
     ASSERT_TRUE(WaitRegistered(client.pid(), true));
