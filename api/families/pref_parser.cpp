@@ -2,18 +2,24 @@
 // PreferencesRecord.
 
 #include <array>
+#include <cstdint>
 
 #include "api/families/act_parsers.h"
 #include "api/families/pref_records.h"
 #include "api/families/reply_read.h"
-#include "api/json/json_read.h"
 #include "api/session/nas_session.h"
 
 namespace tandrel {
 namespace {
 
-using json::ReadBool;
-using json::ReadInt;
+// Missing members and members of another type read as false and 0.
+bool ReadBool(const Json::Value& r, const char* name) {
+    return reply::Bool(reply::Get(r, name)).value_or(false);
+}
+
+std::int64_t ReadInt(const Json::Value& r, const char* name) {
+    return reply::Int(reply::Get(r, name)).value_or(0);
+}
 
 void ReadFolder(const Json::Value& reply, const char* name, const reply::TextDecoder& text,
                 std::u16string& out) {

@@ -2,7 +2,7 @@
 
 #include <curl/curl.h>
 
-#include "api/json/json_read.h"
+#include "api/families/reply_read.h"
 #include "api/session/nas_session.h"
 #include "core/strings/string_table.h"
 #include "core/text/text_codec.h"
@@ -20,9 +20,10 @@ bool CheckEnvelope(ApiRequest& request) {
     const HttpTransfer& transfer = *request.transfer;
     if (transfer.replyParsed) {
         // A reply without "success" is a failure with error code 0.
-        request.success = json::ReadBool(transfer.replyJson, "success");
+        request.success = reply::Bool(reply::Get(transfer.replyJson, "success")).value_or(false);
         if (!request.success) {
-            request.errorCode = static_cast<int>(json::ReadInt(transfer.replyJson, "error_code"));
+            request.errorCode = static_cast<int>(
+                reply::Int(reply::Get(transfer.replyJson, "error_code")).value_or(0));
             MapFailure(request);
         }
         return request.success;

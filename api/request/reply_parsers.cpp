@@ -1,11 +1,23 @@
 #include "api/request/reply_parsers.h"
 
 #include "api/families/family_parsers.h"
-#include "api/json/json_read.h"
+#include "api/families/reply_read.h"
 #include "api/session/nas_session.h"
 #include "core/text/text_codec.h"
 
 namespace tandrel {
+namespace {
+
+// The session id as the NAS sent it: a string's bytes, or a whole number in decimal.
+std::string SessionIdBytes(const Json::Value* value) {
+    if (!value) return {};
+    if (value->isString()) return value->asString();
+    if (value->isInt64()) return std::to_string(value->asInt64());
+    if (value->isUInt64()) return std::to_string(value->asUInt64());
+    return {};
+}
+
+}  // namespace
 
 void ParseActReply(ApiRequest& request, const ActInfo& act) {
     NasSession& session = *request.session;
@@ -13,15 +25,16 @@ void ParseActReply(ApiRequest& request, const ActInfo& act) {
     switch (request.kind) {
         case RequestKind::Login:
             session.MarkLoggedIn(
-                FromAnsi(json::ReadScalarText(reply, "sid"), session.settings().ansiCodePage),
-                json::ReadInt(reply, "isAdminGroup") != 0);
+                FromAnsi(SessionIdBytes(reply::Get(reply, "sid")), session.settings().ansiCodePage),
+                reply::Int(reply::Get(reply, "isAdminGroup")).value_or(0) != 0);
             break;
         case RequestKind::Logout:
             session.ClearLoginHeld();
             break;
         case RequestKind::AppInfoInstalled:
-            session.SetStatus(json::ReadBool(reply, "enabled") ? ConnectionStatus::Connected
-                                                               : ConnectionStatus::AppMissing);
+            session.SetStatus(reply::Bool(reply::Get(reply, "enabled")).value_or(false)
+                                  ? ConnectionStatus::Connected
+                                  : ConnectionStatus::AppMissing);
             break;
         default:
             ParseFamilyReply(request, act);
