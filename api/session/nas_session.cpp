@@ -18,12 +18,7 @@ NasSession::~NasSession() {
 }
 
 void NasSession::SetConnection(const NasConnection& connection) {
-    connection_.https = connection.https;
-    connection_.host = connection.host;
-    connection_.account = connection.account;
-    connection_.password = connection.password;
-    connection_.port = connection.port;
-    connection_.tls = connection.tls;
+    connection_ = connection;
 }
 
 TransferOptions NasSession::MakeTransferOptions() const {
