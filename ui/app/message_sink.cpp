@@ -45,6 +45,16 @@ void BoxMessageSink::Show(const AppMessage& message, QWidget* owner) {
     box.exec();
 }
 
+bool BoxMessageSink::Ask(const AppMessage& message, AskButtons buttons, QWidget* owner) {
+    const bool yesNo = buttons == AskButtons::kYesNo;
+    QMessageBox box(
+        BoxIcon(message.icon), message.caption, message.text,
+        yesNo ? (QMessageBox::Yes | QMessageBox::No) : (QMessageBox::Ok | QMessageBox::Cancel),
+        owner);
+    const int answer = box.exec();
+    return answer == (yesNo ? QMessageBox::Yes : QMessageBox::Ok);
+}
+
 QString StderrMessageSink::Line(const AppMessage& message) {
     return QStringLiteral("message %1 %2: %3")
         .arg(message.textId)
@@ -56,7 +66,14 @@ void StderrMessageSink::Show(const AppMessage& message, QWidget*) {
     std::fflush(stderr);
 }
 
-std::unique_ptr<MessageSink> MakeMessageSink() {
+bool StderrMessageSink::Ask(const AppMessage& message, AskButtons, QWidget*) {
+    const bool yes = qEnvironmentVariable("TANDREL_ANSWER") != QLatin1String("no");
+    std::fprintf(stderr, "%s [%s]\n", Line(message).toUtf8().constData(), yes ? "yes" : "no");
+    std::fflush(stderr);
+    return yes;
+}
+
+std::unique_ptr<AppMessageSink> MakeMessageSink() {
     if (qEnvironmentVariable("TANDREL_MESSAGES") == QLatin1String("stderr")) {
         return std::make_unique<StderrMessageSink>();
     }

@@ -17,26 +17,34 @@ struct AppMessage {
     Icon icon = Icon::kNone;
 };
 
-class MessageSink {
+// The buttons of a question; Ask returns true for Yes or OK.
+enum class AskButtons { kYesNo, kOkCancel };
+
+class AppMessageSink {
   public:
-    virtual ~MessageSink() = default;
+    virtual ~AppMessageSink() = default;
     virtual void Show(const AppMessage& message, QWidget* owner) = 0;
+    virtual bool Ask(const AppMessage& message, AskButtons buttons, QWidget* owner) = 0;
 };
 
 // Message boxes on the screen.
-class BoxMessageSink : public MessageSink {
+class BoxMessageSink : public AppMessageSink {
   public:
     void Show(const AppMessage& message, QWidget* owner) override;
+    bool Ask(const AppMessage& message, AskButtons buttons, QWidget* owner) override;
 };
 
-// One line per message on standard error: "message <id> <icon>: <text>".
-class StderrMessageSink : public MessageSink {
+// One line per message on standard error: "message <id> <icon>: <text>". Questions are
+// printed the same way and answered by TANDREL_ANSWER ("no" says No or Cancel; anything else
+// Yes or OK), so a head-less run never waits for a click.
+class StderrMessageSink : public AppMessageSink {
   public:
     void Show(const AppMessage& message, QWidget* owner) override;
+    bool Ask(const AppMessage& message, AskButtons buttons, QWidget* owner) override;
     static QString Line(const AppMessage& message);
 };
 
 // The sink TANDREL_MESSAGES asks for: "stderr", else message boxes.
-std::unique_ptr<MessageSink> MakeMessageSink();
+std::unique_ptr<AppMessageSink> MakeMessageSink();
 
 }  // namespace tandrel

@@ -209,6 +209,16 @@ void COrnellApp::ShowMessage(int textId, const QString& text, AppMessage::Icon i
     messages_->Show(message, owner);
 }
 
+bool COrnellApp::Ask(int textId, const QString& text, AppMessage::Icon icon, AskButtons buttons,
+                     const QString& caption, QWidget* owner) {
+    AppMessage message;
+    message.textId = textId;
+    message.text = text;
+    message.caption = caption;
+    message.icon = icon;
+    return messages_->Ask(message, buttons, owner);
+}
+
 void COrnellApp::ExitInstance() {
     server_.reset();
     locks_->Release();

@@ -58,7 +58,10 @@ class COrnellApp : public QApplication {
     // Shows string `textId` through the message sink.
     void ShowMessage(int textId, const QString& text, AppMessage::Icon icon, const QString& caption,
                      QWidget* owner);
-    void SetMessageSink(std::unique_ptr<MessageSink> sink) { messages_ = std::move(sink); }
+    // Asks string `textId` with Yes/No or OK/Cancel; true for Yes or OK.
+    bool Ask(int textId, const QString& text, AppMessage::Icon icon, AskButtons buttons,
+             const QString& caption, QWidget* owner);
+    void SetMessageSink(std::unique_ptr<AppMessageSink> sink) { messages_ = std::move(sink); }
 
     // Makes the main window; the default is the start-up window of this build.
     using MainWindowFactory = std::function<std::unique_ptr<QWidget>(COrnellApp&)>;
@@ -85,7 +88,7 @@ class COrnellApp : public QApplication {
     std::unique_ptr<CShareBuffer> buffer_;
     std::unique_ptr<InstanceLocks> locks_;
     std::unique_ptr<InstanceServer> server_;
-    std::unique_ptr<MessageSink> messages_;
+    std::unique_ptr<AppMessageSink> messages_;
     MainWindowFactory factory_;
     std::unique_ptr<QWidget> mainWindow_;
     StartArguments arguments_;

@@ -1,0 +1,39 @@
+#pragma once
+// The details host of a NAS page: the transfer information and the files of the BitTorrent task
+// the Downloads panel chose.
+
+#include "ui/toolkit/base_dlg.h"
+
+namespace tandrel {
+
+class NasSession;
+class UiCompletionTarget;
+
+class CInfoDlg : public CBaseDlg {
+    Q_OBJECT
+
+  public:
+    CInfoDlg(NasSession& session, int nasIndex, QWidget* parent = nullptr);
+    ~CInfoDlg() override;
+
+    void SetNasIndex(int nasIndex);
+    int nasIndex() const { return nasIndex_; }
+
+    // Every transfer value back to "--" and no file rows.
+    void ClearDetails();
+    // wParam 1: also refresh the file page; lParam 1: fetch now when nothing is under way.
+    void OnDetailsRefresh(int wParam, int lParam);
+
+    // The page is closing: notices of requests still running are dropped.
+    void Shutdown();
+
+    // Where posted details requests report (their parser sends the refresh notice here).
+    UiCompletionTarget* completionTarget() const { return target_; }
+
+  private:
+    NasSession& session_;
+    int nasIndex_;
+    UiCompletionTarget* target_;
+};
+
+}  // namespace tandrel
