@@ -92,7 +92,8 @@ struct NasSimulator::Impl {
                 AddSampleData(world);
             }
             if (config.generatedTasks > 0) {
-                AddGeneratedTasks(world, std::min(config.generatedTasks, kMostGeneratedTasks));
+                AddGeneratedTasks(world, std::min(config.generatedTasks, kMostGeneratedTasks),
+                                  config.generatedTasksMove);
             }
             return 0;
         });

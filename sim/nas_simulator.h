@@ -66,6 +66,9 @@ struct SimConfig {
     std::function<std::chrono::system_clock::time_point()> clock;
     bool sampleData = false;         // folders, tasks, feeds, filters and a search for demos
     std::size_t generatedTasks = 0;  // that many more tasks, for benchmarks (at most 100000)
+    // The generated tasks all download at once, so every speed and percent keeps changing
+    // (whole-program benchmarks); otherwise most of them are finished or waiting.
+    bool generatedTasksMove = false;
     // Loaded by Start() when the file exists (instead of the sample and generated data), written
     // by SaveState(). Empty: nothing is kept.
     std::string stateFile;

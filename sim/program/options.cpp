@@ -71,6 +71,10 @@ bool ParseProgramOptions(const std::vector<std::string>& args, ProgramOptions* o
             options.config.httpsPort = -1;
             continue;
         }
+        if (option == "--tasks-moving") {
+            options.config.generatedTasksMove = true;
+            continue;
+        }
         if (option == "--sample-data") {
             options.config.sampleData = true;
             continue;
@@ -186,6 +190,8 @@ Options:
   --sample-data          start with folders, tasks in every state, feeds, filters and a
                          finished search, for demos
   --tasks N              add N generated tasks (at most 100000), for benchmarks
+  --tasks-moving         the generated tasks all download at once (speeds and percents
+                         change from poll to poll)
   --state FILE           keep Haulbay's state in FILE: read at start when it exists (then
                          --sample-data and --tasks are not used), written at exit
   --volume-gb N          size of the volume that holds the share folders (default 16000)

@@ -31,6 +31,8 @@ struct DownloadSettings {
     bool enableWatch = false;
     std::string watchDir;
     bool enablePush = false;
+    // Not a preference of the wire: every queued task downloads (whole-program benchmarks).
+    bool unlimitedQueue = false;
 };
 
 // Modes of one hour: 1 default speed, 2 limited speed, 3 stop all, 4 seeding only.

@@ -155,8 +155,12 @@ void AddSampleData(HaulbayWorld& world) {
     ActivateQueue(world.tasks, world.settings);
 }
 
-void AddGeneratedTasks(HaulbayWorld& world, std::size_t count) {
+void AddGeneratedTasks(HaulbayWorld& world, std::size_t count, bool allMove) {
     world.folders.MakeFolders("/Download/Bench");
+    if (allMove) world.settings.unlimitedQueue = true;
+    // Moving tasks are a few hundred MB, so their percent changes from poll to poll.
+    const std::uint64_t smallest = allMove ? 150000000 : 1000000;
+    const std::uint64_t largest = allMove ? 400000000 : 1000000000;
     static constexpr const char* kScripts[] = {
         "\xE4\xB8\xAD\xE6\x96\x87",                                  // Chinese
         "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E",                      // Japanese
@@ -183,7 +187,7 @@ void AddGeneratedTasks(HaulbayWorld& world, std::size_t count) {
                                                        : "ftp://ftp.example.org/bench/") +
                           std::to_string(i + 1) + ".bin";
             task.name = std::to_string(i + 1) + ".bin";
-            task.files.push_back({task.name, Pick(Mix(seed, 6), 1000000, 1000000000), 0, true});
+            task.files.push_back({task.name, Pick(Mix(seed, 6), smallest, largest), 0, true});
         } else {
             task.source = "bench-" + std::to_string(i + 1);
             const std::uint64_t files = Pick(Mix(seed, 5), 1, 3);
@@ -191,7 +195,7 @@ void AddGeneratedTasks(HaulbayWorld& world, std::size_t count) {
             for (std::uint64_t f = 0; f < files; ++f) {
                 task.files.push_back(
                     {files > 1 ? "part" + std::to_string(f + 1) + ".bin" : task.name,
-                     Pick(Mix(seed, 6 + f), 1000000, 1000000000), 0, true});
+                     Pick(Mix(seed, 6 + f), smallest, largest), 0, true});
             }
         }
         const std::uint64_t state = Mix(seed, 2) % 100;
@@ -205,6 +209,10 @@ void AddGeneratedTasks(HaulbayWorld& world, std::size_t count) {
         } else if (state >= 90) {
             status = TaskStatus::Queued;
             fraction = static_cast<double>(Mix(seed, 3) % 50) / 100.0;
+        }
+        if (allMove) {
+            status = TaskStatus::Downloading;
+            fraction = static_cast<double>(Mix(seed, 3) % 30) / 100.0;
         }
         SetProgress(&task, fraction, link ? 0 : Mix(seed, 9) % 2000000000, status);
         int id = 0;

@@ -14,6 +14,7 @@ void AddSampleData(HaulbayWorld& world);
 // `count` made-up tasks for benchmarks, under /Download/Bench: mostly finished, seeding and
 // paused torrents with a few HTTP and FTP links, some names in other scripts. They are added
 // as they are; the queue decides which of them download.
-void AddGeneratedTasks(HaulbayWorld& world, std::size_t count);
+// `allMove`: every task downloads from the start and the queue takes them all.
+void AddGeneratedTasks(HaulbayWorld& world, std::size_t count, bool allMove = false);
 
 }  // namespace tandrel::sim

@@ -87,7 +87,9 @@ void Complete(SimTask& task, const DownloadSettings& settings) {
 
 void ActivateQueue(TaskTable& table, const DownloadSettings& settings) {
     std::vector<SimTask>& tasks = table.tasks();
-    const auto limit = static_cast<std::size_t>(std::max(settings.maxDownloads, 1));
+    const auto limit = settings.unlimitedQueue
+                           ? tasks.size()
+                           : static_cast<std::size_t>(std::max(settings.maxDownloads, 1));
     std::size_t active =
         static_cast<std::size_t>(std::count_if(tasks.begin(), tasks.end(), [](const SimTask& task) {
             return task.status == TaskStatus::Downloading;

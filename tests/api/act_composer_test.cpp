@@ -106,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, ComposeActTest, ::testing::Values(
     ComposeCase{"download_delete_ansi", K::DownloadDelete, Param(u"id=\u00e9"), Btdlm("download-delete"), "id=\xE9"},
     ComposeCase{"upload_url", K::TorrentUpload, nullptr,
         "http://nas.lan:8080/apps/haulbay/upload.cgi?act=torrent-upload&sid=S1D", ""}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& testInfo) { return testInfo.param.name; });
 // clang-format on
 
 TEST(RequestKindTableTest, CoversEveryKindButTheUnusedNumbers) {

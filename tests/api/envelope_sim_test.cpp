@@ -52,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, EnvelopeSimTest, ::testing::Values(
     EnvelopeCase{"torrent_stop_is_silent", "torrent-stop", FailMode::Fail, 0, K::TorrentStop, S::Connected, {}},
     EnvelopeCase{"download_stop_is_silent", "download-stop", FailMode::Fail, 0, K::DownloadStop, S::Connected, {}},
     EnvelopeCase{"rss_filter_list", "rss-filter-list", FailMode::Fail, 0, K::RssFilterList, S::Connected, {285}}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& testInfo) { return testInfo.param.name; });
 // clang-format on
 
 class BundleSimTest : public SimTest {};

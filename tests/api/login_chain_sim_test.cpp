@@ -58,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, LoginChainTest, ::testing::Values(
         S::SessionLost, {223}, {"login"}, false},
     ChainCase{"login_without_success", [](sim::NasSimulator& s, NasConnection&) { s.SetFailure("login", FailMode::NoSuccessMember); },
         S::LoginRefused, {220}, {"login"}, false}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& testInfo) { return testInfo.param.name; });
 // clang-format on
 
 class SessionSimTest : public SimTest {};

@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, CheckReplyTest, ::testing::Values(
     EnvelopeCase{"login_refused", K::Login, 0, R"({"success":false,"error_code":5100})", false, S::LoginRefused, 0, 5100, true},
     EnvelopeCase{"login_other_transfer_error", K::Login, CURLE_SSL_CONNECT_ERROR, "", false, S::LoginRefused, 0, 0, true},
     EnvelopeCase{"app_check_refused", K::AppInfoInstalled, 0, R"({"success":false})", false, S::AppMissing, 0, 0, true}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& testInfo) { return testInfo.param.name; });
 // clang-format on
 
 TEST(MapFailureTest, EveryKindGetsItsMessage) {

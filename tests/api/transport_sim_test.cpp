@@ -101,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(Accounts, LoginBodyTest,
                          ::testing::Values(LoginBodyCase{"ampersand", u"a b&c", "a+b%26c"},
                                            LoginBodyCase{"latin", u"\u00e9", "%E9"},
                                            LoginBodyCase{"plus", u"x+y", "x%2By"}),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& testInfo) { return testInfo.param.name; });
 
 TEST_F(TransportSimTest, BodiesAreUtf8OrAnsiByKind) {
     NasSession session;

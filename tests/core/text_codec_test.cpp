@@ -32,7 +32,7 @@ INSTANTIATE_TEST_SUITE_P(
         AnsiCase{"other_code_page", u"\u4e2d", "CP936", "\xD6\xD0"},
         AnsiCase{"unknown_code_page_falls_back", u"\u00e9", "NO-SUCH-CODEPAGE", "\xE9"},
         AnsiCase{"empty", u"", "WINDOWS-1252", ""}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& testInfo) { return testInfo.param.name; });
 
 TEST(FromAnsiTest, DecodesAndKeepsUndefinedBytes) {
     EXPECT_EQ(FromAnsi("\xE9\x80", "WINDOWS-1252"), u"\u00e9\u20ac");

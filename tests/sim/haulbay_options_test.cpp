@@ -11,11 +11,12 @@ namespace {
 TEST(HaulbayOptionsTest, DataOptionsAreRead) {
     ProgramOptions options;
     std::string error;
-    ASSERT_TRUE(ParseProgramOptions(
-        {"--sample-data", "--tasks", "10000", "--state", "s.json", "--volume-gb", "4000"}, &options,
-        &error))
+    ASSERT_TRUE(ParseProgramOptions({"--sample-data", "--tasks", "10000", "--tasks-moving",
+                                     "--state", "s.json", "--volume-gb", "4000"},
+                                    &options, &error))
         << error;
     EXPECT_TRUE(options.config.sampleData);
+    EXPECT_TRUE(options.config.generatedTasksMove);
     EXPECT_EQ(options.config.generatedTasks, 10000u);
     EXPECT_EQ(options.config.stateFile, "s.json");
     EXPECT_EQ(options.config.volumeBytes, 4000000000000u);
@@ -23,6 +24,7 @@ TEST(HaulbayOptionsTest, DataOptionsAreRead) {
     ASSERT_TRUE(ParseProgramOptions({}, &options, &error));
     EXPECT_FALSE(options.config.sampleData);
     EXPECT_EQ(options.config.generatedTasks, 0u);
+    EXPECT_FALSE(options.config.generatedTasksMove);
     EXPECT_TRUE(options.config.stateFile.empty());
     EXPECT_EQ(options.config.volumeBytes, 16000000000000u);
 }

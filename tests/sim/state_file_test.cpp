@@ -209,5 +209,32 @@ TEST(GeneratedTasksTest, FillTheListForBenchmarks) {
     EXPECT_GT(foreign, 0u);
 }
 
+TEST(GeneratedTasksTest, MovingTasksAllChangeFromPollToPoll) {
+    HaulbayHarness nas([](SimConfig& config) {
+        config.generatedTasks = 2000;
+        config.generatedTasksMove = true;
+    });
+    ASSERT_TRUE(nas.ready()) << nas.problem();
+    nas.Advance(1);
+    const Json::Value before = nas.List();
+    nas.Advance(3);
+    const Json::Value after = nas.List();
+    ASSERT_EQ(before["files"].size(), 2000u);
+    ASSERT_EQ(after["files"].size(), 2000u);
+    std::size_t downloading = 0, speedChanged = 0, percentChanged = 0;
+    for (Json::ArrayIndex i = 0; i < after["files"].size(); ++i) {
+        const Json::Value& was = before["files"][i];
+        const Json::Value& now = after["files"][i];
+        ASSERT_EQ(was["id"], now["id"]);
+        downloading += now["status"].asString() == "Downloading";
+        speedChanged += was["download"] != now["download"];
+        percentChanged += was["percent"] != now["percent"];
+    }
+    EXPECT_EQ(downloading, 2000u);
+    // A speed can repeat by chance and a slow link moves less than a tenth of a percent.
+    EXPECT_GT(speedChanged, 1800u);
+    EXPECT_GT(percentChanged, 1800u);
+}
+
 }  // namespace
 }  // namespace tandrel::sim::testing
