@@ -1,8 +1,14 @@
 // tandrel: the desktop client.
+#include <memory>
+
 #include "ui/app/ornell_app.h"
+#include "ui/mainframe/main_frame.h"
 
 int main(int argc, char** argv) {
     tandrel::COrnellApp app(argc, argv);
+    app.SetMainWindowFactory([](tandrel::COrnellApp& owner) -> std::unique_ptr<QWidget> {
+        return std::make_unique<tandrel::CMainFrame>(owner);
+    });
     if (!app.InitInstance()) return app.startExitCode();
     return app.exec();
 }

@@ -1,0 +1,155 @@
+#include "ui/mainframe/main_frame.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QMenuBar>
+#include <QScreen>
+#include <QTimer>
+
+#include "core/strings/string_table.h"
+#include "discovery/kernel/nas_kernel.h"
+#include "discovery/link/link_settings.h"
+#include "ui/app/ornell_app.h"
+#include "ui/mainframe/about_dlg.h"
+#include "ui/toolkit/image_table.h"
+#include "ui/toolkit/trace.h"
+
+namespace tandrel {
+namespace {
+
+constexpr int kTextAbout = 101;
+constexpr int kTextProductName = 128;
+constexpr int kTextClose = 186;
+constexpr int kTextAddNas = 216;
+constexpr int kTextRemoveNas = 217;
+constexpr int kTextReconnectNas = 218;
+constexpr int kTextOptions = 250;
+constexpr int kTextActions = 309;
+constexpr int kTextDoubleClick = 310;
+constexpr int kTextCheckUpdates = 312;
+constexpr int kTextHelp = 9101;
+
+QString Text(int id) {
+    return QString::fromStdU16String(LoadText(id));
+}
+
+LinkSettings KernelLinkSettings() {
+    LinkSettings link;
+    link.servicePath = DefaultServicePath();
+    link.trace = [](const std::string& line) { qCDebug(lcTrace, "%s", line.c_str()); };
+    return link;
+}
+
+}  // namespace
+
+CMainFrame::CMainFrame(COrnellApp& app, MainFrameHooks hooks)
+    : app_(app),
+      hooks_(std::move(hooks)),
+      kernel_(std::make_unique<CNasKernel>(KernelLinkSettings())) {
+    setWindowTitle(Text(kTextProductName));
+    setWindowIcon(QIcon(AppIconResource()));
+    BuildMenus();
+    kernel_->Initialize();
+
+    view_ = new CMainView(app_, kernel_.get(), hooks_.runWizard, this);
+    setCentralWidget(view_);
+    connect(view_, &CMainView::nasMenuEnabled, this, &CMainFrame::SetNasMenuEnabled);
+    connect(&app_, &COrnellApp::handOffResumed, view_, &CMainView::ResumeHandOff);
+    SetNasMenuEnabled(false);
+
+    // A maximized start leaves placement to the maximized show and checks for no update.
+    if (app_.settings().maximized) return;
+    Place();
+    if (hooks_.launchUpdater) {
+        hooks_.launchUpdater(false);
+    } else {
+        app_.LaunchUpdater(false);
+    }
+}
+
+CMainFrame::~CMainFrame() {
+    // The pages log out while the kernel still runs; the kernel goes before the window.
+    delete view_;
+    view_ = nullptr;
+    kernel_->Shutdown();
+}
+
+void CMainFrame::BuildMenus() {
+    actionsMenu_ = menuBar()->addMenu(Text(kTextActions));
+    addNas_ = actionsMenu_->addAction(QIcon(QStringLiteral(":/icons/add.svg")), Text(kTextAddNas));
+    removeNas_ =
+        actionsMenu_->addAction(QIcon(QStringLiteral(":/icons/remove.svg")), Text(kTextRemoveNas));
+    reconnectNas_ = actionsMenu_->addAction(QIcon(QStringLiteral(":/icons/reconnect.svg")),
+                                            Text(kTextReconnectNas));
+    optionsMenu_ = menuBar()->addMenu(Text(kTextOptions));
+    doubleClick_ = optionsMenu_->addAction(Text(kTextDoubleClick));
+    // Linux windows have no system menu: the update check and the about box go to Help.
+    helpMenu_ = menuBar()->addMenu(Text(kTextHelp));
+    checkUpdates_ = helpMenu_->addAction(Text(kTextCheckUpdates));
+    about_ = helpMenu_->addAction(Text(kTextAbout));
+
+    // WM_ADD_NAS is posted: the menu closes before the wizard opens.
+    connect(addNas_, &QAction::triggered, this,
+            [this] { QTimer::singleShot(0, view_, &CMainView::AddNas); });
+    connect(removeNas_, &QAction::triggered, this, [this] { view_->RemoveNas(); });
+    connect(reconnectNas_, &QAction::triggered, this, [this] { view_->ReconnectNas(); });
+    connect(doubleClick_, &QAction::triggered, this, [this] { view_->ChooseDoubleClickNas(); });
+    connect(checkUpdates_, &QAction::triggered, this, [this] {
+        if (hooks_.launchUpdater) {
+            hooks_.launchUpdater(true);
+        } else {
+            app_.LaunchUpdater(true);
+        }
+    });
+    connect(about_, &QAction::triggered, this, &CMainFrame::ShowAbout);
+}
+
+void CMainFrame::Place() {
+    const AppSettings& settings = app_.settings();
+    QSize size = kDefaultSize;
+    if (settings.windowWidth > 0 && settings.windowHeight > 0) {
+        size = QSize(settings.windowWidth, settings.windowHeight);
+    }
+    resize(size);
+    QPoint position(settings.windowLeft, settings.windowTop);
+    if (settings.windowLeft == -1 && settings.windowTop == -1) {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        const QRect area = screen ? screen->geometry() : QRect(QPoint(0, 0), size);
+        position = QPoint(area.left() + (area.width() - size.width()) / 2,
+                          area.top() + (area.height() - size.height()) / 2);
+    }
+    move(position);
+}
+
+void CMainFrame::SetNasMenuEnabled(bool enabled) {
+    removeNas_->setEnabled(enabled);
+    reconnectNas_->setEnabled(enabled);
+}
+
+void CMainFrame::ShowAbout() {
+    CAboutDlg about(this);
+    about.exec();
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+    if (!app_.Ask(kTextClose, Text(kTextClose), AppMessage::Icon::kQuestion, AskButtons::kYesNo,
+                  Text(text_id::kAppTitle), this)) {
+        event->ignore();
+        return;
+    }
+    AppSettings& settings = app_.settings();
+    settings.maximized = isMaximized();
+    settings.minimized = isMinimized();
+    if (!isMaximized() && !isMinimized()) {
+        settings.windowWidth = width();
+        settings.windowHeight = height();
+        settings.windowLeft = x();
+        settings.windowTop = y();
+    }
+    qCDebug(lcTrace, "[CMainFrame] closing");
+    event->accept();
+}
+
+}  // namespace tandrel

@@ -1,0 +1,318 @@
+// NasSession's slots() before Qt's "slots" keyword.
+#include "api/session/nas_session.h"
+
+#include "ui/mainframe/main_view.h"
+
+#include <QDialog>
+#include <QFileInfo>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QSvgRenderer>
+#include <QTimer>
+
+#include "api/families/pref_records.h"
+#include "api/families/task_records.h"
+#include "core/handoff/handoff_item.h"
+#include "core/handoff/handoff_watcher.h"
+#include "core/handoff/share_buffer.h"
+#include "core/settings/app_settings.h"
+#include "core/strings/string_table.h"
+#include "ui/app/ornell_app.h"
+#include "ui/mainframe/handoff_add_body.h"
+#include "ui/mainframe/handoff_confirm_dlg.h"
+#include "ui/nas/dbclick_set_dlg.h"
+#include "ui/nas/handle_wizard_sheet.h"
+#include "ui/nas/nas_page.h"
+#include "ui/nas/nas_sheet.h"
+#include "ui/toolkit/trace.h"
+
+namespace tandrel {
+namespace {
+
+constexpr int kTextRemoveNas = 184;
+constexpr int kTextTooManyNas = 185;
+
+QString Text(int id) {
+    return QString::fromStdU16String(LoadText(id));
+}
+
+bool RunWizardSheet(CNasKernel* kernel, CMainView& view, NasEntry& entry) {
+    CHandleWizardSheet wizard(kernel, &view);
+    if (wizard.Run(view.window()) != QDialog::Accepted) return false;
+    entry = wizard.result();
+    return true;
+}
+
+}  // namespace
+
+CMainView::CMainView(COrnellApp& app, CNasKernel* kernel, WizardRunner wizard, QWidget* parent)
+    : QWidget(parent), app_(app), kernel_(kernel), wizard_(std::move(wizard)) {
+    if (!wizard_) {
+        wizard_ = [this](CMainView& view, NasEntry& entry) {
+            return RunWizardSheet(kernel_, view, entry);
+        };
+    }
+    // The sheet exists from the start; it is shown once it has a page.
+    sheet_ = new CNasSheet(this);
+    sheet_->hide();
+    connect(sheet_, &CNasSheet::pageConnectionChanged, this, &CMainView::UpdateBinding);
+    QTimer::singleShot(0, this, &CMainView::LoadNasList);
+}
+
+CMainView::~CMainView() {
+    alive_ = false;
+    if (watcher_) watcher_->Stop();
+    sheet_->CloseAll();
+}
+
+CNasPage* CMainView::PageForSlot(int slot) const {
+    return sheet_->NasPage(slot);
+}
+
+CNasPage* CMainView::ActivePage() const {
+    return sheet_->ActiveNasPage();
+}
+
+int CMainView::PageCount() const {
+    return sheet_->PageCount();
+}
+
+CNasPage* CMainView::BoundPage() const {
+    const std::u16string& bound = app_.settings().doubleClickNas;
+    if (bound.empty()) return nullptr;
+    return sheet_->FindHost(QString::fromStdU16String(bound));
+}
+
+bool CMainView::ShowsBackground() const {
+    return sheet_->PageCount() == 0 || sheet_->isHidden();
+}
+
+void CMainView::LoadNasList() {
+    if (listLoaded_) return;
+    listLoaded_ = true;
+    if (platform::RegistryStore* store = app_.store()) {
+        NasEntriesLoad loaded = LoadAllNasEntries(*store, CredentialSettings{});
+        if (loaded.status != NasStatus::kOk) {
+            qCDebug(lcTrace, "[CMainView] NAS list: %s", NasStatusText(loaded.status));
+        }
+        for (const NasEntry& entry : loaded.entries)
+            AddPage(entry);
+        // Damaged or missing slots: the stored list follows the pages again.
+        if (loaded.rewriteNeeded) SaveEntries();
+    }
+    StartWatcher();
+    UpdateBinding();
+    if (PageCount() == 0) {
+        QTimer::singleShot(0, this, &CMainView::AddNas);
+        emit nasMenuEnabled(false);
+    } else {
+        emit nasMenuEnabled(true);
+    }
+}
+
+void CMainView::AddNas() {
+    if (PageCount() >= kMaxNasEntries) {
+        app_.Ask(kTextTooManyNas, Text(kTextTooManyNas), AppMessage::Icon::kWarning,
+                 AskButtons::kOkCancel, Text(text_id::kAppTitle), window());
+        return;
+    }
+    NasEntry entry;
+    if (wizard_(*this, entry)) {
+        // The wizard may have taken long; the count is read again.
+        if (PageCount() >= kMaxNasEntries) return;
+        entry.slot = PageCount();
+        if (platform::RegistryStore* store = app_.store()) {
+            NasStatus saved = SaveNasEntry(*store, entry, CredentialSettings{});
+            if (saved != NasStatus::kOk) {
+                qCDebug(lcTrace, "[CMainView] saving NAS %d: %s", entry.slot, NasStatusText(saved));
+            }
+        }
+        AddPage(entry);
+    }
+    if (PageCount() > 0) ShowSheet();
+    UpdateBinding();
+}
+
+CNasPage* CMainView::AddPage(const NasEntry& entry) {
+    CNasPage* page = sheet_->AddNasPage(entry);
+    if (!page) return nullptr;
+    ShowSheet();
+    emit nasMenuEnabled(true);
+    emit pageAdded(page->slot());
+    return page;
+}
+
+void CMainView::ShowSheet() {
+    sheet_->setGeometry(rect());
+    if (sheet_->isHidden()) sheet_->show();
+    update();
+}
+
+void CMainView::RemoveNas() {
+    CNasPage* page = ActivePage();
+    if (!page) return;
+    const QString host = page->host();
+    if (!app_.Ask(kTextRemoveNas,
+                  QString::fromStdU16String(LoadText(kTextRemoveNas, host.toStdU16String())),
+                  AppMessage::Icon::kQuestion, AskButtons::kOkCancel, Text(text_id::kAppTitle),
+                  window())) {
+        return;
+    }
+    sheet_->RemoveActiveNas();
+    SaveEntries();
+    UpdateBinding();
+    if (PageCount() == 0) {
+        sheet_->hide();
+        emit nasMenuEnabled(false);
+        update();
+    }
+}
+
+void CMainView::ReconnectNas() {
+    if (PageCount() == 0) return;
+    sheet_->ReconnectActiveNas();
+}
+
+void CMainView::ChooseDoubleClickNas() {
+    CDBClickSetDlg dialog(QString::fromStdU16String(app_.settings().doubleClickNas),
+                          sheet_->Hosts(), window());
+    dialog.exec();
+    SetDoubleClickNas(app_.store(), app_.settings(), dialog.binding().toStdU16String());
+    UpdateHandOffArming();
+}
+
+void CMainView::SaveEntries() {
+    platform::RegistryStore* store = app_.store();
+    if (!store) return;
+    const std::vector<NasEntry> entries = sheet_->Entries();
+    NasStatus saved = SaveAllNasEntries(*store, entries, CredentialSettings{});
+    if (saved != NasStatus::kOk) {
+        qCDebug(lcTrace, "[CMainView] saving the NAS list: %s", NasStatusText(saved));
+    }
+}
+
+void CMainView::UpdateBinding() {
+    AppSettings& settings = app_.settings();
+    if (PageCount() == 0) {
+        if (!settings.doubleClickNas.empty()) SetDoubleClickNas(app_.store(), settings, u"");
+    } else if (!BoundPage()) {
+        SetDoubleClickNas(app_.store(), settings, PageForSlot(0)->host().toStdU16String());
+    }
+    UpdateHandOffArming();
+}
+
+void CMainView::UpdateHandOffArming() {
+    CNasPage* bound = BoundPage();
+    if (bound && bound->session().IsConnected()) {
+        if (!armed_) {
+            app_.EnableHandOff();
+            armed_ = true;
+            qCDebug(lcTrace, "[HandOff] armed for %s", qPrintable(bound->host()));
+            if (watcher_) watcher_->Resume();
+        }
+        return;
+    }
+    if (armed_ && !app_.shareBuffer().IsEmpty()) {
+        armed_ = false;
+        qCDebug(lcTrace, "[HandOff] disarmed");
+        app_.DisableHandOff(window());
+    }
+}
+
+void CMainView::StartWatcher() {
+    if (watcher_) return;
+    CShareBuffer& buffer = app_.shareBuffer();
+    HandOffWatcher::Hooks hooks{
+        [&buffer] { return buffer.IsEmpty(); },
+        [this] { return busy_.load(); },
+        [this] { return alive_.load(); },
+        [this] { QMetaObject::invokeMethod(this, "OnHandOffPoll", Qt::QueuedConnection); },
+    };
+    watcher_ = std::make_unique<HandOffWatcher>(std::move(hooks));
+    watcher_->Start();
+}
+
+void CMainView::ResumeHandOff() {
+    if (watcher_) watcher_->Resume();
+}
+
+void CMainView::OnHandOffPoll() {
+    // A poll queued before the busy flag was set can arrive inside the confirmation's own
+    // event loop: one item at a time.
+    if (busy_.exchange(true)) return;
+    ++polls_;
+    QPointer<CMainView> alive(this);
+    bool uploaded = false;
+    CNasPage* page = BoundPage();
+    if (page) sheet_->SetActivePage(sheet_->IndexOf(page));
+    if (page && page->session().IsConnected()) {
+        const std::u16string text = app_.shareBuffer().Pop();
+        if (!text.empty()) {
+            qCDebug(lcTrace, "[HandOff] %s", qPrintable(QString::fromStdU16String(text)));
+            if (std::optional<HandOffItem> item = DecodeHandOffItem(text)) {
+                uploaded = HandOffItemTo(*page, *item);
+            }
+        }
+    }
+    if (!alive) return;
+    busy_ = false;
+    emit handOffHandled(uploaded);
+    if (!uploaded) UpdateHandOffArming();
+}
+
+bool CMainView::HandOffItemTo(CNasPage& target, const HandOffItem& item) {
+    QPointer<CNasPage> page(&target);
+    NasSession& session = target.session();
+    AddedTorrentInfo info;
+    QString shownName;
+    bool uploaded = false;
+    if (item.kind == HandOffKind::kMagnet) {
+        session.SetRequestParameter(item.value);
+        uploaded = session.RunRequest(RequestKind::TorrentAddUrl, &info, true);
+        shownName = QString::fromStdU16String(item.value);
+    } else {
+        const QString path = QString::fromStdU16String(item.value);
+        session.SetUploadFile(item.value, QFileInfo(path).fileName().toStdU16String());
+        uploaded = session.RunRequest(RequestKind::TorrentUpload, &info, true);
+        shownName = QFileInfo(path).fileName();
+    }
+    if (!uploaded || !page) return uploaded;
+    if (!info.name.empty()) shownName = QString::fromStdU16String(info.name);
+
+    // The folder is the NAS's default download folder; without it nothing is added.
+    PreferencesRecord prefs;
+    if (!session.RunRequest(RequestKind::GetPref, &prefs, true) || !page) return true;
+    const std::u16string folder = prefs.prefs.defaultFolder;
+
+    CHandOffConfirmDlg confirm(shownName, target.host(), QString::fromStdU16String(folder),
+                               window());
+    const int answer = confirm.exec();
+    if (answer != QDialog::Accepted || !page || page->closing()) {
+        qCDebug(lcTrace, "[HandOff] not added");
+        return true;
+    }
+    session.SetRequestParameter(DefaultTorrentAddBody(folder, info.torrent));
+    const bool added = session.RunRequest(RequestKind::TorrentAdd, nullptr, true);
+    qCDebug(lcTrace, "[HandOff] %s", added ? "added" : "add failed");
+    return true;
+}
+
+void CMainView::paintEvent(QPaintEvent* event) {
+    QWidget::paintEvent(event);
+    if (!ShowsBackground()) return;
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().color(QPalette::Window));
+    QSvgRenderer background(QStringLiteral(":/icons/main-background.svg"));
+    if (!background.isValid()) return;
+    QSize picture = background.defaultSize();
+    picture.scale(size(), Qt::KeepAspectRatioByExpanding);
+    painter.setClipRect(rect());
+    background.render(&painter, QRectF(QPointF(0, 0), QSizeF(picture)));
+}
+
+void CMainView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    sheet_->setGeometry(rect());
+}
+
+}  // namespace tandrel

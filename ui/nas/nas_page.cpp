@@ -1,0 +1,222 @@
+// NasSession's slots() before Qt's "slots" keyword.
+#include "api/session/nas_session.h"
+
+#include "ui/nas/nas_page.h"
+
+#include <QResizeEvent>
+#include <QTimer>
+
+#include "api/session/saved_connection.h"
+#include "ui/details/info_dlg.h"
+#include "ui/downloads/dl_display_sel_dlg.h"
+#include "ui/downloads/torrent_opt_dlg.h"
+#include "ui/nas/pending_panel.h"
+#include "ui/nas/wait_nas_response_dlg.h"
+#include "ui/session/ui_session_hooks.h"
+#include "ui/toolkit/split_container.h"
+#include "ui/toolkit/trace.h"
+#include "ui/toolkit/ui_scale.h"
+
+namespace tandrel {
+namespace {
+
+constexpr int kTextTorrentSearch = 122;
+constexpr int kTextRss = 176;
+constexpr int kTextAllRssFeeds = 187;
+
+// The page's areas in dialog units.
+constexpr QSize kPageArea(475, 284);
+constexpr QSize kLeftPart(100, 284);
+constexpr QSize kUpperLeft(100, 212);
+constexpr QSize kCategoryPane(100, 96);
+constexpr QSize kRssPane(100, 72);
+constexpr QSize kRightPart(398, 284);
+constexpr QSize kDownloadsPanel(398, 176);
+constexpr QSize kDetailsPanel(398, 108);
+// Neither side of the page split may shrink below this.
+constexpr int kMinSide = 20;
+
+QSize Pixels(const QFont& font, QSize units) {
+    return QSize(DluToPixelsX(font, units.width()), DluToPixelsY(font, units.height()));
+}
+
+}  // namespace
+
+CNasPage::CNasPage(const NasEntry& entry, int slot, QWidget* parent)
+    : CBasePropPage(parent), entry_(entry), slot_(slot), session_(std::make_unique<NasSession>()) {
+    entry_.slot = slot;
+    session_->SetConnection(ConnectionFromEntry(entry_));
+    hooks_ = new UiSessionHooks(this, this);
+    observer_ = new UiConnectionObserver(this);
+    session_->SetMessageSink(hooks_);
+    session_->SetBusyIndicator(hooks_);
+    session_->SetConnectionObserver(observer_);
+    connect(observer_, &UiConnectionObserver::nasOffline, this, [this] {
+        ShowPanes(false);
+        emit connectionChanged();
+    });
+    connect(observer_, &UiConnectionObserver::nasOnline, this, [this] {
+        ShowPanes(true);
+        emit connectionChanged();
+    });
+    BuildPanes();
+    session_->StartMonitor();
+}
+
+CNasPage::~CNasPage() {
+    Close();
+}
+
+void CNasPage::BuildPanes() {
+    const QFont& font = this->font();
+    details_ = new CInfoDlg(*session_, slot_, this);
+    downloads_ = new CTorrentOptDlg(*session_, slot_, details_, this);
+    category_ = new CDLDisplaySelDlg(downloads_, this);
+    searchPane_ = new CPendingPanel(kTextTorrentSearch, slot_, this);
+    rssPane_ = new CPendingPanel(kTextRss, slot_, this);
+    rssResults_ = new CPendingPanel(kTextAllRssFeeds, slot_, this);
+    searchResults_ = new CPendingPanel(kTextTorrentSearch, slot_, this);
+
+    const int strip = downloads_->ToolbarHeight();
+    for (CPendingPanel* pane : {searchPane_, rssPane_, rssResults_, searchResults_})
+        pane->SetStripHeight(strip);
+
+    category_->resize(Pixels(font, kCategoryPane));
+    upperLeft_ = new CSplitContainer(this);
+    upperLeft_->Create(QRect(QPoint(0, 0), Pixels(font, kUpperLeft)), category_, searchPane_,
+                       CSplitContainer::Orientation::kTopBottom);
+    rssPane_->resize(Pixels(font, kRssPane));
+    leftPart_ = new CSplitContainer(this);
+    leftPart_->Create(QRect(QPoint(0, 0), Pixels(font, kLeftPart)), upperLeft_, rssPane_,
+                      CSplitContainer::Orientation::kTopBottom);
+
+    downloads_->resize(Pixels(font, kDownloadsPanel));
+    details_->resize(Pixels(font, kDetailsPanel));
+    rightPart_ = new CSplitContainer(this);
+    rightPart_->Create(QRect(QPoint(0, 0), Pixels(font, kRightPart)), downloads_, details_,
+                       CSplitContainer::Orientation::kTopBottom);
+
+    pageSplit_ = new CSplitContainer(this);
+    pageSplit_->Create(QRect(QPoint(0, 0), Pixels(font, kPageArea)), leftPart_, rightPart_,
+                       CSplitContainer::Orientation::kSideBySide);
+    pageSplit_->SetMinPaneSizes(kMinSide, kMinSide);
+    for (CPendingPanel* panel : {rssResults_, searchResults_}) {
+        panel->setParent(pageSplit_);
+        panel->hide();
+    }
+    connect(category_, &CDLDisplaySelDlg::showDownloadsRequested, this,
+            [this] { ShowRightPane(RightPane::kDownloads); });
+    // Files dropped on the task list wait for the upload flow of the adding dialogs; until then
+    // nothing takes them.
+}
+
+NasSession& CNasPage::session() {
+    return *session_;
+}
+
+const NasSession& CNasPage::session() const {
+    return *session_;
+}
+
+NasEntry CNasPage::entry() const {
+    NasEntry copy = entry_;
+    copy.slot = slot_;
+    return copy;
+}
+
+QString CNasPage::host() const {
+    return QString::fromStdU16String(entry_.host);
+}
+
+void CNasPage::SetSlot(int slot) {
+    slot_ = slot;
+    entry_.slot = slot;
+    downloads_->SetNasIndex(slot);
+    details_->SetNasIndex(slot);
+    for (CPendingPanel* pane : {searchPane_, rssPane_, rssResults_, searchResults_})
+        pane->SetNasIndex(slot);
+}
+
+void CNasPage::SetClosing() {
+    closing_ = true;
+    session_->SetClosing(true);
+}
+
+void CNasPage::OnPageActivated() {
+    if (!firstActivation_) return;
+    firstActivation_ = false;
+    // After the sheet has finished adding or switching pages: the login runs a modal window.
+    QTimer::singleShot(0, this, &CNasPage::RunFirstActivation);
+}
+
+void CNasPage::RunFirstActivation() {
+    if (closing_) return;
+    ConnectNow();
+}
+
+void CNasPage::Reconnect() {
+    if (closing_ || session_->IsConnected()) return;
+    ConnectNow();
+}
+
+void CNasPage::ConnectNow() {
+    QPointer<CNasPage> alive(this);
+    if (session_->NeedsLogin()) {
+        qCDebug(lcTrace, "[CNasPage] login %s", qPrintable(host()));
+        CWaitNASResponseDlg wait(*session_, CWaitNASResponseDlg::kLogin, host(), this);
+        wait.exec();
+    } else if (session_->IsAppMissing()) {
+        session_->RunRequest(RequestKind::AppInfoInstalled, nullptr, true);
+    }
+    if (alive) emit connectionChanged();
+}
+
+void CNasPage::ShowPanes(bool shown) {
+    if (closed_ || panesShown_ == shown) return;
+    panesShown_ = shown;
+    pageSplit_->setVisible(shown);
+    qCDebug(lcTrace, "[CNasPage] %s panes %s", qPrintable(host()), shown ? "shown" : "hidden");
+    emit panesShownChanged(shown);
+    update();
+}
+
+QWidget* CNasPage::RightWidget(RightPane pane) const {
+    switch (pane) {
+        case RightPane::kRssResults:
+            return rssResults_;
+        case RightPane::kSearchResults:
+            return searchResults_;
+        case RightPane::kDownloads:
+            break;
+    }
+    return rightPart_;
+}
+
+void CNasPage::ShowRightPane(RightPane pane) {
+    if (pane == rightPane_) return;
+    QWidget* old = pageSplit_->ReplacePane(1, RightWidget(pane));
+    if (old) old->hide();
+    rightPane_ = pane;
+}
+
+void CNasPage::Close() {
+    if (closed_) return;
+    closed_ = true;
+    SetClosing();
+    // Notices of requests still running go nowhere from here on, so the wait below cannot
+    // block a worker that is sending one.
+    downloads_->Shutdown();
+    details_->Shutdown();
+    session_->StopMonitor();
+    session_->SetConnectionObserver(nullptr);
+    if (session_->loginHeld()) session_->RunRequest(RequestKind::Logout, nullptr, true);
+    session_->SetMessageSink(nullptr);
+    session_->SetBusyIndicator(nullptr);
+}
+
+void CNasPage::resizeEvent(QResizeEvent* event) {
+    CBasePropPage::resizeEvent(event);
+    pageSplit_->setGeometry(rect());
+}
+
+}  // namespace tandrel

@@ -1,0 +1,116 @@
+#pragma once
+// One NAS of the main window: its session, its first login, its panes laid out in split
+// containers, the switch of the right side between the Downloads panel and the result panels,
+// and the orderly end (posted requests collected, then the logout).
+
+#include <QPointer>
+#include <QString>
+#include <memory>
+
+#include "core/settings/nas_entry.h"
+#include "ui/toolkit/base_prop_page.h"
+
+namespace tandrel {
+
+class CDLDisplaySelDlg;
+class CInfoDlg;
+class NasSession;
+class CPendingPanel;
+class CSplitContainer;
+class CTorrentOptDlg;
+class UiConnectionObserver;
+class UiSessionHooks;
+
+class CNasPage : public CBasePropPage {
+    Q_OBJECT
+
+  public:
+    enum class RightPane { kDownloads, kRssResults, kSearchResults };
+
+    // The session takes the entry's connection; `slot` is the page's place in the sheet.
+    explicit CNasPage(const NasEntry& entry, int slot, QWidget* parent = nullptr);
+    // Close() when nobody did.
+    ~CNasPage() override;
+
+    NasSession& session();
+    const NasSession& session() const;
+    // The saved entry this page stands for, with the page's current slot.
+    NasEntry entry() const;
+    QString host() const;
+    int slot() const { return slot_; }
+    // A new place in the sheet, handed on to every pane.
+    void SetSlot(int slot);
+
+    // Set before the page is removed or the window closes; completion notices stop.
+    void SetClosing();
+    bool closing() const { return closing_; }
+
+    // The first activation logs in (or re-checks Haulbay at status 5); later ones do nothing.
+    void OnPageActivated() override;
+    bool firstActivationDone() const { return !firstActivation_; }
+    // Logs in again, or re-checks Haulbay, when the NAS is not connected.
+    void Reconnect();
+
+    // Hides or shows the page's panes (the NAS went offline or came back).
+    void ShowPanes(bool shown);
+    bool panesShown() const { return panesShown_; }
+
+    // WM_SHOW_DOWNLOADS, WM_SHOW_RSS_RESULTS, WM_SHOW_SEARCH_RESULTS.
+    void ShowRightPane(RightPane pane);
+    RightPane rightPane() const { return rightPane_; }
+
+    // Stops the panes, waits for the posted requests, logs out when the NAS holds a login.
+    void Close();
+
+    CTorrentOptDlg* downloadsPanel() const { return downloads_; }
+    CInfoDlg* detailsPanel() const { return details_; }
+    CDLDisplaySelDlg* categoryPane() const { return category_; }
+    CPendingPanel* searchPane() const { return searchPane_; }
+    CPendingPanel* rssPane() const { return rssPane_; }
+    CPendingPanel* rssResultsPanel() const { return rssResults_; }
+    CPendingPanel* searchResultsPanel() const { return searchResults_; }
+    CSplitContainer* pageSplit() const { return pageSplit_; }
+    CSplitContainer* rightPart() const { return rightPart_; }
+    UiSessionHooks* sessionHooks() const { return hooks_; }
+
+  signals:
+    // The panes were hidden or shown (tab image, the main window's binding).
+    void panesShownChanged(bool shown);
+    // A login, a re-check or a notice may have changed the connection status.
+    void connectionChanged();
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    void BuildPanes();
+    void RunFirstActivation();
+    void ConnectNow();
+    QWidget* RightWidget(RightPane pane) const;
+
+    NasEntry entry_;
+    int slot_;
+    std::unique_ptr<NasSession> session_;
+    UiSessionHooks* hooks_ = nullptr;
+    UiConnectionObserver* observer_ = nullptr;
+
+    CInfoDlg* details_ = nullptr;
+    CTorrentOptDlg* downloads_ = nullptr;
+    CDLDisplaySelDlg* category_ = nullptr;
+    CPendingPanel* searchPane_ = nullptr;
+    CPendingPanel* rssPane_ = nullptr;
+    CPendingPanel* rssResults_ = nullptr;
+    CPendingPanel* searchResults_ = nullptr;
+    CSplitContainer* pageSplit_ = nullptr;
+    CSplitContainer* leftPart_ = nullptr;
+    CSplitContainer* upperLeft_ = nullptr;
+    CSplitContainer* rightPart_ = nullptr;
+
+    RightPane rightPane_ = RightPane::kDownloads;
+    bool firstActivation_ = true;
+    bool panesShown_ = true;
+    bool closing_ = false;
+    bool closed_ = false;
+};
+
+}  // namespace tandrel
