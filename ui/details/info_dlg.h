@@ -6,6 +6,7 @@
 
 namespace tandrel {
 
+class CTorrentInfoSheet;
 class NasSession;
 class UiCompletionTarget;
 
@@ -30,10 +31,13 @@ class CInfoDlg : public CBaseDlg {
     // Where posted details requests report (their parser sends the refresh notice here).
     UiCompletionTarget* completionTarget() const { return target_; }
 
+    CTorrentInfoSheet* sheet() const { return sheet_; }
+
   private:
     NasSession& session_;
     int nasIndex_;
     UiCompletionTarget* target_;
+    CTorrentInfoSheet* sheet_;
 };
 
 }  // namespace tandrel

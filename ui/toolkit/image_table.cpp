@@ -24,6 +24,7 @@ constexpr QSize kToolbarButton(28, 28);
 constexpr QSize kClearButton(16, 16);
 constexpr QSize kCategoryImage(34, 17);
 constexpr QSize kToolbarRow(4, 34);
+constexpr QSize kFileImage(17, 17);
 
 constexpr const char* kCategories =
     "category-all|category-downloading|category-completed|category-active|category-inactive";
@@ -51,6 +52,8 @@ std::optional<SlotImage> Describe(int slot) {
             return SlotImage{"toolbar-row", State::kNormal, kToolbarRow};
         case 54:
             return SlotImage{kCategories, State::kNormal, kCategoryImage};
+        case 55:  // the files of a task in the details: wanted, not wanted
+            return SlotImage{"file-wanted|file-unwanted", State::kNormal, kFileImage};
         case 65:
         case 66:
         case 67:

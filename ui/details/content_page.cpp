@@ -1,0 +1,115 @@
+// The session comes before any Qt header: its "slots" members clash with Qt's keyword.
+#include "api/session/nas_session.h"
+
+#include "ui/details/content_page.h"
+
+#include <QHeaderView>
+#include <QVBoxLayout>
+#include <array>
+#include <vector>
+
+#include "ui/app/ornell_app.h"
+#include "ui/details/file_list_model.h"
+#include "ui/toolkit/image_table.h"
+#include "ui/toolkit/list_ctrl_ext.h"
+#include "ui/toolkit/ui_scale.h"
+
+namespace tandrel {
+namespace {
+
+// Column widths in dialog units.
+constexpr std::array<int, kFileColumnCount> kColumnWidths = {20, 210, 45, 70, 30};
+
+int ScaleIndex() {
+    const COrnellApp* app = COrnellApp::instance();
+    return app ? app->uiScale().index : 0;
+}
+
+}  // namespace
+
+CContentPage::CContentPage(NasSession& session, int nasIndex, QWidget* parent)
+    : CBasePropPage(parent),
+      session_(session),
+      nasIndex_(nasIndex),
+      list_(new CListCtrlExt(this)),
+      model_(new FileListModel(this)) {
+    list_->setObjectName(QStringLiteral("fileList1367"));
+    list_->setModel(model_);
+    list_->SetFullRowSelect(true);
+    list_->SetKeyProvider([this](int row) {
+        return row >= 0 && row < model_->rowCount() ? model_->Row(row).idText : QString();
+    });
+    list_->horizontalHeader()->setSectionsClickable(true);
+    connect(list_->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            &CContentPage::OnHeaderClicked);
+    for (int column = 0; column < kFileColumnCount; ++column) {
+        list_->setColumnWidth(
+            column, DluToPixelsX(font(), kColumnWidths[static_cast<std::size_t>(column)]));
+    }
+    LoadImages();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(list_);
+    OnFilesRefresh(nasIndex_);
+}
+
+void CContentPage::LoadImages() {
+    const ImageTable images(ScaleIndex());
+    const QPixmap strip = images.Pixmap(kWantedImageSlot, devicePixelRatioF());
+    const int count = images.ImageCount(kWantedImageSlot);
+    if (strip.isNull() || count == 0) return;
+    const QSize size = images.Size(kWantedImageSlot);
+    list_->SetImageStrip(strip, QSize(size.width() / count, size.height()));
+    model_->SetImages(list_->StripImage(0), list_->StripImage(1));
+}
+
+void CContentPage::OnFilesRefresh(int nasIndex) {
+    nasIndex_ = nasIndex;
+    std::vector<TaskFileRecord> files;
+    bool fresh = false;
+    std::u16string taskId;
+    // Both flags are cleared in the same lock as the copy is taken, so the next reply's flags
+    // can never be lost.
+    session_.records().tasks().Write([&](TaskState& state) {
+        TaskDetails& details = state.details;
+        files = details.files;
+        fresh = details.fileListFresh;
+        taskId = details.taskId;
+        details.firstFill = false;
+        details.fileListFresh = false;
+    });
+
+    // An update in place needs rows of the same task with the same files; anything else is
+    // another list.
+    const bool rebuild =
+        !fresh || model_->rowCount() == 0 || taskId != shownTaskId_ || !model_->Matches(files);
+    if (rebuild) {
+        if (files.empty()) {
+            model_->Clear();
+        } else {
+            model_->Rebuild(files);
+        }
+        shownTaskId_ = taskId;
+        model_->Sort(sortColumn_, direction_);
+        return;
+    }
+    const bool wantedChanged = model_->Update(files);
+    if (wantedChanged && sortColumn_ == kFileWantedColumn) model_->Sort(sortColumn_, direction_);
+}
+
+void CContentPage::ClearRows() {
+    model_->Clear();
+    shownTaskId_.clear();
+}
+
+void CContentPage::OnHeaderClicked(int column) {
+    if (column < 0 || column >= kFileColumnCount) return;
+    direction_ = column == sortColumn_ ? -direction_ : 1;
+    list_->ClearSortArrow(sortColumn_);
+    sortColumn_ = column;
+    model_->Sort(sortColumn_, direction_);
+    list_->SetSortArrow(sortColumn_, direction_ == 1);
+}
+
+}  // namespace tandrel

@@ -1,0 +1,205 @@
+// The task records come before any Qt header: their "slots" members clash with Qt's keyword.
+#include "api/families/task_records.h"
+
+#include "ui/details/file_list_model.h"
+
+#include <algorithm>
+#include <numeric>
+
+#include "core/strings/string_table.h"
+
+namespace tandrel {
+namespace {
+
+constexpr int kTextName = 114;
+constexpr int kTextSize = 115;
+constexpr int kTextDownloaded = 1353;
+constexpr int kTextWanted = 9250;
+constexpr int kTextNotWanted = 9251;
+
+QString Text(int id) {
+    return QString::fromStdU16String(LoadText(id));
+}
+
+}  // namespace
+
+FileListModel::FileListModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+void FileListModel::SetImages(const QPixmap& wanted, const QPixmap& unwanted) {
+    wantedImage_ = wanted;
+    unwantedImage_ = unwanted;
+    if (!rows_.empty()) {
+        emit dataChanged(index(0, kFileWantedColumn), index(rowCount() - 1, kFileWantedColumn),
+                         {Qt::DecorationRole});
+    }
+}
+
+int FileListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+}
+
+int FileListModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : kFileColumnCount;
+}
+
+QVariant FileListModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= rowCount()) return {};
+    const FileRow& row = Row(index.row());
+    if (role == kFileIdRole) return QVariant::fromValue<qlonglong>(row.fileId);
+    switch (index.column()) {
+        case kFileWantedColumn:
+            switch (role) {
+                case Qt::DecorationRole:
+                    return row.wanted ? wantedImage_ : unwantedImage_;
+                case Qt::ToolTipRole:
+                case Qt::AccessibleTextRole:
+                    return Text(row.wanted ? kTextWanted : kTextNotWanted);
+                case kWantedRole:
+                    return row.wanted;
+                default:
+                    return {};
+            }
+        case kFileNameColumn:
+            if (role == Qt::DisplayRole) return row.name;
+            // The info tip tells where in the torrent the file sits.
+            if (role == Qt::ToolTipRole) return row.path;
+            return {};
+        case kFileSizeColumn:
+            if (role == Qt::DisplayRole || role == Qt::ToolTipRole) return row.size;
+            return {};
+        case kFileDownloadedColumn:
+            if (role == Qt::DisplayRole || role == Qt::ToolTipRole) return row.downloaded;
+            return {};
+        case kFilePercentColumn:
+            if (role == Qt::DisplayRole || role == Qt::ToolTipRole) return row.percent;
+            return {};
+        default:
+            return {};
+    }
+}
+
+QVariant FileListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal) return {};
+    if (role == Qt::TextAlignmentRole) {
+        return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
+    }
+    if (role != Qt::DisplayRole) return {};
+    switch (section) {
+        case kFileNameColumn:
+            return Text(kTextName);
+        case kFileSizeColumn:
+            return Text(kTextSize);
+        case kFileDownloadedColumn:
+            return Text(kTextDownloaded);
+        case kFilePercentColumn:
+            return QStringLiteral("%");
+        default:
+            return QString();
+    }
+}
+
+int FileListModel::RowOfFile(std::int64_t fileId) const {
+    const auto found = rowOfFile_.find(fileId);
+    return found == rowOfFile_.end() ? -1 : found->second;
+}
+
+void FileListModel::Clear() {
+    if (rows_.empty()) return;
+    beginResetModel();
+    rows_.clear();
+    rowOfFile_.clear();
+    endResetModel();
+}
+
+void FileListModel::Rebuild(const std::vector<TaskFileRecord>& files) {
+    beginResetModel();
+    rows_.clear();
+    rows_.reserve(files.size());
+    for (const TaskFileRecord& file : files)
+        rows_.push_back(MakeFileRow(file));
+    IndexRows();
+    endResetModel();
+}
+
+bool FileListModel::Matches(const std::vector<TaskFileRecord>& files) const {
+    // Two rows with one id leave the index shorter than the rows: such a list is rebuilt.
+    if (files.size() != rows_.size() || rowOfFile_.size() != rows_.size()) return false;
+    return std::all_of(files.begin(), files.end(),
+                       [this](const TaskFileRecord& file) { return RowOfFile(file.fileId) >= 0; });
+}
+
+bool FileListModel::Update(const std::vector<TaskFileRecord>& files) {
+    bool wantedChanged = false;
+    for (const TaskFileRecord& file : files) {
+        const int r = RowOfFile(file.fileId);
+        if (r < 0) continue;
+        FileRow& row = rows_[static_cast<std::size_t>(r)];
+        if (row.wanted != file.wanted) {
+            row.wanted = file.wanted;
+            wantedChanged = true;
+            CellChanged(r, kFileWantedColumn,
+                        {Qt::DecorationRole, Qt::ToolTipRole, Qt::AccessibleTextRole, kWantedRole});
+        }
+        const QString downloaded = QString::fromStdU16String(file.downloaded);
+        if (row.downloaded != downloaded) {
+            row.downloaded = downloaded;
+            CellChanged(r, kFileDownloadedColumn, {Qt::DisplayRole, Qt::ToolTipRole});
+        }
+        const QString percent = QString::fromStdU16String(file.percent);
+        if (row.percent != percent) {
+            row.percent = percent;
+            CellChanged(r, kFilePercentColumn, {Qt::DisplayRole, Qt::ToolTipRole});
+        }
+    }
+    return wantedChanged;
+}
+
+void FileListModel::Sort(int column, int direction) {
+    if (column < 0 || rows_.size() < 2) return;
+    std::vector<int> order(rows_.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int x, int y) {
+        return CompareFileRows(rows_[static_cast<std::size_t>(x)],
+                               rows_[static_cast<std::size_t>(y)], column) *
+                   direction <
+               0;
+    });
+    bool moved = false;
+    for (std::size_t i = 0; i < order.size() && !moved; ++i)
+        moved = order[i] != static_cast<int>(i);
+    if (!moved) return;
+
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    std::vector<int> newRowOf(order.size());
+    std::vector<FileRow> sorted;
+    sorted.reserve(rows_.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        newRowOf[static_cast<std::size_t>(order[i])] = static_cast<int>(i);
+        sorted.push_back(std::move(rows_[static_cast<std::size_t>(order[i])]));
+    }
+    const QModelIndexList from = persistentIndexList();
+    QModelIndexList to;
+    to.reserve(from.size());
+    for (const QModelIndex& old : from) {
+        to.push_back(index(newRowOf[static_cast<std::size_t>(old.row())], old.column()));
+    }
+    changePersistentIndexList(from, to);
+    rows_ = std::move(sorted);
+    IndexRows();
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+void FileListModel::IndexRows() {
+    rowOfFile_.clear();
+    rowOfFile_.reserve(rows_.size());
+    for (std::size_t i = 0; i < rows_.size(); ++i)
+        rowOfFile_.emplace(rows_[i].fileId, static_cast<int>(i));
+}
+
+void FileListModel::CellChanged(int row, int column, const QList<int>& roles) {
+    ++cellWrites_;
+    const QModelIndex cell = index(row, column);
+    emit dataChanged(cell, cell, roles);
+}
+
+}  // namespace tandrel

@@ -1,0 +1,78 @@
+// The session comes before any Qt header: its "slots" members clash with Qt's keyword.
+#include "api/families/notifications.h"
+#include "api/session/nas_session.h"
+
+#include "ui/details/info_dlg.h"
+
+#include <QVBoxLayout>
+
+#include "ui/details/content_page.h"
+#include "ui/details/torrent_info_sheet.h"
+#include "ui/details/trans_info_page.h"
+#include "ui/session/ui_session_hooks.h"
+
+namespace tandrel {
+namespace {
+
+// Room around the sheet, in pixels.
+constexpr int kSheetMargin = 3;
+
+}  // namespace
+
+CInfoDlg::CInfoDlg(NasSession& session, int nasIndex, QWidget* parent)
+    : CBaseDlg(parent),
+      session_(session),
+      nasIndex_(nasIndex),
+      target_(new UiCompletionTarget(this)),
+      sheet_(new CTorrentInfoSheet(session, nasIndex)) {
+    setWindowFlags(Qt::Widget);
+    sheet_->CreateChild(font().pointSize(), font().family(), this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(kSheetMargin, kSheetMargin, kSheetMargin, kSheetMargin);
+    layout->addWidget(sheet_);
+    connect(target_, &UiCompletionTarget::notified, this,
+            [this](unsigned message, qintptr wParam, qintptr lParam) {
+                if (message == notify::kDetailsRefresh) {
+                    OnDetailsRefresh(static_cast<int>(wParam), static_cast<int>(lParam));
+                }
+            });
+}
+
+CInfoDlg::~CInfoDlg() {
+    target_->Close();
+}
+
+void CInfoDlg::SetNasIndex(int nasIndex) {
+    nasIndex_ = nasIndex;
+    sheet_->SetNasIndex(nasIndex);
+}
+
+void CInfoDlg::ClearDetails() {
+    sheet_->transferPage()->ClearValues();
+    sheet_->filesPage()->ClearRows();
+}
+
+void CInfoDlg::OnDetailsRefresh(int wParam, int lParam) {
+    StageCounter& stage = session_.records().detailsStage();
+    if (stage.Is(RefreshStage::Idle) && lParam == 1) {
+        stage.Advance();
+        if (!session_.RunRequest(RequestKind::TorrentInfoByNumber, nullptr, true)) {
+            // A request refused before it ran (no connection) resets nothing by itself, and a
+            // stage left at Requested would stop every later details request.
+            if (stage.Is(RefreshStage::Requested)) stage.Reset();
+            return;
+        }
+    }
+    // A background request still under way, or its reply was applied already.
+    if (!stage.Is(RefreshStage::Received)) return;
+    stage.Advance();
+    sheet_->transferPage()->OnRefresh(nasIndex_);
+    if (wParam != 0) sheet_->filesPage()->OnFilesRefresh(nasIndex_);
+    stage.Advance();
+}
+
+void CInfoDlg::Shutdown() {
+    target_->Close();
+}
+
+}  // namespace tandrel

@@ -1,0 +1,32 @@
+#include "ui/details/torrent_info_sheet.h"
+
+#include "core/strings/string_table.h"
+#include "ui/details/content_page.h"
+#include "ui/details/trans_info_page.h"
+
+namespace tandrel {
+namespace {
+
+constexpr int kTextTransferTab = 167;
+constexpr int kTextFilesTab = 165;
+
+QString Text(int id) {
+    return QString::fromStdU16String(LoadText(id));
+}
+
+}  // namespace
+
+CTorrentInfoSheet::CTorrentInfoSheet(NasSession& session, int nasIndex, QWidget* parent)
+    : CBasePropSheet(Mode::kTabs, parent),
+      transfer_(new CTransInfoPage(session, nasIndex)),
+      files_(new CContentPage(session, nasIndex)) {
+    AddPage(transfer_, Text(kTextTransferTab));
+    AddPage(files_, Text(kTextFilesTab));
+}
+
+void CTorrentInfoSheet::SetNasIndex(int nasIndex) {
+    transfer_->SetNasIndex(nasIndex);
+    files_->SetNasIndex(nasIndex);
+}
+
+}  // namespace tandrel
