@@ -1,10 +1,14 @@
 #pragma once
 // The category pane of a NAS page: "Downloads" with the five task categories and their counts.
 
+#include <array>
+
+#include "ui/downloads/task_category.h"
 #include "ui/toolkit/base_dlg.h"
 
 namespace tandrel {
 
+class CListCtrlExt;
 class CTorrentOptDlg;
 
 class CDLDisplaySelDlg : public CBaseDlg {
@@ -14,12 +18,24 @@ class CDLDisplaySelDlg : public CBaseDlg {
     CDLDisplaySelDlg(CTorrentOptDlg* panel, QWidget* parent = nullptr);
     ~CDLDisplaySelDlg() override;
 
+    CListCtrlExt* categoryList() const { return list_; }
+    QWidget* header() const { return header_; }
+
+    // Rewrites the rows whose count changed.
+    void SetCounts(const CategoryCounts& counts);
+
   signals:
     // The user picked a category: the page shows the Downloads panel and the details.
     void showDownloadsRequested();
 
   private:
+    void OnCategoryPicked();
+
     CTorrentOptDlg* panel_;
+    QWidget* header_ = nullptr;
+    CListCtrlExt* list_ = nullptr;
+    CategoryCounts shown_;
+    int handledRow_ = 0;
 };
 
 }  // namespace tandrel

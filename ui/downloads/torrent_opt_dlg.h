@@ -2,20 +2,40 @@
 // The Downloads panel of a NAS page: the live task list of its NAS with the toolbar, the
 // category counts, the search filter and the totals line.
 
+#include <QPointer>
 #include <QStringList>
+#include <QTimer>
+#include <array>
+#include <memory>
 
+#include "ui/downloads/finish_watcher.h"
+#include "ui/downloads/task_category.h"
 #include "ui/toolkit/base_dlg.h"
+
+class QLabel;
+class QMenu;
 
 namespace tandrel {
 
+class CBaseButton;
+class CEditBtnDlg;
 class CInfoDlg;
+class CTListCtrl;
+class ImageTable;
 class NasSession;
+class TaskNotifier;
+class ToolbarStrip;
 class UiCompletionTarget;
 
 class CTorrentOptDlg : public CBaseDlg {
     Q_OBJECT
 
   public:
+    // The toolbar buttons, left to right.
+    enum class Tool { Add, Remove, Start, Pause, Up, Down, Preferences };
+    static constexpr int kToolCount = 7;
+    static constexpr int kPollIntervalMs = 3000;
+
     // `details`: the page's details host, told which task to show.
     CTorrentOptDlg(NasSession& session, int nasIndex, CInfoDlg* details, QWidget* parent = nullptr);
     ~CTorrentOptDlg() override;
@@ -36,15 +56,97 @@ class CTorrentOptDlg : public CBaseDlg {
     // Where posted task-list requests report.
     UiCompletionTarget* completionTarget() const { return target_; }
 
+    // The category pane chose a category (WM_SET_CATEGORY): the rows are rebuilt from the list
+    // the session holds; nothing is fetched.
+    void SetCategory(int category);
+    TaskCategory category() const { return category_; }
+
+    // Remove, Start and Pause; Up and Down too while the list is in the NAS's queue order.
+    void EnableTaskButtons(bool enable);
+
+    // Merges the session's task list into the rows (also the category counts and totals).
+    void ApplyTaskList();
+
+    // The operations of the toolbar and the context menu.
+    void AddTask();
+    void StartTasks();
+    void PauseTasks();
+    void RemoveTasks();
+    void MoveTasks(bool up);
+    void EditTasks();
+    void OpenPreferences();
+
+    // The context menu for the current selection; null when nothing is selected. Up and Down
+    // are greyed once the list was sorted by a column.
+    std::unique_ptr<QMenu> MakeContextMenu();
+
+    // The interval of the background poll (tests lengthen it to keep the wire quiet).
+    void SetPollInterval(int milliseconds);
+    // Where finished-task notices go; the default is a window in a screen corner.
+    void SetNotifier(std::unique_ptr<TaskNotifier> notifier);
+
+    CTListCtrl* taskList() const { return list_; }
+    CEditBtnDlg* searchBox() const { return search_; }
+    CBaseButton* button(Tool tool) const { return buttons_[static_cast<size_t>(tool)]; }
+    QLabel* totalsLabel() const { return totals_; }
+    const CategoryCounts& counts() const { return counts_; }
+    int sortColumn() const { return sortColumn_; }
+    int detailsRow() const { return detailsRow_; }
+    QString detailsId() const { return detailsId_; }
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
   signals:
     // Files dropped on the task list, for the upload flow.
     void filesDropped(const QStringList& paths);
+    // The category counts after each applied list.
+    void countsChanged(const tandrel::CategoryCounts& counts);
+    // A fetched list was merged into the rows.
+    void taskListApplied();
 
   private:
+    void BuildToolbar(const ImageTable& images);
+    void OnNotified(unsigned message, qintptr wParam, qintptr lParam);
+    void OnTimer();
+    void RefreshDetailsTask();
+    void RequestList();
+    void OnTaskListReady(int lParam);
+    void SetTotals(const QString& download, const QString& upload);
+    void OnHeaderClicked(int column);
+    void OnSearchText(const QString& text);
+    void EvaluateSelection();
+    void WriteDetailsTask(int row);
+    void ClearDetailsSelection();
+    void ShowContextMenu(const QPoint& globalPos);
+    void OnFilesDropped(const QStringList& paths);
+    void ShowNotice(int textId);
+    bool RunTaskAct(int kind, const QString& body);
+    void AfterOperation(bool anySucceeded, int refreshParam);
+
     NasSession& session_;
     int nasIndex_;
-    CInfoDlg* details_;
+    QPointer<CInfoDlg> details_;
     UiCompletionTarget* target_;
+
+    ToolbarStrip* toolbar_ = nullptr;
+    std::array<CBaseButton*, kToolCount> buttons_{};
+    CEditBtnDlg* search_ = nullptr;
+    CTListCtrl* list_ = nullptr;
+    QLabel* totals_ = nullptr;
+    QTimer poll_;
+
+    TaskCategory category_ = TaskCategory::All;
+    int sortColumn_ = -1;
+    QString sortOrder_ = QStringLiteral("asc");
+    int detailsRow_ = -1;
+    QString detailsId_;
+    QString appliedFilter_;
+    CategoryCounts counts_;
+    bool closing_ = false;
+
+    FinishWatcher finishWatcher_;
+    std::unique_ptr<TaskNotifier> notifier_;
 };
 
 }  // namespace tandrel

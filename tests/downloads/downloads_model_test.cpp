@@ -1,0 +1,367 @@
+// The Downloads panel without a NAS: categories, ids, the merge of fetched lists into the rows,
+// the selection kept by id, finished-task notices, the search box and file drops.
+
+// Before any Qt header: Qt's `slots` keyword macro would clash with the records' members.
+#include "api/session/nas_session.h"
+#include "tests/downloads/downloads_test_support.h"
+
+#include <QDropEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QSignalSpy>
+#include <QStandardItemModel>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+#include "ui/app/ornell_app.h"
+#include "ui/details/info_dlg.h"
+#include "ui/downloads/dl_display_sel_dlg.h"
+#include "ui/downloads/edit_btn_dlg.h"
+#include "ui/downloads/finish_watcher.h"
+#include "ui/downloads/t_list_ctrl.h"
+#include "ui/downloads/task_ids.h"
+#include "ui/downloads/task_list_model.h"
+#include "ui/downloads/torrent_opt_dlg.h"
+#include "ui/toolkit/base_button.h"
+#include "ui/toolkit/image_table.h"
+
+namespace tandrel {
+
+using testing::ManyTasks;
+using testing::Task;
+
+class DownloadsModelTest : public QObject {
+    Q_OBJECT
+
+  private:
+    // Puts `tasks` into the session as a reply would and lets the panel apply them.
+    static void Feed(NasSession& session, CTorrentOptDlg& panel, std::vector<TaskRecord> tasks,
+                     std::u16string download = u"1 MB/s", std::u16string upload = u"2 KB/s") {
+        session.records().tasks().Write([&](TaskState& state) {
+            state.list.tasks = std::move(tasks);
+            state.list.totalDownloadSpeed = download;
+            state.list.totalUploadSpeed = upload;
+        });
+        panel.ApplyTaskList();
+    }
+
+    static QStringList ShownIds(const CTListCtrl& list) {
+        QStringList ids;
+        for (int row = 0; row < list.taskModel().rowCount(); ++row)
+            ids.push_back(list.RowId(row));
+        return ids;
+    }
+
+    static QStringList VisiblySelectedIds(const CTListCtrl& list) {
+        QStringList ids;
+        for (const QModelIndex& index : list.selectionModel()->selectedRows())
+            ids.push_back(list.RowId(index.row()));
+        ids.sort();
+        return ids;
+    }
+
+  private slots:
+    void categories_data() {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QList<bool>>("belongs");  // All, Downloading, Completed, Active, Inactive
+        QTest::newRow("downloading")
+            << "Downloading" << QList<bool>{true, true, false, true, false};
+        QTest::newRow("seeding") << "Seeding" << QList<bool>{true, false, true, true, false};
+        QTest::newRow("finished") << "Finished" << QList<bool>{true, false, true, false, true};
+        QTest::newRow("paused") << "Paused" << QList<bool>{true, true, false, false, true};
+        QTest::newRow("queued") << "Queued" << QList<bool>{true, true, false, false, true};
+        QTest::newRow("case matters") << "seeding" << QList<bool>{true, true, false, false, true};
+    }
+
+    void categories() {
+        QFETCH(QString, status);
+        QFETCH(QList<bool>, belongs);
+        CategoryCounts counts;
+        counts.Add(status.toStdU16String());
+        for (int category = 0; category < kCategoryCount; ++category) {
+            const auto c = static_cast<TaskCategory>(category);
+            QCOMPARE(BelongsTo(c, status.toStdU16String()), belongs[category]);
+            QCOMPARE(counts[c], belongs[category] ? 1 : 0);
+        }
+    }
+
+    void idLists_data() {
+        QTest::addColumn<QStringList>("ids");
+        QTest::addColumn<QString>("bitTorrent");
+        QTest::addColumn<QString>("httpFtp");
+        QTest::newRow("mixed keeps order") << QStringList{"9", "HF2", "4", "HF7"} << "id=9,4"
+                                           << "id=2,7";
+        QTest::newRow("one") << QStringList{"12"} << "id=12"
+                             << "id=";
+        QTest::newRow("ftp only") << QStringList{"HF3"} << "id="
+                                  << "id=3";
+    }
+
+    void idLists() {
+        QFETCH(QStringList, ids);
+        QFETCH(QString, bitTorrent);
+        QFETCH(QString, httpFtp);
+        const SplitTaskIds split = SplitIds(ids);
+        QCOMPARE(IdList(split.bitTorrent), bitTorrent);
+        QCOMPARE(IdList(split.httpFtp), httpFtp);
+        QCOMPARE(TaskNumber(QStringLiteral("HF12")), 12);
+        QCOMPARE(TaskNumber(QStringLiteral("12")), 12);
+    }
+
+    void mergeWritesOnlyChangedCells() {
+        TaskListModel model;
+        CategoryCounts counts;
+        std::vector<TaskRecord> tasks = ManyTasks(50);
+        QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+        model.Merge(tasks, TaskCategory::All, counts);
+        QCOMPARE(model.rowCount(), 50);
+        QCOMPARE(inserted.count(), 1);
+
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        const std::uint64_t before = model.cellWrites();
+        bool shifted = false;
+        CategoryCounts again;
+        const auto steady = model.Merge(tasks, TaskCategory::All, again, [&] { shifted = true; });
+        QCOMPARE(steady.cellWrites, 0);
+        QCOMPARE(model.cellWrites(), before);
+        QCOMPARE(changed.count(), 0);
+        QVERIFY(!shifted);
+        QCOMPARE(again, counts);
+
+        // Percent and download speed of row 7 are neighbours: one announcement for both cells;
+        // the ETA of row 20 alone.
+        tasks[7].percent = u"55.5";
+        tasks[7].download = u"3 MB/s";
+        tasks[20].etaText = u"--";
+        CategoryCounts third;
+        const auto moved = model.Merge(tasks, TaskCategory::All, third);
+        QCOMPARE(moved.cellWrites, 3);
+        QCOMPARE(changed.count(), 2);
+        const auto first = changed.at(0);
+        QCOMPARE(first.at(0).toModelIndex(), model.index(7, kColumnPercent));
+        QCOMPARE(first.at(1).toModelIndex(), model.index(7, kColumnDownload));
+        const auto second = changed.at(1);
+        QCOMPARE(second.at(0).toModelIndex(), model.index(20, kColumnEta));
+        QCOMPARE(second.at(1).toModelIndex(), model.index(20, kColumnEta));
+        QCOMPARE(model.index(7, kColumnPercent).data().toString(), QStringLiteral("55.5"));
+    }
+
+    void mergeGrowsAndShrinksAtTheEnd() {
+        TaskListModel model;
+        CategoryCounts counts;
+        std::vector<TaskRecord> tasks = ManyTasks(5);
+        model.Merge(tasks, TaskCategory::All, counts);
+        tasks.erase(tasks.begin() + 2);  // the middle task goes
+        QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+        bool shifted = false;
+        CategoryCounts after;
+        const auto result = model.Merge(tasks, TaskCategory::All, after, [&] { shifted = true; });
+        QVERIFY(shifted);
+        QCOMPARE(result.removed, 1);
+        QCOMPARE(removed.count(), 1);
+        QCOMPARE(removed.at(0).at(1).toInt(), 4);
+        QCOMPARE(model.RowId(2), QStringLiteral("4"));
+        QCOMPARE(model.FindRowById(QStringLiteral("4")), 2);
+        QCOMPARE(model.FindRowById(QStringLiteral("3")), -1);
+        QCOMPARE(after[TaskCategory::All], 4);
+
+        CategoryCounts none;
+        model.Merge({}, TaskCategory::All, none);
+        QCOMPARE(model.rowCount(), 0);
+        QCOMPARE(none[TaskCategory::All], 0);
+    }
+
+    void selectionOrderFollowsTheClicks() {
+        CTListCtrl list;
+        CategoryCounts counts;
+        list.taskModel().Merge(ManyTasks(12), TaskCategory::All, counts);
+        list.resize(600, 400);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        for (int row : {5, 2, 9}) {
+            const QRect cell = list.visualRect(list.taskModel().index(row, 0));
+            QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::ControlModifier, cell.center());
+        }
+        QCOMPARE(list.SelectedIds(), (QStringList{"6", "3", "HF10"}));
+        QCOMPARE(list.SelectedIndexes(), (std::vector<int>{5, 2, 9}));
+        // A click below the last row keeps the selection; Enter does nothing.
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
+                          QPoint(5, list.viewport()->height() - 3));
+        QTest::keyClick(&list, Qt::Key_Return);
+        QCOMPARE(list.SelectedCount(), 3);
+        // Control-clicking a selected row drops just that id.
+        const QRect cell = list.visualRect(list.taskModel().index(2, 0));
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::ControlModifier, cell.center());
+        QCOMPARE(list.SelectedIds(), (QStringList{"6", "HF10"}));
+    }
+
+    // A task removed from the middle shifts the rows below it up; the other selected tasks stay
+    // selected and the vanished one is no longer selected.
+    void removedTaskKeepsTheOtherSelectedRows() {
+        NasSession session;
+        CTorrentOptDlg panel(session, 0, nullptr);
+        Feed(session, panel, ManyTasks(8));
+        CTListCtrl& list = *panel.taskList();
+        for (const char* id : {"7", "3", "5"})
+            list.SelectRow(list.FindRowById(QString::fromLatin1(id)));
+        QCOMPARE(list.SelectedIds(), (QStringList{"7", "3", "5"}));
+
+        std::vector<TaskRecord> shrunk = ManyTasks(8);
+        shrunk.erase(shrunk.begin() + 2);  // task "3"
+        Feed(session, panel, shrunk);
+        QCOMPARE(ShownIds(list), (QStringList{"1", "2", "4", "5", "6", "7", "8"}));
+        QCOMPARE(list.SelectedIds(), (QStringList{"7", "5"}));
+        QCOMPARE(VisiblySelectedIds(list), (QStringList{"5", "7"}));
+        QCOMPARE(list.SelectionMark(), list.FindRowById(QStringLiteral("5")));
+
+        // Select-all survives a shrink as well.
+        list.selectAll();
+        QCOMPARE(list.SelectedCount(), 7);
+        shrunk.erase(shrunk.begin() + 3);  // task "5"
+        Feed(session, panel, shrunk);
+        QCOMPARE(list.SelectedCount(), 6);
+        QCOMPARE(VisiblySelectedIds(list).size(), 6);
+        QVERIFY(!list.SelectedIds().contains(QStringLiteral("5")));
+    }
+
+    void steadyListWritesNoCells() {
+        NasSession session;
+        CTorrentOptDlg panel(session, 0, nullptr);
+        Feed(session, panel, ManyTasks(300));
+        const std::uint64_t writes = panel.taskList()->taskModel().cellWrites();
+        QSignalSpy changed(&panel.taskList()->taskModel(), &QAbstractItemModel::dataChanged);
+        Feed(session, panel, ManyTasks(300));
+        QCOMPARE(panel.taskList()->taskModel().cellWrites(), writes);
+        QCOMPARE(changed.count(), 0);
+    }
+
+    void countsTotalsAndCategorySwitch() {
+        NasSession session;
+        CTorrentOptDlg panel(session, 0, nullptr);
+        CDLDisplaySelDlg pane(&panel);
+        QCOMPARE(panel.totalsLabel()->text(), QStringLiteral("Download: --  Upload: --"));
+        QStandardItemModel* rows = pane.categoryList()->standardModel();
+        QCOMPARE(rows->item(1)->text(), QStringLiteral("Downloading (0)"));
+        Feed(session, panel,
+             {Task(u"1", u"a", u"Downloading"), Task(u"2", u"b", u"Paused"),
+              Task(u"3", u"c", u"Seeding"), Task(u"4", u"d", u"Finished"),
+              Task(u"HF1", u"e", u"Queued")},
+             u"3 MB/s", u"1 KB/s");
+        QCOMPARE(panel.totalsLabel()->text(), QStringLiteral("Download: 3 MB/s  Upload: 1 KB/s"));
+        const QStringList expected{"All (5)", "Downloading (3)", "Completed (2)", "Active (2)",
+                                   "Inactive (3)"};
+        for (int row = 0; row < kCategoryCount; ++row)
+            QCOMPARE(rows->item(row)->text(), expected[row]);
+
+        QSignalSpy show(&pane, &CDLDisplaySelDlg::showDownloadsRequested);
+        pane.categoryList()->SelectRow(3);
+        QTest::keyClick(pane.categoryList(), Qt::Key_Down);  // to Inactive
+        QCOMPARE(show.count(), 1);
+        QCOMPARE(panel.category(), TaskCategory::Inactive);
+        QCOMPARE(ShownIds(*panel.taskList()), (QStringList{"2", "4", "HF1"}));
+        QVERIFY(!panel.button(CTorrentOptDlg::Tool::Start)->isEnabled());
+        panel.SetCategory(static_cast<int>(TaskCategory::Active));
+        QCOMPARE(ShownIds(*panel.taskList()), (QStringList{"1", "3"}));
+        // An empty list: every count 0, no rows.
+        Feed(session, panel, {}, u"0 KB/s", u"0 KB/s");
+        QCOMPARE(rows->item(0)->text(), QStringLiteral("All (0)"));
+        QCOMPARE(panel.taskList()->taskModel().rowCount(), 0);
+    }
+
+    void finishedTasksAreAnnouncedOnce() {
+        NasSession session;
+        CTorrentOptDlg panel(session, 0, nullptr);
+        QStringList notices;
+        panel.SetNotifier(std::make_unique<testing::RecordingNotifier>(&notices));
+        // Already finished when the first list came: never announced.
+        Feed(session, panel,
+             {Task(u"1", u"old", u"Finished"), Task(u"2", u"movie", u"Downloading"),
+              Task(u"HF3", u"iso", u"Paused")});
+        Feed(session, panel,
+             {Task(u"1", u"old", u"Finished"), Task(u"2", u"movie", u"Seeding"),
+              Task(u"HF3", u"iso", u"Downloading")});
+        QCOMPARE(notices, QStringList{QStringLiteral("movie is now seeding.")});
+        Feed(session, panel,
+             {Task(u"1", u"old", u"Finished"), Task(u"2", u"movie", u"Finished"),
+              Task(u"HF3", u"iso", u"Finished"), Task(u"4", u"new", u"Finished")});
+        QCOMPARE(notices, (QStringList{QStringLiteral("movie is now seeding."),
+                                       QStringLiteral("iso has finished downloading.")}));
+        // Restarted and finished again: still once.
+        Feed(session, panel, {Task(u"HF3", u"iso", u"Downloading")});
+        Feed(session, panel, {Task(u"HF3", u"iso", u"Finished")});
+        QCOMPARE(notices.size(), 2);
+    }
+
+    void searchBoxReportsOnceAfterTyping() {
+        const ImageTable images(0);
+        CEditBtnDlg box(images);
+        QSignalSpy reported(&box, &CEditBtnDlg::searchText);
+        QVERIFY(!box.clearButton()->isEnabled());
+        QTest::keyClicks(box.edit(), QStringLiteral("orbit"), {}, 20);
+        QVERIFY(box.clearButton()->isEnabled());
+        QVERIFY(reported.wait(2000));
+        QTest::qWait(800);
+        QCOMPARE(reported.count(), 1);
+        QCOMPARE(reported.at(0).at(0).toString(), QStringLiteral("orbit"));
+        box.clearButton()->click();
+        QVERIFY(!box.clearButton()->isEnabled());
+        QVERIFY(reported.wait(2000));
+        QCOMPARE(reported.last().at(0).toString(), QString());
+    }
+
+    void droppedFilesAreCollected() {
+        NasSession session;
+        CTorrentOptDlg panel(session, 0, nullptr);
+        QSignalSpy dropped(&panel, &CTorrentOptDlg::filesDropped);
+        testing::RecordingMessages::shown.clear();
+        QMimeData mime;
+        const QString tooLong = QStringLiteral("/tmp/") + QString(300, QLatin1Char('x'));
+        mime.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/a.torrent")),
+                      QUrl::fromLocalFile(QStringLiteral("/tmp/notes.txt")),
+                      QUrl::fromLocalFile(tooLong), QUrl(QStringLiteral("https://example.org/x"))});
+        // A drop reaches only the widget that accepted the drag's entry.
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton,
+                              Qt::NoModifier);
+        QCoreApplication::sendEvent(panel.taskList()->viewport(), &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(panel.taskList()->viewport(), &drop);
+        QCOMPARE(dropped.count(), 1);
+        QCOMPARE(dropped.at(0).at(0).toStringList(),
+                 (QStringList{"/tmp/a.torrent", "/tmp/notes.txt"}));
+        QCOMPARE(testing::RecordingMessages::shown, std::vector<int>{9200});
+    }
+
+    void contextMenuNeedsASelection() {
+        NasSession session;
+        CTorrentOptDlg panel(session, 0, nullptr);
+        Feed(session, panel, ManyTasks(4));
+        QVERIFY(!panel.MakeContextMenu());
+        panel.taskList()->SelectRow(1);
+        auto menu = panel.MakeContextMenu();
+        QVERIFY(menu);
+        QStringList texts;
+        for (QAction* action : menu->actions())
+            texts.push_back(action->isSeparator() ? QStringLiteral("-") : action->text());
+        QCOMPARE(texts, (QStringList{"Edit Download Task", "-", "Start", "Pause", "-", "Remove",
+                                     "-", "Up", "Down"}));
+        for (QAction* action : menu->actions())
+            QVERIFY(action->isEnabled());
+    }
+};
+
+}  // namespace tandrel
+
+int main(int argc, char** argv) {
+    QTemporaryDir home;
+    tandrel::testing::PrepareEnvironment(home.path());
+    tandrel::COrnellApp app(argc, argv);
+    tandrel::testing::InstallRecordingMessages();
+    tandrel::DownloadsModelTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "downloads_model_test.moc"

@@ -1,0 +1,27 @@
+#pragma once
+// String-table ids of the Downloads panel's own texts.
+
+namespace tandrel::downloads_text {
+
+inline constexpr int kDropNotAvailable = 9200;
+inline constexpr int kAddNotAvailable = 9201;
+inline constexpr int kPreferencesNotAvailable = 9202;
+inline constexpr int kEditNotAvailable = 9203;
+inline constexpr int kDownloadComplete = 9204;
+inline constexpr int kTaskFinished = 9205;
+inline constexpr int kTaskSeeding = 9206;
+inline constexpr int kSearch = 9207;
+inline constexpr int kClear = 9208;
+
+// Texts of the original table used by the panel.
+inline constexpr int kTotals = 243;
+inline constexpr int kPreferencesUnreadable = 283;
+inline constexpr int kDownloadsHeader = 177;
+inline constexpr int kEditTask = 173;
+inline constexpr int kRemove = 108;
+inline constexpr int kRemoveJob = 191;
+inline constexpr int kRemoveJobAndData = 192;
+inline constexpr int kOk = 189;
+inline constexpr int kCancel = 190;
+
+}  // namespace tandrel::downloads_text

@@ -1,0 +1,64 @@
+#include "ui/downloads/edit_btn_dlg.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPainter>
+
+#include "core/strings/string_table.h"
+#include "ui/downloads/downloads_texts.h"
+#include "ui/toolkit/base_button.h"
+#include "ui/toolkit/image_table.h"
+#include "ui/toolkit/ui_scale.h"
+
+namespace tandrel {
+
+CEditBtnDlg::CEditBtnDlg(const ImageTable& images, QWidget* parent)
+    : CBaseDlg(parent), edit_(new QLineEdit(this)), clear_(new CBaseButton(this)) {
+    setWindowFlags(Qt::Widget);
+    edit_->setFrame(false);
+    edit_->setPlaceholderText(QString::fromStdU16String(LoadText(downloads_text::kSearch)));
+    edit_->setClearButtonEnabled(false);
+    clear_->SetImages(images, 65, 66, 67, 68);
+    const QSize clearSize = images.Size(65).isValid() ? images.Size(65) : QSize(16, 16);
+    clear_->setFixedSize(clearSize);
+    clear_->SetToolTipText(QString::fromStdU16String(LoadText(downloads_text::kClear)));
+    clear_->setEnabled(false);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(5, 2, 3, 2);
+    layout->setSpacing(2);
+    layout->addWidget(edit_, 1);
+    layout->addWidget(clear_);
+    setFixedWidth(DluToPixelsX(font(), 99));
+    connect(edit_, &QLineEdit::textChanged, this, &CEditBtnDlg::OnTextChanged);
+    connect(clear_, &QAbstractButton::clicked, this, [this] {
+        edit_->clear();
+        edit_->setFocus();
+    });
+    connect(&timer_, &QTimer::timeout, this, &CEditBtnDlg::OnTick);
+    timer_.start(kCheckIntervalMs);
+}
+
+QString CEditBtnDlg::text() const {
+    return edit_->text();
+}
+
+void CEditBtnDlg::OnTextChanged(const QString& text) {
+    changed_ = true;
+    ticks_ = 0;
+    clear_->setEnabled(!text.isEmpty());
+}
+
+void CEditBtnDlg::OnTick() {
+    if (!changed_) return;
+    if (++ticks_ < kQuietTicks) return;
+    changed_ = false;
+    ticks_ = 0;
+    emit searchText(edit_->text());
+}
+
+void CEditBtnDlg::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::white);
+}
+
+}  // namespace tandrel

@@ -1,0 +1,84 @@
+#pragma once
+// The task list of the Downloads panel: a multi-selection report list over TaskListModel that
+// keeps its selection by task id (in selection order), restores it after a merge in one batched
+// change, forwards its context commands, and collects files dropped on it.
+
+#include <QHash>
+#include <QStringList>
+#include <list>
+#include <vector>
+
+#include "ui/toolkit/menu_cmd_list_ctrl.h"
+
+namespace tandrel {
+
+class TaskListModel;
+struct TaskRow;
+
+class CTListCtrl : public CMenuCmdHandleListCtrl {
+    Q_OBJECT
+
+  public:
+    // The longest dropped path that is taken; longer ones are left out rather than cut.
+    static constexpr int kMaxDroppedPath = 260;
+
+    explicit CTListCtrl(QWidget* parent = nullptr);
+
+    TaskListModel& taskModel() const { return *model_; }
+
+    void SetNasIndex(int nasIndex) { nasIndex_ = nasIndex; }
+    int nasIndex() const { return nasIndex_; }
+
+    // The id of the row's task; empty for no row.
+    QString RowId(int row) const;
+    int FindRowById(const QString& id) const;
+    const TaskRow* FindTaskRowById(const QString& id) const;
+
+    // Selection records: the ids of the selected rows and their rows, in selection order.
+    // (These replace the toolkit list's own records, whose lookups grow with the square of the
+    // selection.)
+    QStringList SelectedIds() const;
+    std::vector<int> SelectedIndexes() const;
+    int SelectedCount() const { return static_cast<int>(order_.size()); }
+    void ClearSelectionRecords();
+
+    // Selects exactly the rows of `ids` that are shown, in one selection change; the last one
+    // found becomes the selection mark. The records keep the order of `ids`.
+    void RestoreSelection(const QStringList& ids);
+
+    // The row last clicked or moved to; -1 when there is none.
+    int SelectionMark() const;
+
+  signals:
+    // A click or right-click on a row, or an Up/Down move: the panel evaluates the selection.
+    void selectionEvaluationRequested();
+    // The context menu was asked for at `globalPos`.
+    void contextMenuRequested(const QPoint& globalPos);
+    void deleteKeyPressed();
+    void refreshKeyPressed();
+    // Local files dropped on the list.
+    void filesDropped(const QStringList& paths);
+
+  protected:
+    void OnRowSelected(int row) override;
+    void OnRowDeselected(int row) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+  private:
+    void OnSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
+    void Record(const QString& id);
+    void Forget(const QString& id);
+
+    TaskListModel* model_;
+    int nasIndex_ = -1;
+    bool restoring_ = false;
+    std::list<QString> order_;
+    QHash<QString, std::list<QString>::iterator> where_;
+};
+
+}  // namespace tandrel

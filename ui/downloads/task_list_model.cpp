@@ -1,0 +1,175 @@
+// Before any Qt header: Qt's `slots` keyword macro would clash with the records' members.
+#include "api/families/task_records.h"
+
+#include "ui/downloads/task_list_model.h"
+
+#include <QStringView>
+
+#include "core/strings/string_table.h"
+
+namespace tandrel {
+namespace {
+
+bool Same(const QString& shown, const std::u16string& text) {
+    return QStringView(shown) == QStringView(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+const std::u16string& CellText(const TaskRecord& task, int column) {
+    switch (column) {
+        case kColumnName:
+            return task.name;
+        case kColumnSize:
+            return task.size;
+        case kColumnPercent:
+            return task.percent;
+        case kColumnDownload:
+            return task.download;
+        case kColumnUpload:
+            return task.upload;
+        case kColumnEta:
+            return task.etaText;
+        case kColumnStatus:
+            return task.status;
+        default:
+            return task.type;
+    }
+}
+
+TaskRow MakeRow(const TaskRecord& task) {
+    TaskRow row;
+    row.id = QString::fromStdU16String(task.taskKey);
+    for (int column = 0; column < kTaskColumnCount; ++column)
+        row.cells[column] = QString::fromStdU16String(CellText(task, column));
+    return row;
+}
+
+// Header text ids; the percent column's header is the literal "%".
+constexpr int kHeaderIds[kTaskColumnCount] = {114, 115, 0, 116, 117, 118, 175, 126};
+
+}  // namespace
+
+TaskListModel::TaskListModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+int TaskListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+}
+
+int TaskListModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : kTaskColumnCount;
+}
+
+QVariant TaskListModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= static_cast<int>(rows_.size())) return {};
+    if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
+        return rows_[static_cast<size_t>(index.row())].cells[index.column()];
+    return {};
+}
+
+QVariant TaskListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
+        section >= kTaskColumnCount)
+        return {};
+    if (section == kColumnPercent) return QStringLiteral("%");
+    return QString::fromStdU16String(LoadText(kHeaderIds[section]));
+}
+
+TaskListModel::MergeResult TaskListModel::Merge(const std::vector<TaskRecord>& tasks,
+                                                TaskCategory category, CategoryCounts& counts,
+                                                const std::function<void()>& beforeShift) {
+    MergeResult result;
+    auto noteShift = [&] {
+        if (result.shifted) return;
+        result.shifted = true;
+        if (beforeShift) beforeShift();
+    };
+    const size_t existing = rows_.size();
+    size_t position = 0;
+    std::vector<TaskRow> appended;
+    for (const TaskRecord& task : tasks) {
+        counts.Add(task.status);
+        if (!BelongsTo(category, task.status)) continue;
+        if (position >= existing) {
+            appended.push_back(MakeRow(task));
+            ++position;
+            continue;
+        }
+        TaskRow& row = rows_[position];
+        const int rowIndex = static_cast<int>(position);
+        ++position;
+        // Rows are matched by position: a row that now holds another task moves the selection.
+        const bool otherTask = !Same(row.id, task.taskKey);
+        if (otherTask || !Same(row.cells[kColumnName], task.name)) noteShift();
+        if (otherTask) {
+            row.id = QString::fromStdU16String(task.taskKey);
+            indexValid_ = false;
+        }
+        int runStart = -1;
+        for (int column = 0; column < kTaskColumnCount; ++column) {
+            const std::u16string& text = CellText(task, column);
+            if (!Same(row.cells[column], text)) {
+                row.cells[column] = QString::fromStdU16String(text);
+                ++result.cellWrites;
+                if (runStart < 0) runStart = column;
+            } else if (runStart >= 0) {
+                emit dataChanged(index(rowIndex, runStart), index(rowIndex, column - 1),
+                                 {Qt::DisplayRole});
+                runStart = -1;
+            }
+        }
+        if (runStart >= 0)
+            emit dataChanged(index(rowIndex, runStart), index(rowIndex, kTaskColumnCount - 1),
+                             {Qt::DisplayRole});
+    }
+    if (!appended.empty()) {
+        const int first = static_cast<int>(existing);
+        beginInsertRows({}, first, first + static_cast<int>(appended.size()) - 1);
+        for (TaskRow& row : appended)
+            rows_.push_back(std::move(row));
+        indexValid_ = false;
+        endInsertRows();
+        result.inserted = static_cast<int>(appended.size());
+        result.cellWrites += result.inserted * kTaskColumnCount;
+    } else if (position < existing) {
+        noteShift();
+        beginRemoveRows({}, static_cast<int>(position), static_cast<int>(existing) - 1);
+        rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(position), rows_.end());
+        indexValid_ = false;
+        endRemoveRows();
+        result.removed = static_cast<int>(existing - position);
+    }
+    cellWrites_ += static_cast<std::uint64_t>(result.cellWrites);
+    return result;
+}
+
+void TaskListModel::Clear() {
+    if (rows_.empty()) return;
+    beginResetModel();
+    rows_.clear();
+    index_.clear();
+    indexValid_ = true;
+    endResetModel();
+}
+
+const TaskRow* TaskListModel::RowAt(int row) const {
+    if (row < 0 || row >= static_cast<int>(rows_.size())) return nullptr;
+    return &rows_[static_cast<size_t>(row)];
+}
+
+QString TaskListModel::RowId(int row) const {
+    const TaskRow* taskRow = RowAt(row);
+    return taskRow ? taskRow->id : QString();
+}
+
+int TaskListModel::FindRowById(const QString& id) const {
+    if (!indexValid_) {
+        index_.clear();
+        index_.reserve(static_cast<qsizetype>(rows_.size()));
+        // The first row wins when two rows hold the same id.
+        for (int row = static_cast<int>(rows_.size()) - 1; row >= 0; --row)
+            index_.insert(rows_[static_cast<size_t>(row)].id, row);
+        indexValid_ = true;
+    }
+    return index_.value(id, -1);
+}
+
+}  // namespace tandrel

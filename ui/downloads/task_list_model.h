@@ -1,0 +1,63 @@
+#pragma once
+// The rows of the task list. A fetched list is merged into the rows by position: only cells whose
+// text changed are rewritten (and announced), rows are appended or removed at the end, so a
+// steady list costs no repaint work and keeps its scroll position.
+
+#include <QAbstractTableModel>
+#include <QHash>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "ui/downloads/task_category.h"
+#include "ui/downloads/task_row.h"
+
+namespace tandrel {
+
+struct TaskRecord;
+
+class TaskListModel : public QAbstractTableModel {
+    Q_OBJECT
+
+  public:
+    struct MergeResult {
+        int cellWrites = 0;  // cells whose text was rewritten (inserted rows count all cells)
+        int inserted = 0;
+        int removed = 0;
+        bool shifted = false;  // some row now shows another task, or rows were removed
+    };
+
+    explicit TaskListModel(QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+
+    // Merges the tasks of `category` into the rows and counts every task into `counts`.
+    // `beforeShift` runs once, before the first change that puts another task on an existing row
+    // or removes rows (the owner saves the selection by id there).
+    MergeResult Merge(const std::vector<TaskRecord>& tasks, TaskCategory category,
+                      CategoryCounts& counts, const std::function<void()>& beforeShift = {});
+
+    // Deletes every row.
+    void Clear();
+
+    const TaskRow* RowAt(int row) const;
+    // The row's task id; empty for a row that does not exist.
+    QString RowId(int row) const;
+    // The first row holding `id`, or -1. Looked up in an index built on demand.
+    int FindRowById(const QString& id) const;
+
+    // Every cell written since the model was made (for tests and the benchmark).
+    std::uint64_t cellWrites() const { return cellWrites_; }
+
+  private:
+    std::vector<TaskRow> rows_;
+    mutable QHash<QString, int> index_;
+    mutable bool indexValid_ = false;
+    std::uint64_t cellWrites_ = 0;
+};
+
+}  // namespace tandrel

@@ -1,0 +1,368 @@
+// The Downloads panel: layout, the refresh cycle, the merge, sorting, filtering and the
+// selection's link to the details host. The operations are in torrent_opt_ops.cpp.
+// Before any Qt header: Qt's `slots` keyword macro would clash with the records' members.
+#include "api/families/notifications.h"
+#include "api/session/nas_session.h"
+
+#include "ui/downloads/torrent_opt_dlg.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QVBoxLayout>
+
+#include "core/strings/string_table.h"
+#include "ui/app/ornell_app.h"
+#include "ui/details/info_dlg.h"
+#include "ui/downloads/downloads_texts.h"
+#include "ui/downloads/edit_btn_dlg.h"
+#include "ui/downloads/t_list_ctrl.h"
+#include "ui/downloads/task_ids.h"
+#include "ui/downloads/task_list_model.h"
+#include "ui/downloads/task_notifier.h"
+#include "ui/downloads/toolbar_strip.h"
+#include "ui/session/ui_session_hooks.h"
+#include "ui/toolkit/base_button.h"
+#include "ui/toolkit/image_table.h"
+#include "ui/toolkit/trace.h"
+#include "ui/toolkit/ui_scale.h"
+
+namespace tandrel {
+namespace {
+
+struct ToolInfo {
+    int tipId;
+    int normal, hover, pressed, disabled;
+};
+
+constexpr ToolInfo kTools[CTorrentOptDlg::kToolCount] = {
+    {107, 9, 10, 11, 11},  {108, 12, 13, 14, 15}, {109, 16, 17, 18, 19}, {110, 20, 21, 22, 23},
+    {111, 24, 25, 26, 27}, {112, 28, 29, 30, 31}, {113, 32, 33, 34, 34},
+};
+
+constexpr int kButtonSizeSlot = 46;
+
+// Column widths in dialog units.
+constexpr int kColumnWidths[kTaskColumnCount] = {100, 45, 30, 45, 40, 35, 35, 45};
+
+// The sort key the NAS takes for each column.
+constexpr const char16_t* kSortKeys[kTaskColumnCount] = {
+    u"name", u"size", u"percent", u"download", u"upload", u"eta", u"status", u"type"};
+
+int ScaleIndex() {
+    const COrnellApp* app = COrnellApp::instance();
+    return app ? app->uiScale().index : 0;
+}
+
+QString Text(int id) {
+    return QString::fromStdU16String(LoadText(id));
+}
+
+}  // namespace
+
+CTorrentOptDlg::CTorrentOptDlg(NasSession& session, int nasIndex, CInfoDlg* details,
+                               QWidget* parent)
+    : CBaseDlg(parent),
+      session_(session),
+      nasIndex_(nasIndex),
+      details_(details),
+      target_(new UiCompletionTarget(this)) {
+    setWindowFlags(Qt::Widget);
+    connect(target_, &UiCompletionTarget::notified, this, &CTorrentOptDlg::OnNotified);
+
+    const ImageTable images(ScaleIndex());
+    BuildToolbar(images);
+
+    list_ = new CTListCtrl(this);
+    list_->SetNasIndex(nasIndex_);
+    for (int column = 0; column < kTaskColumnCount; ++column)
+        list_->setColumnWidth(column, DluToPixelsX(font(), kColumnWidths[column]));
+    connect(list_->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            &CTorrentOptDlg::OnHeaderClicked);
+    connect(list_, &CTListCtrl::selectionEvaluationRequested, this,
+            &CTorrentOptDlg::EvaluateSelection);
+    connect(list_, &CTListCtrl::contextMenuRequested, this, &CTorrentOptDlg::ShowContextMenu);
+    connect(list_, &CTListCtrl::deleteKeyPressed, this, &CTorrentOptDlg::RemoveTasks);
+    connect(list_, &CTListCtrl::refreshKeyPressed, this, [this] { DirectUpdate(0); });
+    connect(list_, &CTListCtrl::filesDropped, this, &CTorrentOptDlg::OnFilesDropped);
+    connect(list_, &CMenuCmdHandleListCtrl::listCmdStart, this, &CTorrentOptDlg::StartTasks);
+    connect(list_, &CMenuCmdHandleListCtrl::listCmdStop, this, &CTorrentOptDlg::PauseTasks);
+    connect(list_, &CMenuCmdHandleListCtrl::listCmdRemove, this, &CTorrentOptDlg::RemoveTasks);
+    connect(list_, &CMenuCmdHandleListCtrl::listCmdUp, this, [this] { MoveTasks(true); });
+    connect(list_, &CMenuCmdHandleListCtrl::listCmdDown, this, [this] { MoveTasks(false); });
+    connect(list_, &CMenuCmdHandleListCtrl::listCmdEdit, this, &CTorrentOptDlg::EditTasks);
+
+    totals_ = new QLabel(this);
+    SetTotals(QStringLiteral("--"), QStringLiteral("--"));
+
+    auto* footer = new QHBoxLayout;
+    footer->setContentsMargins(0, 0, 0, 0);
+    footer->addStretch(1);
+    footer->addWidget(totals_);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 5);
+    layout->setSpacing(0);
+    layout->addWidget(toolbar_);
+    layout->addWidget(list_, 1);
+    layout->addSpacing(10);
+    layout->addLayout(footer);
+
+    RequestList();
+    EnableTaskButtons(false);
+    connect(&poll_, &QTimer::timeout, this, &CTorrentOptDlg::OnTimer);
+    poll_.start(kPollIntervalMs);
+
+    search_ = new CEditBtnDlg(images, toolbar_);
+    search_->setFixedHeight(std::max(DluToPixelsY(font(), 12), search_->sizeHint().height()));
+    if (auto* row = qobject_cast<QHBoxLayout*>(toolbar_->layout())) {
+        row->addWidget(search_, 0, Qt::AlignVCenter);
+        row->addSpacing(16);
+    }
+    connect(search_, &CEditBtnDlg::searchText, this, &CTorrentOptDlg::OnSearchText);
+}
+
+CTorrentOptDlg::~CTorrentOptDlg() {
+    Shutdown();
+}
+
+void CTorrentOptDlg::BuildToolbar(const ImageTable& images) {
+    toolbar_ = new ToolbarStrip(images, this);
+    auto* row = new QHBoxLayout(toolbar_);
+    row->setContentsMargins(4, 0, 0, 0);
+    row->setSpacing(2);
+    const QSize buttonSize =
+        images.Size(kButtonSizeSlot).isValid() ? images.Size(kButtonSizeSlot) : QSize(28, 28);
+    for (int i = 0; i < kToolCount; ++i) {
+        auto* button = new CBaseButton(toolbar_);
+        const ToolInfo& tool = kTools[i];
+        button->SetImages(images, tool.normal, tool.hover, tool.pressed, tool.disabled);
+        button->SetToolTipText(Text(tool.tipId));
+        button->setFixedSize(buttonSize);
+        buttons_[static_cast<size_t>(i)] = button;
+        row->addWidget(button, 0, Qt::AlignVCenter);
+    }
+    row->addStretch(1);
+    toolbar_->setFixedHeight(std::max(toolbar_->minimumRowHeight(), buttonSize.height() + 4));
+    connect(button(Tool::Add), &QAbstractButton::clicked, this, &CTorrentOptDlg::AddTask);
+    connect(button(Tool::Remove), &QAbstractButton::clicked, this, &CTorrentOptDlg::RemoveTasks);
+    connect(button(Tool::Start), &QAbstractButton::clicked, this, &CTorrentOptDlg::StartTasks);
+    connect(button(Tool::Pause), &QAbstractButton::clicked, this, &CTorrentOptDlg::PauseTasks);
+    connect(button(Tool::Up), &QAbstractButton::clicked, this, [this] { MoveTasks(true); });
+    connect(button(Tool::Down), &QAbstractButton::clicked, this, [this] { MoveTasks(false); });
+    connect(button(Tool::Preferences), &QAbstractButton::clicked, this,
+            &CTorrentOptDlg::OpenPreferences);
+}
+
+void CTorrentOptDlg::SetNasIndex(int nasIndex) {
+    nasIndex_ = nasIndex;
+    list_->SetNasIndex(nasIndex);
+}
+
+int CTorrentOptDlg::ToolbarHeight() const {
+    return toolbar_->height();
+}
+
+void CTorrentOptDlg::SetPollInterval(int milliseconds) {
+    poll_.setInterval(milliseconds);
+}
+
+void CTorrentOptDlg::SetNotifier(std::unique_ptr<TaskNotifier> notifier) {
+    notifier_ = std::move(notifier);
+}
+
+void CTorrentOptDlg::Shutdown() {
+    closing_ = true;
+    poll_.stop();
+    target_->Close();
+}
+
+void CTorrentOptDlg::keyPressEvent(QKeyEvent* event) {
+    // A panel is not a dialog the Escape key could close.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    CBaseDlg::keyPressEvent(event);
+}
+
+// ---- refresh cycle ----
+
+void CTorrentOptDlg::OnNotified(unsigned message, qintptr, qintptr lParam) {
+    if (closing_ || message != notify::kTaskListReady) return;
+    OnTaskListReady(static_cast<int>(lParam));
+}
+
+void CTorrentOptDlg::OnTimer() {
+    if (closing_) return;
+    RefreshDetailsTask();
+    RequestList();
+}
+
+void CTorrentOptDlg::RequestList() {
+    StageCounter& stage = session_.records().listStage();
+    if (closing_ || !stage.Is(RefreshStage::Idle)) return;
+    // Advanced before the post: a request that fails at once resets the stage on its own thread,
+    // and that reset must not come before this step.
+    stage.Advance();
+    if (!session_.PostRequest(RequestKind::TorrentList, target_)) stage.Reset();
+}
+
+void CTorrentOptDlg::RefreshDetailsTask() {
+    if (detailsRow_ == -1) return;
+    const int row = list_->FindRowById(detailsId_);
+    if (row < 0) {
+        ClearDetailsSelection();
+        return;
+    }
+    detailsRow_ = row;
+    WriteDetailsTask(row);
+    CInfoDlg* details = details_.data();
+    if (!details) return;
+    StageCounter& stage = session_.records().detailsStage();
+    if (!stage.Is(RefreshStage::Idle)) return;
+    stage.Advance();
+    if (!session_.PostRequest(RequestKind::TorrentInfoByNumber, details->completionTarget()))
+        stage.Reset();
+}
+
+void CTorrentOptDlg::DirectUpdate(int lParam) {
+    StageCounter& stage = session_.records().listStage();
+    if (closing_ || !stage.Is(RefreshStage::Idle)) return;
+    qCDebug(lcTrace, "[DirectUpdate]");
+    stage.Advance();
+    if (session_.RunRequest(RequestKind::TorrentList, nullptr, true)) {
+        OnTaskListReady(lParam);
+    } else if (!stage.Is(RefreshStage::Idle)) {
+        stage.Reset();
+    }
+}
+
+void CTorrentOptDlg::OnTaskListReady(int lParam) {
+    StageCounter& stage = session_.records().listStage();
+    if (!stage.Is(RefreshStage::Received)) return;
+    stage.Advance();
+    if (lParam == 2) ClearDetailsSelection();
+    ApplyTaskList();
+    stage.Advance();
+}
+
+void CTorrentOptDlg::ApplyTaskList() {
+    QStringList savedIds;
+    bool saved = false;
+    CategoryCounts counts;
+    QString download;
+    QString upload;
+    std::vector<FinishedTask> finished;
+    // Read under the list's lock: a category switch may come while a reply is being parsed.
+    session_.records().tasks().Read([&](const TaskState& state) {
+        list_->taskModel().Merge(state.list.tasks, category_, counts, [&] {
+            savedIds = list_->SelectedIds();
+            saved = true;
+        });
+        download = QString::fromStdU16String(state.list.totalDownloadSpeed);
+        upload = QString::fromStdU16String(state.list.totalUploadSpeed);
+        finished = finishWatcher_.Observe(state.list.tasks);
+    });
+    if (saved) list_->RestoreSelection(savedIds);
+    counts_ = counts;
+    emit countsChanged(counts_);
+    SetTotals(download, upload);
+    if (!finished.empty()) {
+        if (!notifier_) notifier_ = std::make_unique<CornerNotifier>();
+        for (const FinishedTask& task : finished) {
+            const int textId = task.status == QStringLiteral("Seeding")
+                                   ? downloads_text::kTaskSeeding
+                                   : downloads_text::kTaskFinished;
+            notifier_->Notify(
+                Text(downloads_text::kDownloadComplete),
+                QString::fromStdU16String(LoadText(textId, task.name.toStdU16String())));
+        }
+    }
+    emit taskListApplied();
+}
+
+void CTorrentOptDlg::SetTotals(const QString& download, const QString& upload) {
+    const QString text = QString::fromStdU16String(
+        LoadText(downloads_text::kTotals, download.toStdU16String(), upload.toStdU16String()));
+    if (totals_->text() != text) totals_->setText(text);
+}
+
+void CTorrentOptDlg::SetCategory(int category) {
+    if (category < 0 || category >= kCategoryCount) return;
+    category_ = static_cast<TaskCategory>(category);
+    detailsRow_ = -1;
+    list_->taskModel().Clear();
+    ApplyTaskList();
+}
+
+// ---- sorting and filtering ----
+
+void CTorrentOptDlg::OnHeaderClicked(int column) {
+    if (column < 0 || column >= kTaskColumnCount) return;
+    // Queue moves mean something only in the NAS's own order.
+    button(Tool::Up)->setEnabled(false);
+    button(Tool::Down)->setEnabled(false);
+    list_->ClearSortArrow(sortColumn_);
+    if (column == sortColumn_) {
+        sortOrder_ =
+            sortOrder_ == QStringLiteral("asc") ? QStringLiteral("desc") : QStringLiteral("asc");
+    } else {
+        sortOrder_ = QStringLiteral("desc");
+    }
+    sortColumn_ = column;
+    list_->SetSortArrow(column, sortOrder_ == QStringLiteral("desc"));
+    session_.SetTaskSort(kSortKeys[column], sortOrder_.toStdU16String());
+    DirectUpdate(0);
+}
+
+void CTorrentOptDlg::OnSearchText(const QString& text) {
+    if (text == appliedFilter_) return;
+    appliedFilter_ = text;
+    session_.SetTaskFilter(text.toStdU16String());
+    DirectUpdate(0);
+}
+
+// ---- selection and details ----
+
+void CTorrentOptDlg::EnableTaskButtons(bool enable) {
+    button(Tool::Remove)->setEnabled(enable);
+    button(Tool::Start)->setEnabled(enable);
+    button(Tool::Pause)->setEnabled(enable);
+    if (sortColumn_ == -1) {
+        button(Tool::Up)->setEnabled(enable);
+        button(Tool::Down)->setEnabled(enable);
+    }
+}
+
+void CTorrentOptDlg::EvaluateSelection() {
+    const int mark = list_->SelectionMark();
+    const TaskRow* row = list_->taskModel().RowAt(mark);
+    if (row && row->cells[kColumnType] == QStringView(kBitTorrentType)) {
+        if (mark == detailsRow_ && row->id == detailsId_) return;
+        detailsRow_ = mark;
+        detailsId_ = row->id;
+        WriteDetailsTask(mark);
+        if (CInfoDlg* details = details_.data()) details->OnDetailsRefresh(1, 1);
+        EnableTaskButtons(true);
+        return;
+    }
+    ClearDetailsSelection();
+    EnableTaskButtons(list_->SelectedCount() > 0);
+}
+
+void CTorrentOptDlg::WriteDetailsTask(int row) {
+    const TaskRow* taskRow = list_->taskModel().RowAt(row);
+    if (!taskRow) return;
+    session_.SetDetailsTask(TaskNumber(taskRow->id), taskRow->id.toStdU16String(),
+                            taskRow->cells[kColumnType].toStdU16String());
+}
+
+void CTorrentOptDlg::ClearDetailsSelection() {
+    detailsId_.clear();
+    detailsRow_ = -1;
+    if (CInfoDlg* details = details_.data()) details->ClearDetails();
+}
+
+}  // namespace tandrel
