@@ -21,6 +21,7 @@
 
 #include "core/text/text_codec.h"
 #include "ui/app/ornell_app.h"
+#include "ui/details/info_dlg.h"
 #include "ui/downloads/edit_btn_dlg.h"
 #include "ui/downloads/remove_task_dlg.h"
 #include "ui/downloads/t_list_ctrl.h"
@@ -66,6 +67,7 @@ class DownloadsPanelSimTest : public QObject {
     std::unique_ptr<sim::NasSimulator> sim_;
     std::unique_ptr<UiSessionHooks> hooks_;
     std::unique_ptr<NasSession> session_;
+    CInfoDlg* details_ = nullptr;
     CTorrentOptDlg* panel_ = nullptr;
     std::string firstListQuery_;
 
@@ -97,8 +99,8 @@ class DownloadsPanelSimTest : public QObject {
         session_->StartMonitor();
 
         testing::RecordingMessages::shown.clear();
-        // No details host: its class is another area's and not needed for what is sent here.
-        panel_ = new CTorrentOptDlg(*session_, 0, nullptr);
+        details_ = new CInfoDlg(*session_, 0);
+        panel_ = new CTorrentOptDlg(*session_, 0, details_);
         panel_->SetPollInterval(3600 * 1000);
         QSignalSpy applied(panel_, &CTorrentOptDlg::taskListApplied);
         QVERIFY(applied.wait(10000));
@@ -111,8 +113,11 @@ class DownloadsPanelSimTest : public QObject {
 
     void cleanup() {
         if (panel_) panel_->Shutdown();
+        if (details_) details_->Shutdown();
         if (session_) session_->StopMonitor();
         delete panel_;
+        delete details_;
+        details_ = nullptr;
         panel_ = nullptr;
         session_.reset();
         hooks_.reset();

@@ -1,0 +1,164 @@
+// The task list's merge with 10,000 tasks, on a shown list as the UI thread meets it: a steady
+// list, a tenth of the tasks changing speed and percent, a task gone from the middle under a
+// select-all, and a category switch. Counters: cells written per merge.
+
+// Before any Qt header: Qt's `slots` keyword macro would clash with the records' members.
+#include "api/families/task_records.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ui/downloads/t_list_ctrl.h"
+#include "ui/downloads/task_list_model.h"
+
+namespace tandrel {
+namespace {
+
+constexpr int kTasks = 10000;
+
+std::u16string Number(int value) {
+    std::u16string text;
+    for (char c : std::to_string(value))
+        text.push_back(static_cast<char16_t>(c));
+    return text;
+}
+
+std::vector<TaskRecord> MakeTasks(int count) {
+    std::vector<TaskRecord> tasks(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        TaskRecord& task = tasks[static_cast<size_t>(i)];
+        const std::u16string number = Number(i + 1);
+        task.taskKey = i % 20 == 7 ? u"HF" + number : number;
+        task.name = u"Generated task title #" + number;
+        task.size = u"1.25 GB";
+        task.percent = u"42.5";
+        task.download = u"1.5 MB/s";
+        task.upload = u"120 KB/s";
+        task.etaText = u"01:02:03";
+        const int state = i % 10;
+        task.status = state < 5   ? u"Finished"
+                      : state < 7 ? u"Seeding"
+                      : state < 9 ? u"Paused"
+                                  : u"Downloading";
+        task.type = i % 20 == 7 ? u"HTTP" : u"BT";
+    }
+    return tasks;
+}
+
+// A tenth of the tasks with another speed and percent.
+std::vector<TaskRecord> Moved(std::vector<TaskRecord> tasks, int round) {
+    for (size_t i = 0; i < tasks.size(); i += 10) {
+        tasks[i].percent = Number(round % 100) + u".5";
+        tasks[i].download = Number(round % 900 + 1) + u" KB/s";
+    }
+    return tasks;
+}
+
+struct ShownList {
+    ShownList() {
+        list.resize(1000, 700);
+        list.show();
+        QApplication::processEvents();
+    }
+    CTListCtrl list;
+};
+
+void Merge(ShownList& shown, const std::vector<TaskRecord>& tasks, TaskCategory category,
+           TaskListModel::MergeResult* result = nullptr) {
+    QStringList saved;
+    bool restore = false;
+    CategoryCounts counts;
+    TaskListModel::MergeResult merged = shown.list.taskModel().Merge(tasks, category, counts, [&] {
+        saved = shown.list.SelectedIds();
+        restore = true;
+    });
+    if (restore) shown.list.RestoreSelection(saved);
+    if (result) *result = merged;
+}
+
+void BM_UnchangedMerge(benchmark::State& state) {
+    ShownList shown;
+    const std::vector<TaskRecord> tasks = MakeTasks(kTasks);
+    Merge(shown, tasks, TaskCategory::All);
+    const std::uint64_t before = shown.list.taskModel().cellWrites();
+    for (auto _ : state)
+        Merge(shown, tasks, TaskCategory::All);
+    state.counters["cell_writes_per_merge"] =
+        benchmark::Counter(static_cast<double>(shown.list.taskModel().cellWrites() - before),
+                           benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_UnchangedMerge)->Unit(benchmark::kMillisecond);
+
+void BM_TenthChanged(benchmark::State& state) {
+    ShownList shown;
+    const std::vector<TaskRecord> base = MakeTasks(kTasks);
+    const std::vector<TaskRecord> lists[2] = {Moved(base, 1), Moved(base, 2)};
+    Merge(shown, lists[1], TaskCategory::All);
+    const std::uint64_t before = shown.list.taskModel().cellWrites();
+    int round = 0;
+    for (auto _ : state) {
+        Merge(shown, lists[round % 2], TaskCategory::All);
+        ++round;
+    }
+    state.counters["cell_writes_per_merge"] =
+        benchmark::Counter(static_cast<double>(shown.list.taskModel().cellWrites() - before),
+                           benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_TenthChanged)->Unit(benchmark::kMillisecond);
+
+void BM_ShrunkInTheMiddleUnderSelectAll(benchmark::State& state) {
+    ShownList shown;
+    const std::vector<TaskRecord> full = MakeTasks(kTasks);
+    std::vector<TaskRecord> shrunk = full;
+    shrunk.erase(shrunk.begin() + kTasks / 2);
+    std::uint64_t writes = 0;
+    int selected = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Merge(shown, full, TaskCategory::All);
+        shown.list.selectAll();
+        const std::uint64_t before = shown.list.taskModel().cellWrites();
+        state.ResumeTiming();
+        Merge(shown, shrunk, TaskCategory::All);
+        state.PauseTiming();
+        writes += shown.list.taskModel().cellWrites() - before;
+        selected = shown.list.SelectedCount();
+        state.ResumeTiming();
+    }
+    state.counters["cell_writes_per_merge"] =
+        benchmark::Counter(static_cast<double>(writes), benchmark::Counter::kAvgIterations);
+    state.counters["selected_after"] = selected;
+}
+BENCHMARK(BM_ShrunkInTheMiddleUnderSelectAll)->Unit(benchmark::kMillisecond);
+
+void BM_CategorySwitch(benchmark::State& state) {
+    ShownList shown;
+    const std::vector<TaskRecord> tasks = MakeTasks(kTasks);
+    Merge(shown, tasks, TaskCategory::All);
+    const TaskCategory categories[2] = {TaskCategory::Downloading, TaskCategory::All};
+    int round = 0;
+    for (auto _ : state) {
+        shown.list.taskModel().Clear();
+        Merge(shown, tasks, categories[round % 2]);
+        ++round;
+    }
+}
+BENCHMARK(BM_CategorySwitch)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace tandrel
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
