@@ -287,7 +287,8 @@ bool CMainView::HandOffItemTo(CNasPage& target, const HandOffItem& item) {
     CHandOffConfirmDlg confirm(shownName, target.host(), QString::fromStdU16String(folder),
                                window());
     const int answer = confirm.exec();
-    if (answer != QDialog::Accepted || !page || page->closing()) {
+    CNasPage* stillThere = page.data();
+    if (answer != QDialog::Accepted || stillThere == nullptr || stillThere->closing()) {
         qCDebug(lcTrace, "[HandOff] not added");
         return true;
     }

@@ -1,0 +1,424 @@
+// The main window against a simulated NAS: the first start, the three-NAS limit, removing,
+// closing, placement, and torrents handed over by other starts.
+// NasSession's slots() before Qt's "slots" keyword.
+#include "api/session/nas_session.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+
+#include "core/handoff/handoff_item.h"
+#include "core/handoff/share_buffer.h"
+#include "core/text/text_codec.h"
+#include "sim/nas_simulator.h"
+#include "tests/mainframe/ui_test_support.h"
+#include "ui/app/ornell_app.h"
+#include "ui/mainframe/about_dlg.h"
+#include "ui/mainframe/handoff_add_body.h"
+#include "ui/mainframe/handoff_confirm_dlg.h"
+#include "ui/mainframe/main_frame.h"
+#include "ui/mainframe/main_view.h"
+#include "ui/nas/nas_page.h"
+#include "ui/nas/nas_sheet.h"
+
+namespace tandrel {
+
+using testing::ScriptedSink;
+using testing::SimNas;
+
+namespace {
+
+constexpr int kWaitMs = 20000;
+constexpr int kTextRemove = 184;
+constexpr int kTextTooMany = 185;
+constexpr int kTextClose = 186;
+constexpr int kTextNeedsNas = 308;
+
+// Answers every hand-off confirmation that opens, recording what it showed.
+class ConfirmationDriver : public QObject {
+  public:
+    explicit ConfirmationDriver(bool accept) : accept_(accept) {
+        timer_.setInterval(20);
+        connect(&timer_, &QTimer::timeout, this, [this] {
+            auto* dialog = qobject_cast<CHandOffConfirmDlg*>(QApplication::activeModalWidget());
+            if (!dialog || dialog == last_) return;
+            last_ = dialog;
+            names << dialog->torrentName();
+            hosts << dialog->host();
+            folders << dialog->folder();
+            if (accept_) {
+                dialog->addButton()->click();
+            } else {
+                dialog->cancelButton()->click();
+            }
+        });
+        timer_.start();
+    }
+    QStringList names, hosts, folders;
+
+  private:
+    bool accept_;
+    QTimer timer_;
+    QPointer<QWidget> last_;
+};
+
+std::vector<std::string> Only(const std::vector<std::string>& acts,
+                              std::initializer_list<const char*> wanted) {
+    std::vector<std::string> kept;
+    for (const std::string& act : acts) {
+        for (const char* name : wanted) {
+            if (act == name) kept.push_back(act);
+        }
+    }
+    return kept;
+}
+
+}  // namespace
+
+class MainFrameTest : public QObject {
+    Q_OBJECT
+
+  private:
+    COrnellApp& app() { return *COrnellApp::instance(); }
+
+    std::unique_ptr<CMainFrame> MakeFrame() {
+        MainFrameHooks hooks;
+        hooks.runWizard = [this](CMainView&, NasEntry& entry) {
+            ++wizardRuns_;
+            if (!wizardResult_) return false;
+            entry = *wizardResult_;
+            return true;
+        };
+        hooks.launchUpdater = [this](bool active) { updaterStarts_ << active; };
+        auto frame = std::make_unique<CMainFrame>(app(), std::move(hooks));
+        frame->show();
+        return frame;
+    }
+
+    // A frame with the saved entries loaded and every page logged in as far as it can.
+    std::unique_ptr<CMainFrame> FrameWithPages(int expected) {
+        auto frame = MakeFrame();
+        CMainView* view = frame->view();
+        [&] { QTRY_COMPARE_WITH_TIMEOUT(view->PageCount(), expected, kWaitMs); }();
+        for (int slot = 0; slot < expected; ++slot) {
+            CNasPage* page = view->PageForSlot(slot);
+            [&] { QTRY_VERIFY_WITH_TIMEOUT(page->firstActivationDone(), kWaitMs); }();
+            [&] {
+                QTRY_VERIFY_WITH_TIMEOUT(page->session().status() != ConnectionStatus::Connecting,
+                                         kWaitMs);
+            }();
+        }
+        return frame;
+    }
+
+    ScriptedSink* sink_ = nullptr;
+    std::unique_ptr<SimNas> nas_;
+    std::optional<NasEntry> wizardResult_;
+    int wizardRuns_ = 0;
+    QList<bool> updaterStarts_;
+    QTemporaryDir files_;
+
+  private slots:
+    void initTestCase() {
+        nas_ = std::make_unique<SimNas>();
+        std::string error;
+        QVERIFY2(nas_->Start(&error), error.c_str());
+    }
+
+    void init() {
+        sink_ = testing::InstallSink();
+        testing::DeleteAllEntries();
+        app().settings() = AppSettings{};
+        app().shareBuffer().Clear();
+        app().shareBuffer().Open();
+        wizardResult_.reset();
+        wizardRuns_ = 0;
+        updaterStarts_.clear();
+        nas_->sim().ClearRequests();
+        nas_->sim().ClearFailures();
+        nas_->sim().SetAcceptingConnections(true);
+    }
+
+    void firstStartWithoutNasOpensTheWizardAndDisablesRemoveAndReconnect() {
+        auto frame = MakeFrame();
+        QCOMPARE(frame->windowTitle(), QStringLiteral("Tandrel"));
+        QTRY_COMPARE_WITH_TIMEOUT(wizardRuns_, 1, kWaitMs);
+        QVERIFY(!frame->removeNasAction()->isEnabled());
+        QVERIFY(!frame->reconnectNasAction()->isEnabled());
+        QVERIFY(frame->addNasAction()->isEnabled());
+        QVERIFY(frame->view()->ShowsBackground());
+        QCOMPARE(frame->view()->PageCount(), 0);
+        // Cancelled wizard: nothing saved, nothing bound, and it does not open again.
+        QTest::qWait(300);
+        QCOMPARE(wizardRuns_, 1);
+        QVERIFY(testing::LoadEntries().empty());
+        QVERIFY(app().settings().doubleClickNas.empty());
+        QCOMPARE(updaterStarts_, QList<bool>{false});
+    }
+
+    void finishedWizardBecomesSavedConnectedPage() {
+        wizardResult_ = nas_->Entry();
+        auto frame = MakeFrame();
+        CMainView* view = frame->view();
+        QTRY_COMPARE_WITH_TIMEOUT(view->PageCount(), 1, kWaitMs);
+        QVERIFY(frame->removeNasAction()->isEnabled());
+        QVERIFY(frame->reconnectNasAction()->isEnabled());
+        QVERIFY(!view->ShowsBackground());
+        std::vector<NasEntry> saved = testing::LoadEntries();
+        QCOMPARE(saved.size(), size_t{1});
+        QCOMPARE(saved[0].slot, 0);
+        QCOMPARE(saved[0].host, std::u16string(u"127.0.0.1"));
+        QCOMPARE(saved[0].password, nas_->Entry().password);
+        QTRY_VERIFY_WITH_TIMEOUT(view->PageForSlot(0)->session().IsConnected(), kWaitMs);
+        QCOMPARE(app().settings().doubleClickNas, std::u16string(u"127.0.0.1"));
+        QTRY_VERIFY_WITH_TIMEOUT(view->handOffArmed(), kWaitMs);
+    }
+
+    void damagedSlotIsDroppedAndTheListRewritten() {
+        QVERIFY(testing::SaveEntry(nas_->Entry(u"localhost"), 1));
+        platform::RegistryStore& store = *app().store();
+        // Slot 0 lacks its port: the reader deletes it.
+        NasEntry broken = nas_->Entry();
+        broken.slot = 0;
+        QCOMPARE(SaveNasEntry(store, broken, CredentialSettings{}), NasStatus::kOk);
+        QCOMPARE(store.DeleteValue(u"Software\\VELMORA\\Tandrel\\0", u"Port"),
+                 platform::RegStatus::kOk);
+        auto frame = FrameWithPages(1);
+        QCOMPARE(frame->view()->PageForSlot(0)->host(), QStringLiteral("localhost"));
+        std::vector<NasEntry> saved = testing::LoadEntries();
+        QCOMPARE(saved.size(), size_t{1});
+        QCOMPARE(saved[0].slot, 0);
+        QCOMPARE(saved[0].host, std::u16string(u"localhost"));
+        QCOMPARE(wizardRuns_, 0);
+    }
+
+    void threePagesRefuseAFourth() {
+        QVERIFY(testing::SaveEntry(nas_->Entry(u"127.0.0.1"), 0));
+        QVERIFY(testing::SaveEntry(nas_->Entry(u"localhost"), 1));
+        QVERIFY(testing::SaveEntry(nas_->Entry(u"127.0.0.1"), 2));
+        auto frame = FrameWithPages(3);
+        frame->addNasAction()->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(sink_->Count(kTextTooMany), 1, kWaitMs);
+        QCOMPARE(sink_->seen().back().icon, AppMessage::Icon::kWarning);
+        QCOMPARE(wizardRuns_, 0);
+        QCOMPARE(frame->view()->PageCount(), 3);
+    }
+
+    void removingTheFirstOfThreeRenumbersAndSavesSlots0And1() {
+        QVERIFY(testing::SaveEntry(nas_->Entry(u"127.0.0.1"), 0));
+        QVERIFY(testing::SaveEntry(nas_->Entry(u"localhost"), 1));
+        QVERIFY(testing::SaveEntry(nas_->Entry(u"127.0.0.2"), 2));  // refused: no NAS there
+        auto frame = FrameWithPages(3);
+        CMainView* view = frame->view();
+        QCOMPARE(app().settings().doubleClickNas, std::u16string(u"127.0.0.1"));
+        const int logoutsBefore = nas_->Count("logout");
+
+        // Cancel keeps everything.
+        view->sheet()->SetActivePage(0);
+        sink_->Answer(kTextRemove, false);
+        frame->removeNasAction()->trigger();
+        QCOMPARE(view->PageCount(), 3);
+        QCOMPARE(testing::LoadEntries().size(), size_t{3});
+
+        sink_->Answer(kTextRemove, true);
+        frame->removeNasAction()->trigger();
+        QCOMPARE(sink_->LastText(kTextRemove),
+                 QStringLiteral("Do you really want to remove 127.0.0.1 from Tandrel ?"));
+        QCOMPARE(view->PageCount(), 2);
+        QCOMPARE(view->PageForSlot(0)->host(), QStringLiteral("localhost"));
+        QCOMPARE(view->PageForSlot(0)->slot(), 0);
+        QCOMPARE(view->PageForSlot(1)->host(), QStringLiteral("127.0.0.2"));
+        QCOMPARE(view->PageForSlot(1)->slot(), 1);
+        std::vector<NasEntry> saved = testing::LoadEntries();
+        QCOMPARE(saved.size(), size_t{2});
+        QCOMPARE(saved[0].host, std::u16string(u"localhost"));
+        QCOMPARE(saved[0].slot, 0);
+        QCOMPARE(saved[1].host, std::u16string(u"127.0.0.2"));
+        QCOMPARE(saved[1].slot, 1);
+        // The removed NAS was logged out; the first remaining NAS is now the bound one.
+        QCOMPARE(nas_->Count("logout"), logoutsBefore + 1);
+        QCOMPARE(app().settings().doubleClickNas, std::u16string(u"localhost"));
+    }
+
+    void removingTheLastPageShowsTheBackgroundWithoutWizard() {
+        QVERIFY(testing::SaveEntry(nas_->Entry(), 0));
+        auto frame = FrameWithPages(1);
+        CMainView* view = frame->view();
+        frame->removeNasAction()->trigger();
+        QCOMPARE(view->PageCount(), 0);
+        QVERIFY(view->ShowsBackground());
+        QVERIFY(!frame->removeNasAction()->isEnabled());
+        QVERIFY(!frame->reconnectNasAction()->isEnabled());
+        QVERIFY(testing::LoadEntries().empty());
+        QVERIFY(app().settings().doubleClickNas.empty());
+        QTest::qWait(200);
+        QCOMPARE(wizardRuns_, 0);
+        // Nothing happens without a page.
+        frame->removeNasAction()->trigger();
+        frame->reconnectNasAction()->trigger();
+        QCOMPARE(sink_->Count(kTextRemove), 1);
+    }
+
+    void closingAndAnsweringNoKeepsTheWindowAndStoresNothing() {
+        app().settings().windowWidth = 700;
+        app().settings().windowHeight = 400;
+        auto frame = MakeFrame();
+        QCOMPARE(frame->size(), QSize(700, 400));
+        frame->resize(810, 470);
+        sink_->Answer(kTextClose, false);
+        QVERIFY(!frame->close());
+        QVERIFY(frame->isVisible());
+        QCOMPARE(sink_->Count(kTextClose), 1);
+        QCOMPARE(sink_->seen().back().icon, AppMessage::Icon::kQuestion);
+        QCOMPARE(app().settings().windowWidth, 700);
+        QCOMPARE(app().settings().windowHeight, 400);
+
+        sink_->Answer(kTextClose, true);
+        QVERIFY(frame->close());
+        QCOMPARE(app().settings().windowWidth, 810);
+        QCOMPARE(app().settings().windowHeight, 470);
+    }
+
+    void placementWithoutStoredSizeAndMaximizedStart() {
+        {
+            auto frame = MakeFrame();
+            QCOMPARE(frame->size(), CMainFrame::kDefaultSize);
+            QCOMPARE(updaterStarts_, QList<bool>{false});
+            frame->checkUpdatesAction()->trigger();
+            QCOMPARE(updaterStarts_, (QList<bool>{false, true}));
+        }
+        updaterStarts_.clear();
+        app().settings().maximized = true;
+        auto frame = MakeFrame();
+        QCOMPARE(updaterStarts_, QList<bool>{});
+    }
+
+    void menusAndAboutBox() {
+        auto frame = MakeFrame();
+        QCOMPARE(frame->actionsMenu()->title(), QStringLiteral("Actions"));
+        QCOMPARE(frame->optionsMenu()->title(), QStringLiteral("Options"));
+        QCOMPARE(frame->addNasAction()->text(), QStringLiteral("Add NAS"));
+        QCOMPARE(frame->removeNasAction()->text(), QStringLiteral("Remove NAS"));
+        QCOMPARE(frame->reconnectNasAction()->text(), QStringLiteral("Reconnect NAS"));
+        for (QAction* action :
+             {frame->addNasAction(), frame->removeNasAction(), frame->reconnectNasAction()}) {
+            QVERIFY(!action->icon().isNull());
+        }
+        QCOMPARE(frame->doubleClickAction()->text(), QStringLiteral("Double click action"));
+        QCOMPARE(frame->checkUpdatesAction()->text(), QStringLiteral("Check for updates"));
+        QCOMPARE(frame->aboutAction()->text(), QStringLiteral("&About Tandrel"));
+        CAboutDlg about(frame.get());
+        QCOMPARE(about.windowTitle(), QStringLiteral("About Tandrel"));
+        QVERIFY(about.versionText().startsWith(QStringLiteral("Tandrel, Version ")));
+        QVERIFY(about.versionText().count(QLatin1Char('.')) == 3);
+    }
+
+    void defaultAddBodyEscapesFolderAndReference() {
+        QCOMPARE(DefaultTorrentAddBody(u"/Download/A & B", u"/.haulbay/torrents/x y.torrent"),
+                 std::u16string(u"download_dir=%2FDownload%2FA%20%26%20B&enable_top_queue=false&"
+                                u"torrent=%2F.haulbay%2Ftorrents%2Fx%20y.torrent&file_unwanted="));
+    }
+
+    void twoHandedOffFilesAreUploadedOneAfterTheOther() {
+        QVERIFY(testing::SaveEntry(nas_->Entry(), 0));
+        auto frame = FrameWithPages(1);
+        CMainView* view = frame->view();
+        QTRY_VERIFY_WITH_TIMEOUT(view->handOffArmed(), kWaitMs);
+        const QString first = testing::WriteTorrent(files_.path(), QStringLiteral("first-file"));
+        const QString second = testing::WriteTorrent(files_.path(), QStringLiteral("second-file"));
+        nas_->sim().ClearRequests();
+        ConfirmationDriver driver(true);
+        QSignalSpy handled(view, &CMainView::handOffHandled);
+        QVERIFY(app().shareBuffer().Push({HandOffKind::kFile, first.toStdU16String()}));
+        QVERIFY(app().shareBuffer().Push({HandOffKind::kFile, second.toStdU16String()}));
+        view->ResumeHandOff();
+        QTRY_COMPARE_WITH_TIMEOUT(handled.count(), 2, kWaitMs);
+        QCOMPARE(driver.names, (QStringList{"first-file", "second-file"}));
+        QCOMPARE(driver.hosts, (QStringList{"127.0.0.1", "127.0.0.1"}));
+        QCOMPARE(driver.folders, (QStringList{"/Download", "/Download"}));
+        // Each item finished (upload, folder, add) before the next one started.
+        const std::vector<std::string> acts =
+            Only(nas_->Acts(), {"torrent-upload", "get-pref", "torrent-add"});
+        QCOMPARE(acts, (std::vector<std::string>{"torrent-upload", "get-pref", "torrent-add",
+                                                 "torrent-upload", "get-pref", "torrent-add"}));
+        for (const sim::LoggedRequest& request : nas_->Requests()) {
+            if (request.act != "torrent-add") continue;
+            QVERIFY2(QByteArray::fromStdString(request.body)
+                         .startsWith("download_dir=%2FDownload&enable_top_queue=false&torrent="),
+                     request.body.c_str());
+            QVERIFY(QByteArray::fromStdString(request.body).endsWith("&file_unwanted="));
+        }
+        QVERIFY(app().shareBuffer().IsEmpty());
+        QCOMPARE(sink_->Count(kTextNeedsNas), 0);
+    }
+
+    void handedOffMagnetGoesByUrlAndCancelAddsNothing() {
+        QVERIFY(testing::SaveEntry(nas_->Entry(), 0));
+        auto frame = FrameWithPages(1);
+        CMainView* view = frame->view();
+        QTRY_VERIFY_WITH_TIMEOUT(view->handOffArmed(), kWaitMs);
+        nas_->sim().ClearRequests();
+        ConfirmationDriver driver(false);
+        QSignalSpy handled(view, &CMainView::handOffHandled);
+        const std::u16string magnet =
+            u"magnet:?xt=urn:btih:C12FE1C06BBA254A9DC9F519B335AA7C1367A88A&dn=web+page+link";
+        QVERIFY(app().shareBuffer().Push({HandOffKind::kMagnet, magnet}));
+        view->ResumeHandOff();
+        QTRY_COMPARE_WITH_TIMEOUT(handled.count(), 1, kWaitMs);
+        QCOMPARE(driver.names.size(), 1);
+        const std::vector<std::string> acts = nas_->Acts();
+        QCOMPARE(Only(acts, {"torrent-add-url", "torrent-upload", "torrent-add"}),
+                 std::vector<std::string>{"torrent-add-url"});
+    }
+
+    void itemForADisconnectedBoundNasIsDroppedWith308() {
+        QVERIFY(testing::SaveEntry(nas_->Entry(), 0));
+        auto frame = FrameWithPages(1);
+        CMainView* view = frame->view();
+        QTRY_VERIFY_WITH_TIMEOUT(view->handOffArmed(), kWaitMs);
+        CNasPage* page = view->PageForSlot(0);
+        QVERIFY(nas_->sim().SetAcceptingConnections(false));
+        QVERIFY(!page->session().RunRequest(RequestKind::TorrentList, nullptr, false));
+        nas_->sim().ClearRequests();
+        QSignalSpy handled(view, &CMainView::handOffHandled);
+        QVERIFY(app().shareBuffer().Push(
+            {HandOffKind::kFile, testing::WriteTorrent(files_.path(), "late").toStdU16String()}));
+        view->ResumeHandOff();
+        QTRY_COMPARE_WITH_TIMEOUT(sink_->Count(kTextNeedsNas), 1, kWaitMs);
+        QVERIFY(!view->handOffArmed());
+        QVERIFY(app().shareBuffer().IsEmpty());
+        QCOMPARE(nas_->Count("torrent-upload"), 0);
+        QVERIFY(nas_->sim().SetAcceptingConnections(true));
+    }
+
+    void itemWaitsUntilTheBoundNasIsFirstConnected() {
+        // Nothing was ever armed: the item stays queued, no message.
+        auto frame = MakeFrame();
+        CMainView* view = frame->view();
+        QTRY_COMPARE_WITH_TIMEOUT(wizardRuns_, 1, kWaitMs);
+        QVERIFY(app().shareBuffer().Push({HandOffKind::kFile, u"/nowhere/x.torrent"}));
+        view->ResumeHandOff();
+        QTRY_VERIFY_WITH_TIMEOUT(view->handOffPolls() > 2, kWaitMs);
+        QVERIFY(!app().shareBuffer().IsEmpty());
+        QCOMPARE(sink_->Count(kTextNeedsNas), 0);
+    }
+
+    void cleanupTestCase() { nas_.reset(); }
+};
+
+}  // namespace tandrel
+
+int main(int argc, char** argv) {
+    tandrel::testing::PrivateEnvironment environment;
+    if (!environment.valid()) return 2;
+    tandrel::COrnellApp app(argc, argv);
+    tandrel::MainFrameTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "main_frame_test.moc"

@@ -1,0 +1,254 @@
+// The NAS sheet and its pages against a simulated NAS: tabs, layout, the right-side switch, the
+// first login, going offline and back, reconnecting, and the orderly end of a page.
+// NasSession's slots() before Qt's "slots" keyword.
+#include "api/session/nas_session.h"
+
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTest>
+#include <memory>
+
+#include "api/request/request_monitor.h"
+#include "sim/nas_simulator.h"
+#include "tests/mainframe/ui_test_support.h"
+#include "ui/app/ornell_app.h"
+#include "ui/details/info_dlg.h"
+#include "ui/downloads/dl_display_sel_dlg.h"
+#include "ui/downloads/torrent_opt_dlg.h"
+#include "ui/nas/nas_page.h"
+#include "ui/nas/nas_sheet.h"
+#include "ui/nas/pending_panel.h"
+#include "ui/session/ui_session_hooks.h"
+#include "ui/toolkit/split_container.h"
+#include "ui/toolkit/split_strategy.h"
+
+namespace tandrel {
+
+using testing::SimNas;
+
+namespace {
+
+constexpr int kWaitMs = 20000;
+constexpr int kTextCannotConnect = 219;
+
+}  // namespace
+
+class NasPagesTest : public QObject {
+    Q_OBJECT
+
+  private:
+    std::unique_ptr<CNasSheet> MakeSheet() {
+        auto sheet = std::make_unique<CNasSheet>();
+        sheet->resize(1000, 600);
+        sheet->show();
+        return sheet;
+    }
+
+    // Adds a page and waits until its first login has ended.
+    CNasPage* AddConnected(CNasSheet& sheet, const NasEntry& entry) {
+        CNasPage* page = sheet.AddNasPage(entry);
+        if (!page) return nullptr;
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(page->session().IsConnected(), kWaitMs); }();
+        return page;
+    }
+
+    testing::ScriptedSink* sink_ = nullptr;
+    std::unique_ptr<SimNas> nas_;
+
+  private slots:
+    void initTestCase() {
+        nas_ = std::make_unique<SimNas>();
+        std::string error;
+        QVERIFY2(nas_->Start(&error), error.c_str());
+    }
+
+    void init() {
+        sink_ = testing::InstallSink();
+        nas_->sim().ClearRequests();
+        nas_->sim().ClearFailures();
+        nas_->sim().SetAcceptingConnections(true);
+        nas_->sim().SetHaulbay(true, true);
+    }
+
+    void tabsCarryHostAndPaneImage() {
+        auto sheet = MakeSheet();
+        CNasPage* page = AddConnected(*sheet, nas_->Entry());
+        QVERIFY(page);
+        auto* tabs = sheet->findChild<QTabWidget*>();
+        QCOMPARE(tabs->tabText(0), QStringLiteral("127.0.0.1      "));
+        QCOMPARE(sheet->TabImage(0), 1);
+        QVERIFY(!tabs->tabIcon(0).isNull());
+        page->ShowPanes(false);
+        QCOMPARE(sheet->TabImage(0), 0);
+        QVERIFY(page->pageSplit()->isHidden());
+        page->ShowPanes(true);
+        QCOMPARE(sheet->TabImage(0), 1);
+        QVERIFY(page->pageSplit()->isVisible());
+    }
+
+    void pageLayoutAndRightSideSwitch() {
+        auto sheet = MakeSheet();
+        CNasPage* page = sheet->AddNasPage(nas_->Entry());
+        CSplitContainer* split = page->pageSplit();
+        QCOMPARE(split->geometry(), page->rect());
+        QVERIFY(dynamic_cast<const CVerticalSpliter*>(&split->strategy()));
+        // Neither side goes below 20 pixels.
+        QVERIFY(!split->DragTo(10));
+        QVERIFY(!split->DragTo(split->width() - 10));
+        QVERIFY(split->DragTo(150));
+        QCOMPARE(split->pane(1), page->rightPart());
+        QCOMPARE(page->rightPart()->pane(0), page->downloadsPanel());
+        QCOMPARE(page->rightPart()->pane(1), page->detailsPanel());
+        auto* left = qobject_cast<CSplitContainer*>(split->pane(0));
+        QVERIFY(left);
+        QCOMPARE(left->pane(1), page->rssPane());
+        auto* upper = qobject_cast<CSplitContainer*>(left->pane(0));
+        QVERIFY(upper);
+        QCOMPARE(upper->pane(0), page->categoryPane());
+        QCOMPARE(upper->pane(1), page->searchPane());
+        // Every header strip lines up with the Downloads panel's toolbar row.
+        const int strip = page->downloadsPanel()->ToolbarHeight();
+        for (CPendingPanel* pane : {page->searchPane(), page->rssPane(), page->rssResultsPanel(),
+                                    page->searchResultsPanel()}) {
+            QCOMPARE(pane->stripHeight(), strip);
+        }
+        QCOMPARE(page->searchPane()->title(), QStringLiteral("Torrent Search"));
+        QCOMPARE(page->rssPane()->title(), QStringLiteral("RSS"));
+        QVERIFY(page->rssResultsPanel()->isHidden());
+        QVERIFY(page->searchResultsPanel()->isHidden());
+
+        page->ShowRightPane(CNasPage::RightPane::kRssResults);
+        QCOMPARE(split->pane(1), page->rssResultsPanel());
+        QVERIFY(page->rssResultsPanel()->isVisible());
+        QVERIFY(page->rightPart()->isHidden());
+        page->ShowRightPane(CNasPage::RightPane::kSearchResults);
+        QCOMPARE(split->pane(1), page->searchResultsPanel());
+        QVERIFY(page->rssResultsPanel()->isHidden());
+        QVERIFY(page->searchResultsPanel()->geometry().width() > 0);
+        // The category pane asks for the Downloads panel back.
+        emit page->categoryPane()->showDownloadsRequested();
+        QCOMPARE(split->pane(1), page->rightPart());
+        QVERIFY(page->rightPart()->isVisible());
+        QVERIFY(page->searchResultsPanel()->isHidden());
+    }
+
+    void nasGoingAwayHidesThePanesOnceAndReconnectShowsThem() {
+        auto sheet = MakeSheet();
+        CNasPage* page = AddConnected(*sheet, nas_->Entry());
+        QSignalSpy panes(page, &CNasPage::panesShownChanged);
+        QVERIFY(nas_->sim().SetAcceptingConnections(false));
+        UiCompletionTarget* target = page->downloadsPanel()->completionTarget();
+        QVERIFY(page->session().PostRequest(RequestKind::TorrentList, target));
+        QTRY_COMPARE_WITH_TIMEOUT(panes.count(), 1, kWaitMs);
+        QCOMPARE(panes.at(0).at(0).toBool(), false);
+        QVERIFY(!page->panesShown());
+        QCOMPARE(sheet->TabImage(0), 0);
+        // The runner admits only the login now; nothing more is posted or reported.
+        QVERIFY(!page->session().PostRequest(RequestKind::TorrentList, target));
+        QTRY_COMPARE_WITH_TIMEOUT(page->session().monitor().pendingCount(), size_t{0}, kWaitMs);
+        QTest::qWait(1200);
+        QCOMPARE(panes.count(), 1);
+        QCOMPARE(sink_->Count(kTextCannotConnect), 1);
+
+        QVERIFY(nas_->sim().SetAcceptingConnections(true));
+        sheet->ReconnectActiveNas();
+        QTRY_COMPARE_WITH_TIMEOUT(panes.count(), 2, kWaitMs);
+        QCOMPARE(panes.at(1).at(0).toBool(), true);
+        QVERIFY(page->session().IsConnected());
+        QCOMPARE(sheet->TabImage(0), 1);
+    }
+
+    void reconnectWhileConnectedDoesNothingAndAppMissingRechecksHaulbay() {
+        auto sheet = MakeSheet();
+        CNasPage* page = AddConnected(*sheet, nas_->Entry());
+        const int logins = nas_->Count("login");
+        sheet->ReconnectActiveNas();
+        QTest::qWait(100);
+        QCOMPARE(nas_->Count("login"), logins);
+
+        nas_->sim().SetHaulbay(true, false);
+        auto other = MakeSheet();
+        CNasPage* missing = other->AddNasPage(nas_->Entry());
+        QTRY_COMPARE_WITH_TIMEOUT(missing->session().status(), ConnectionStatus::AppMissing,
+                                  kWaitMs);
+        nas_->sim().ClearRequests();
+        nas_->sim().SetHaulbay(true, true);
+        other->ReconnectActiveNas();
+        QCOMPARE(nas_->Acts(), std::vector<std::string>{"app-info-installed"});
+        QVERIFY(missing->session().IsConnected());
+        QVERIFY(page->session().IsConnected());
+    }
+
+    void removingTheFirstPageMovesTheOthersForwardAndLogsOut() {
+        auto sheet = MakeSheet();
+        CNasPage* first = AddConnected(*sheet, nas_->Entry(u"127.0.0.1"));
+        CNasPage* second = AddConnected(*sheet, nas_->Entry(u"localhost"));
+        CNasPage* third = AddConnected(*sheet, nas_->Entry(u"127.0.0.1"));
+        QVERIFY(first && second && third);
+        QVERIFY(!sheet->AddNasPage(nas_->Entry()));
+        QCOMPARE(sheet->Hosts(), (QStringList{"127.0.0.1", "localhost", "127.0.0.1"}));
+        // A posted request still on its way when the page goes: the page waits for it.
+        nas_->sim().SetReplyDelay(std::chrono::milliseconds(400));
+        QVERIFY(first->session().PostRequest(RequestKind::TorrentList,
+                                             first->downloadsPanel()->completionTarget()));
+        nas_->sim().ClearRequests();
+        sheet->SetActivePage(0);
+        sheet->RemoveActiveNas();
+        nas_->sim().SetReplyDelay(std::chrono::milliseconds(0));
+        QCOMPARE(nas_->Acts(), (std::vector<std::string>{"torrent-list", "logout"}));
+        QCOMPARE(sheet->PageCount(), 2);
+        QCOMPARE(sheet->NasPage(0), second);
+        QCOMPARE(second->slot(), 0);
+        QCOMPARE(second->downloadsPanel()->nasIndex(), 0);
+        QCOMPARE(second->detailsPanel()->nasIndex(), 0);
+        QCOMPARE(third->slot(), 1);
+        QCOMPARE(third->downloadsPanel()->nasIndex(), 1);
+        QCOMPARE(third->searchPane()->nasIndex(), 1);
+        std::vector<NasEntry> entries = sheet->Entries();
+        QCOMPARE(entries.size(), size_t{2});
+        QCOMPARE(entries[0].host, std::u16string(u"localhost"));
+        QCOMPARE(entries[1].slot, 1);
+        QCOMPARE(sheet->findChild<QTabWidget*>()->tabText(0), QStringLiteral("localhost      "));
+    }
+
+    void closingTheSheetLogsEveryPageOut() {
+        {
+            auto sheet = MakeSheet();
+            AddConnected(*sheet, nas_->Entry(u"127.0.0.1"));
+            AddConnected(*sheet, nas_->Entry(u"localhost"));
+            nas_->sim().ClearRequests();
+        }
+        QCOMPARE(nas_->Acts(), (std::vector<std::string>{"logout", "logout"}));
+    }
+
+    void failedFirstLoginLeavesThePageWithItsStatus() {
+        auto sheet = MakeSheet();
+        NasEntry wrong = nas_->Entry();
+        wrong.SetPassword(u"not it");
+        CNasPage* page = sheet->AddNasPage(wrong);
+        QSignalSpy panes(page, &CNasPage::panesShownChanged);
+        QTRY_COMPARE_WITH_TIMEOUT(page->session().status(), ConnectionStatus::LoginRefused,
+                                  kWaitMs);
+        QCOMPARE(sheet->PageCount(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(panes.count(), 1, kWaitMs);
+        QCOMPARE(sink_->Count(220), 1);
+        nas_->sim().ClearRequests();
+        sheet.reset();
+        // No login held: no logout on the way out.
+        QCOMPARE(nas_->Count("logout"), 0);
+    }
+
+    void cleanupTestCase() { nas_.reset(); }
+};
+
+}  // namespace tandrel
+
+int main(int argc, char** argv) {
+    tandrel::testing::PrivateEnvironment environment;
+    if (!environment.valid()) return 2;
+    tandrel::COrnellApp app(argc, argv);
+    tandrel::NasPagesTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "nas_pages_test.moc"
