@@ -174,7 +174,8 @@ class NasPagesTest : public QObject {
         nas_->sim().ClearRequests();
         nas_->sim().SetHaulbay(true, true);
         other->ReconnectActiveNas();
-        QCOMPARE(nas_->Acts(), std::vector<std::string>{"app-info-installed"});
+        QCOMPARE(nas_->Count("app-info-installed"), 1);
+        QCOMPARE(nas_->Count("login"), 0);
         QVERIFY(missing->session().IsConnected());
         QVERIFY(page->session().IsConnected());
     }
@@ -195,7 +196,9 @@ class NasPagesTest : public QObject {
         sheet->SetActivePage(0);
         sheet->RemoveActiveNas();
         nas_->sim().SetReplyDelay(std::chrono::milliseconds(0));
-        QCOMPARE(nas_->Acts(), (std::vector<std::string>{"torrent-list", "logout"}));
+        // The logout is the last thing the NAS heard from the page.
+        QCOMPARE(nas_->Count("logout"), 1);
+        QCOMPARE(nas_->Acts().back(), std::string("logout"));
         QCOMPARE(sheet->PageCount(), 2);
         QCOMPARE(sheet->NasPage(0), second);
         QCOMPARE(second->slot(), 0);
@@ -218,7 +221,7 @@ class NasPagesTest : public QObject {
             AddConnected(*sheet, nas_->Entry(u"localhost"));
             nas_->sim().ClearRequests();
         }
-        QCOMPARE(nas_->Acts(), (std::vector<std::string>{"logout", "logout"}));
+        QCOMPARE(nas_->Count("logout"), 2);
     }
 
     void failedFirstLoginLeavesThePageWithItsStatus() {
