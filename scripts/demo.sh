@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # The main job: installs the packages (unless TANDREL_SKIP_INSTALL=1), builds, starts the simulated
-# NAS on loopback with sample data and drives it with the command-line client: the connection
-# test, the task list, the preferences and the folders.
+# NAS on loopback with sample data, shows it through the command-line client, then starts the
+# windowed client connected to it in a registry and runtime folder of its own. With a display the
+# window stays until you close it; without one (or with TANDREL_DEMO_HEADLESS=1) it runs under a
+# virtual X server and writes a screenshot, printing where.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+root=$(pwd)
 if [ "${TANDREL_SKIP_INSTALL:-0}" != "1" ]; then
   bash scripts/install-deps.sh
 fi
@@ -26,3 +29,30 @@ cli=("$bin/tools/tandrel-cli/tandrel-cli" --nas "http://127.0.0.1:$http_port" --
 echo; echo "== tasks"; "${cli[@]}" list
 echo; echo "== folders"; "${cli[@]}" folders ls
 echo; echo "== RSS feeds"; "${cli[@]}" rss feeds
+
+# The windowed client: its own registry with the simulated NAS saved in it, its own runtime
+# folder, discovery kept on loopback, and no update check against a real server.
+export VELMORA_REGISTRY="$work/registry.db"
+export VELMORA_RUNTIME_DIR="$work/run"
+mkdir -m 700 "$VELMORA_RUNTIME_DIR"
+export VELMORA_DISCOVERY_ADDRESSES=127.0.0.1
+export VELMORA_DISCOVERY_PORT=18888
+"${cli[@]}" nas add >/dev/null
+echo; echo "== tandrel (saved NAS: 127.0.0.1:$http_port, account demo)"
+
+tandrel="$bin/ui/app/tandrel"
+if [ -n "${DISPLAY:-}" ] && [ "${TANDREL_DEMO_HEADLESS:-0}" != "1" ]; then
+  "$tandrel"
+else
+  shot="$root/build/demo/tandrel-demo.png"
+  mkdir -p "$(dirname "$shot")"
+  rm -f "$shot"
+  TANDREL_CAPTURE="$shot" TANDREL_MESSAGES=stderr \
+    xvfb-run -a -s "-screen 0 1280x800x24" "$tandrel"
+  if [ -s "$shot" ]; then
+    echo "The main window, as it showed the simulated NAS: $shot"
+  else
+    echo "No screenshot was written" >&2
+    exit 1
+  fi
+fi

@@ -3,6 +3,7 @@
 
 #include "ui/app/ornell_app.h"
 #include "ui/mainframe/main_frame.h"
+#include "ui/tools/run_probes.h"
 
 int main(int argc, char** argv) {
     tandrel::COrnellApp app(argc, argv);
@@ -10,5 +11,7 @@ int main(int argc, char** argv) {
         return std::make_unique<tandrel::CMainFrame>(owner);
     });
     if (!app.InitInstance()) return app.startExitCode();
+    // The demo's screenshot and the whole-program benchmark, when the environment asks.
+    tandrel::InstallRunProbes(app.mainWindow());
     return app.exec();
 }

@@ -1,0 +1,130 @@
+#include "ui/tools/run_probes.h"
+
+#include <QAbstractItemModel>
+#include <QCoreApplication>
+#include <QPixmap>
+#include <QPointer>
+#include <QSet>
+#include <QTimer>
+#include <QWidget>
+#include <cstdio>
+
+#include "platform/process/process_figures.h"
+#include "ui/downloads/t_list_ctrl.h"
+#include "ui/downloads/torrent_opt_dlg.h"
+
+namespace tandrel {
+namespace {
+
+platform::ProcessFigures Now() {
+    platform::ProcessFigures figures;
+    platform::ReadProcessFigures(&figures);
+    return figures;
+}
+
+double Megabytes(std::uint64_t bytes) {
+    return static_cast<double>(bytes) / (1024.0 * 1024.0);
+}
+
+class RunProbe : public QObject {
+  public:
+    RunProbe(QWidget* window, QString captureFile, int benchPolls, int fullRows)
+        : QObject(window),
+          window_(window),
+          captureFile_(std::move(captureFile)),
+          benchPolls_(benchPolls),
+          fullRows_(fullRows) {
+        // Pages and their panels appear after start-up; look for new ones now and then.
+        connect(&scan_, &QTimer::timeout, this, &RunProbe::FindPanels);
+        scan_.start(100);
+        if (!captureFile_.isEmpty()) {
+            const int waitMs = qEnvironmentVariableIntValue("TANDREL_CAPTURE_WAIT_MS");
+            QTimer::singleShot(waitMs > 0 ? waitMs : 20000, this, &RunProbe::Capture);
+        }
+    }
+
+  private:
+    void FindPanels() {
+        for (CTorrentOptDlg* panel : window_->findChildren<CTorrentOptDlg*>()) {
+            if (watched_.contains(panel)) continue;
+            watched_.insert(panel);
+            connect(panel, &CTorrentOptDlg::taskListApplied, this, [this, panel] {
+                const QAbstractItemModel* model =
+                    panel->taskList() ? panel->taskList()->model() : nullptr;
+                OnListApplied(model ? model->rowCount() : 0);
+            });
+        }
+    }
+
+    void OnListApplied(int rows) {
+        if (!captureFile_.isEmpty() && rows > 0 && !captureArmed_) {
+            // One more moment for the rows to be painted.
+            captureArmed_ = true;
+            QTimer::singleShot(800, this, &RunProbe::Capture);
+        }
+        if (benchPolls_ <= 0) return;
+        if (!full_) {
+            if (rows < fullRows_) return;
+            full_ = true;
+            start_ = Now();
+            std::printf("bench first-full-list-seconds=%.3f rows=%d\n", start_.secondsSinceStart,
+                        rows);
+            std::fflush(stdout);
+            return;
+        }
+        if (++polls_ < benchPolls_) return;
+        const platform::ProcessFigures end = Now();
+        const double wall = end.secondsSinceStart - start_.secondsSinceStart;
+        const double cpu = end.cpuSeconds - start_.cpuSeconds;
+        std::printf(
+            "bench polls=%d wall-seconds=%.1f cpu-seconds=%.3f cpu-seconds-per-minute=%.3f "
+            "rss-mb=%.1f peak-rss-mb=%.1f\n",
+            polls_, wall, cpu, wall > 0 ? cpu * 60.0 / wall : 0.0, Megabytes(end.residentBytes),
+            Megabytes(end.peakResidentBytes));
+        std::fflush(stdout);
+        benchPolls_ = 0;
+        Quit();
+    }
+
+    void Capture() {
+        if (captureFile_.isEmpty()) return;
+        const QString file = captureFile_;
+        captureFile_.clear();
+        const bool saved = window_->grab().save(file, "PNG");
+        std::printf(
+            saved ? "screenshot written to %s\n" : "screenshot could not be written to %s\n",
+            qPrintable(file));
+        std::fflush(stdout);
+        if (benchPolls_ <= 0) Quit();
+    }
+
+    void Quit() {
+        // Past the close confirmation: the probe's run simply ends.
+        QCoreApplication::exit(0);
+    }
+
+    QPointer<QWidget> window_;
+    QString captureFile_;
+    int benchPolls_;
+    int fullRows_;
+    bool captureArmed_ = false;
+    bool full_ = false;
+    int polls_ = 0;
+    platform::ProcessFigures start_;
+    QTimer scan_;
+    QSet<QObject*> watched_;
+};
+
+}  // namespace
+
+bool InstallRunProbes(QWidget* mainWindow) {
+    if (!mainWindow) return false;
+    const QString capture = qEnvironmentVariable("TANDREL_CAPTURE");
+    const int polls = qEnvironmentVariableIntValue("TANDREL_BENCH_POLLS");
+    if (capture.isEmpty() && polls <= 0) return false;
+    const int rows = qEnvironmentVariableIntValue("TANDREL_BENCH_ROWS");
+    new RunProbe(mainWindow, capture, polls, rows > 0 ? rows : 1);
+    return true;
+}
+
+}  // namespace tandrel

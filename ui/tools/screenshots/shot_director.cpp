@@ -1,0 +1,203 @@
+#include "ui/tools/screenshots/shot_director.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <cstdio>
+
+#include "sim/nas_simulator.h"
+#include "ui/app/ornell_app.h"
+#include "ui/downloads/torrent_opt_dlg.h"
+#include "ui/nas/handle_wizard_sheet.h"
+
+namespace tandrel::shots {
+namespace {
+
+constexpr int kTickMs = 100;
+constexpr qint64 kSceneBudgetMs = 90000;
+constexpr int kTypeColumn = 7;
+constexpr int kStatusColumn = 6;
+
+// The task list of the first Downloads panel, and how many rows it shows.
+QAbstractItemView* TaskView(QWidget* window) {
+    const auto panels = window->findChildren<CTorrentOptDlg*>();
+    if (panels.isEmpty()) return nullptr;
+    for (QAbstractItemView* view : panels.first()->findChildren<QAbstractItemView*>()) {
+        if (view->model() && view->model()->columnCount() == 8) return view;
+    }
+    return nullptr;
+}
+
+int ShownRows(QWidget* window) {
+    QAbstractItemView* view = TaskView(window);
+    return view ? view->model()->rowCount() : 0;
+}
+
+int PanelsWithRows(QWidget* window) {
+    int count = 0;
+    for (CTorrentOptDlg* panel : window->findChildren<CTorrentOptDlg*>()) {
+        for (QAbstractItemView* view : panel->findChildren<QAbstractItemView*>()) {
+            if (view->model() && view->model()->columnCount() == 8 &&
+                view->model()->rowCount() > 0) {
+                ++count;
+                break;
+            }
+        }
+    }
+    return count;
+}
+
+// Clicks the first downloading BitTorrent task, so the details below the list fill.
+bool SelectDownloadingTorrent(QWidget* window) {
+    QAbstractItemView* view = TaskView(window);
+    if (!view) return false;
+    QAbstractItemModel* model = view->model();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        if (model->index(row, kTypeColumn).data().toString() != QLatin1String("BT")) continue;
+        if (model->index(row, kStatusColumn).data().toString() != QLatin1String("Downloading"))
+            continue;
+        const QRect cell = view->visualRect(model->index(row, 0));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+        return true;
+    }
+    return false;
+}
+
+CHandleWizardSheet* OpenWizard() {
+    QWidget* modal = QApplication::activeModalWidget();
+    return modal ? modal->findChild<CHandleWizardSheet*>() : nullptr;
+}
+
+void ClickRadio(CHandleWizardSheet* wizard, int index) {
+    const auto radios = wizard->findChildren<QRadioButton*>();
+    if (index < radios.size()) radios[index]->click();
+}
+
+}  // namespace
+
+ShotDirector::ShotDirector(COrnellApp& app, const Scene& scene, QString outDir,
+                           std::vector<std::unique_ptr<sim::NasSimulator>>& nas)
+    : QObject(&app), app_(app), scene_(scene), outDir_(std::move(outDir)), nas_(nas) {
+    connect(&timer_, &QTimer::timeout, this, &ShotDirector::Tick);
+    timer_.start(kTickMs);
+    clock_.start();
+    stepClock_.start();
+}
+
+void ShotDirector::Tick() {
+    if (clock_.elapsed() > kSceneBudgetMs) {
+        std::fprintf(stderr, "%s: the scene did not reach its moment in time\n",
+                     qPrintable(scene_.name));
+        if (QWidget* window = app_.mainWindow()) Save(window, scene_.name);
+        Finish(3);
+        return;
+    }
+    if (scene_.wizard) {
+        TickWizard();
+    } else {
+        TickPages();
+    }
+}
+
+void ShotDirector::TickWizard() {
+    CHandleWizardSheet* wizard = OpenWizard();
+    QDialog* dialog = wizard ? wizard->modalDialog() : nullptr;
+    switch (step_) {
+        case Step::kStart:
+            if (!dialog || stepClock_.elapsed() < 500) return;
+            Save(dialog, QStringLiteral("wizard-scan"));
+            ClickRadio(wizard, 1);
+            if (wizard->nextButton()) wizard->nextButton()->click();
+            step_ = Step::kWizardManual;
+            stepClock_.restart();
+            return;
+        case Step::kWizardManual:
+            if (!dialog || stepClock_.elapsed() < 400) return;
+            Save(dialog, QStringLiteral("wizard-manual"));
+            if (wizard->backButton()) wizard->backButton()->click();
+            ClickRadio(wizard, 2);
+            if (wizard->nextButton()) wizard->nextButton()->click();
+            step_ = Step::kWizardCloud;
+            stepClock_.restart();
+            return;
+        case Step::kWizardCloud:
+            if (!dialog || stepClock_.elapsed() < 400) return;
+            Save(dialog, QStringLiteral("wizard-cloud"));
+            dialog->reject();
+            step_ = Step::kWizardDone;
+            stepClock_.restart();
+            return;
+        case Step::kWizardDone:
+            if (dialog || stepClock_.elapsed() < 500) return;
+            Save(app_.mainWindow(), scene_.name);
+            Finish(0);
+            return;
+        default:
+            return;
+    }
+}
+
+void ShotDirector::TickPages() {
+    QWidget* window = app_.mainWindow();
+    if (!window) return;
+    switch (step_) {
+        case Step::kStart:
+            if (PanelsWithRows(window) < static_cast<int>(scene_.nas.size())) return;
+            if (ShownRows(window) < scene_.rowsWanted) return;
+            step_ = Step::kListShown;
+            stepClock_.restart();
+            return;
+        case Step::kListShown:
+            if (stepClock_.elapsed() < 500) return;
+            if (scene_.goOffline) {
+                nas_.front()->SetAcceptingConnections(false);
+                step_ = Step::kOffline;
+            } else {
+                SelectDownloadingTorrent(window);
+                step_ = Step::kDetails;
+            }
+            stepClock_.restart();
+            return;
+        case Step::kDetails:
+            // The details are fetched at once; a moment for them to be painted.
+            if (stepClock_.elapsed() < 1500) return;
+            Save(window, scene_.name);
+            Finish(0);
+            return;
+        case Step::kOffline: {
+            const auto panels = window->findChildren<CTorrentOptDlg*>();
+            const bool hidden = panels.isEmpty() || !panels.first()->isVisible();
+            if (!hidden) return;
+            if (stepClock_.elapsed() < 500) return;
+            Save(window, scene_.name);
+            Finish(0);
+            return;
+        }
+        default:
+            return;
+    }
+}
+
+bool ShotDirector::Save(QWidget* widget, const QString& name) {
+    if (!widget) return false;
+    const QString path = QDir(outDir_).filePath(name + QStringLiteral(".png"));
+    const bool saved = widget->grab().save(path, "PNG");
+    std::printf("%s %s\n", saved ? "wrote" : "could not write", qPrintable(path));
+    std::fflush(stdout);
+    shotsWritten_ += saved ? 1 : 0;
+    return saved;
+}
+
+void ShotDirector::Finish(int code) {
+    timer_.stop();
+    step_ = Step::kDone;
+    // Closing through the frame would ask the close question; the scene simply ends.
+    QCoreApplication::exit(shotsWritten_ > 0 ? code : 4);
+}
+
+}  // namespace tandrel::shots

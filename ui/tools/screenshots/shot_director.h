@@ -1,0 +1,58 @@
+#pragma once
+// Walks the running client from start-up to each moment of a scene and writes the pictures.
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <memory>
+#include <vector>
+
+#include "ui/tools/screenshots/shot_scene.h"
+
+class QWidget;
+
+namespace tandrel {
+class COrnellApp;
+namespace sim {
+class NasSimulator;
+}
+
+namespace shots {
+
+class ShotDirector : public QObject {
+  public:
+    ShotDirector(COrnellApp& app, const Scene& scene, QString outDir,
+                 std::vector<std::unique_ptr<sim::NasSimulator>>& nas);
+
+  private:
+    enum class Step {
+        kStart,
+        kWizardManual,
+        kWizardCloud,
+        kWizardDone,
+        kListShown,
+        kDetails,
+        kOffline,
+        kDone
+    };
+
+    void Tick();
+    void TickWizard();
+    void TickPages();
+    bool Save(QWidget* widget, const QString& name);
+    void Finish(int code);
+
+    COrnellApp& app_;
+    Scene scene_;
+    QString outDir_;
+    std::vector<std::unique_ptr<sim::NasSimulator>>& nas_;
+    QTimer timer_;
+    QElapsedTimer clock_;
+    QElapsedTimer stepClock_;
+    Step step_ = Step::kStart;
+    int shotsWritten_ = 0;
+};
+
+}  // namespace shots
+}  // namespace tandrel

@@ -1,0 +1,51 @@
+#include "ui/tools/screenshots/shot_scene.h"
+
+namespace tandrel::shots {
+
+const std::vector<Scene>& AllScenes() {
+    static const std::vector<Scene> scenes = [] {
+        std::vector<Scene> list;
+        Scene none;
+        none.name = QStringLiteral("no-nas");
+        none.caption = QStringLiteral("first start: no NAS saved yet, the add-NAS wizard opens");
+        none.wizard = true;
+        list.push_back(none);
+
+        Scene one;
+        one.name = QStringLiteral("one-nas");
+        one.caption = QStringLiteral("one NAS connected, a BitTorrent task selected");
+        one.nas = {SceneNas{}};
+        list.push_back(one);
+
+        Scene three;
+        three.name = QStringLiteral("three-nas");
+        three.caption = QStringLiteral("three NAS units, one tab each");
+        three.nas = {SceneNas{}, SceneNas{}, SceneNas{}};
+        list.push_back(three);
+
+        Scene offline;
+        offline.name = QStringLiteral("nas-offline");
+        offline.caption = QStringLiteral("the NAS stopped answering: its panes are hidden");
+        offline.nas = {SceneNas{}};
+        offline.goOffline = true;
+        list.push_back(offline);
+
+        Scene many;
+        many.name = QStringLiteral("many-tasks");
+        many.caption = QStringLiteral("a NAS with a few hundred tasks");
+        many.nas = {SceneNas{true, 300}};
+        many.rowsWanted = 300;
+        list.push_back(many);
+        return list;
+    }();
+    return scenes;
+}
+
+const Scene* FindScene(const QString& name) {
+    for (const Scene& scene : AllScenes()) {
+        if (scene.name == name) return &scene;
+    }
+    return nullptr;
+}
+
+}  // namespace tandrel::shots

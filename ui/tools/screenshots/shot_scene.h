@@ -1,0 +1,28 @@
+#pragma once
+// One state of the windowed client to picture: the simulated NAS units it needs, and how to get
+// from start-up to the moment worth a screenshot.
+
+#include <QString>
+#include <vector>
+
+namespace tandrel::shots {
+
+struct SceneNas {
+    bool sampleData = true;
+    int generatedTasks = 0;
+};
+
+struct Scene {
+    QString name;               // also the file name, without ".png"
+    QString caption;            // one line for the README's list
+    std::vector<SceneNas> nas;  // saved and connected at start, in slot order
+    bool goOffline = false;     // the first NAS stops answering once its list is shown
+    int rowsWanted = 1;         // the first page's list must show this many rows
+    bool wizard = false;        // picture the add-NAS wizard's pages (no NAS saved)
+};
+
+// Every scene the tool renders, in the README's order.
+const std::vector<Scene>& AllScenes();
+const Scene* FindScene(const QString& name);
+
+}  // namespace tandrel::shots
