@@ -121,7 +121,12 @@ TEST(NasSimDiscovery, TheProgramAnswersSearchesAndLeavesWhenStopped) {
                        "name=nas1,key=SIM-1,iface=lan1/127.0.0.1/00:11:32:00:00:01",
                        "--discovery-unit", "name=nas2,key=SIM-2"});
     ASSERT_TRUE(sim.WaitForLine("discovery=" + std::to_string(port), 10s));
-    heard.Clear();  // the announcements made at start
+    // The announcements made at start may still be on their way when the port is reported; a
+    // busy machine delivers them after the search's answers otherwise.
+    for (int i = 0; i < 500 && KeysOf(heard, DISC_ANNOUNCE).size() < 2; ++i) {
+        std::this_thread::sleep_for(10ms);
+    }
+    heard.Clear();
     Search(port);
     for (int i = 0; i < 200 && KeysOf(heard, DISC_ANNOUNCE).size() < 2; ++i) {
         std::this_thread::sleep_for(10ms);
