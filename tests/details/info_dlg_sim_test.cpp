@@ -11,6 +11,7 @@
 
 #include <QHeaderView>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -238,6 +239,14 @@ class InfoDlgSimTest : public QObject {
         QVERIFY(ShownNames(*model).contains("Lakeside.2019.en.srt"));
         QCOMPARE(transfer->valueLabel(5)->text(), QString("/Download/Movies"));
         QVERIFY(!Values(*transfer).contains("--"));
+        // Seeds and peers as whole numbers, the share ratio with two decimals and a point.
+        const QRegularExpression whole("^[0-9]+$");
+        QVERIFY(whole.match(transfer->valueLabel(2)->text()).hasMatch());
+        QVERIFY(whole.match(transfer->valueLabel(7)->text()).hasMatch());
+        QVERIFY2(QRegularExpression("^ *[0-9]+\\.[0-9]{2}$")
+                     .match(transfer->valueLabel(4)->text())
+                     .hasMatch(),
+                 qPrintable(transfer->valueLabel(4)->text()));
 
         // The same task a while later: only cells whose text moved are written.
         const auto before = Progress(*model);
