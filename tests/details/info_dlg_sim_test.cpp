@@ -224,6 +224,12 @@ class InfoDlgSimTest : public QObject {
                  QString("Download directory:"));
         QCOMPARE(dlg.sheet()->filesPage()->model()->rowCount(), 0);
         QVERIFY(!dlg.isWindow());
+
+        // Escape in a panel of the page closes nothing.
+        nasPage.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&nasPage));
+        QTest::keyClick(dlg.sheet()->transferPage(), Qt::Key_Escape);
+        QVERIFY(dlg.isVisible());
     }
 
     void switchingTasksRebuildsAndStayingUpdatesCells() {

@@ -33,6 +33,10 @@ class CInfoDlg : public CBaseDlg {
 
     CTorrentInfoSheet* sheet() const { return sheet_; }
 
+  protected:
+    // A panel of the NAS page has nothing to cancel: Escape must not hide it.
+    void reject() override {}
+
   private:
     NasSession& session_;
     int nasIndex_;
