@@ -521,6 +521,29 @@ class InfoDlgSimTest : public QObject {
         QCOMPARE(infos, 1);
     }
 
+    void replyOfAClearedTaskIsNotShown() {
+        CInfoDlg dlg(*session_, 0);
+        FileListModel* model = dlg.sheet()->filesPage()->model();
+        Select(dlg, movies_);
+        Advance(30);
+        sim_->SetReplyDelay(std::chrono::milliseconds(300));
+        QVERIFY(PostDetails(dlg));
+        dlg.ClearDetails();  // an HTTP task was chosen while the request ran
+        ModelSignals spies(model);
+        QTRY_VERIFY(stage().Is(RefreshStage::Idle));
+        QTest::qWait(50);
+        QCOMPARE(model->rowCount(), 0);
+        QCOMPARE(spies.rowChanges(), 0);
+        QCOMPARE(Values(*dlg.sheet()->transferPage()), QStringList(9, "--"));
+
+        // Choosing a task again fetches at once.
+        sim_->SetReplyDelay(std::chrono::milliseconds(0));
+        Select(dlg, anime_);
+        QCOMPARE(stage().value(), RefreshStage::Idle);
+        QCOMPARE(ShownIds(*model), IdsOf(SessionFiles()));
+        QCOMPARE(model->rowCount(), 2);
+    }
+
     void shutdownDropsTheReportOfARunningFetch() {
         auto dlg = std::make_unique<CInfoDlg>(*session_, 0);
         session_->SetDetailsTask(movies_, FromUtf8(std::to_string(movies_)), u"BT");

@@ -33,7 +33,7 @@ CInfoDlg::CInfoDlg(NasSession& session, int nasIndex, QWidget* parent)
     connect(target_, &UiCompletionTarget::notified, this,
             [this](unsigned message, qintptr wParam, qintptr lParam) {
                 if (message == notify::kDetailsRefresh) {
-                    OnDetailsRefresh(static_cast<int>(wParam), static_cast<int>(lParam));
+                    OnRequestReport(static_cast<int>(wParam), static_cast<int>(lParam));
                 }
             });
 }
@@ -48,11 +48,31 @@ void CInfoDlg::SetNasIndex(int nasIndex) {
 }
 
 void CInfoDlg::ClearDetails() {
+    showing_ = false;
     sheet_->transferPage()->ClearValues();
     sheet_->filesPage()->ClearRows();
 }
 
 void CInfoDlg::OnDetailsRefresh(int wParam, int lParam) {
+    showing_ = true;
+    Refresh(wParam, lParam);
+}
+
+void CInfoDlg::OnRequestReport(int wParam, int lParam) {
+    if (showing_) {
+        Refresh(wParam, lParam);
+        return;
+    }
+    // The details were cleared while the request ran (an HTTP/FTP task was chosen, or the task
+    // left the list): its reply is taken off the stage without being shown, so the next choice
+    // of a task fetches at once.
+    StageCounter& stage = session_.records().detailsStage();
+    if (!stage.Is(RefreshStage::Received)) return;
+    stage.Advance();
+    stage.Advance();
+}
+
+void CInfoDlg::Refresh(int wParam, int lParam) {
     StageCounter& stage = session_.records().detailsStage();
     if (stage.Is(RefreshStage::Idle) && lParam == 1) {
         stage.Advance();

@@ -38,10 +38,17 @@ class CInfoDlg : public CBaseDlg {
     void reject() override {}
 
   private:
+    // The report of a posted details request.
+    void OnRequestReport(int wParam, int lParam);
+    void Refresh(int wParam, int lParam);
+
     NasSession& session_;
     int nasIndex_;
     UiCompletionTarget* target_;
     CTorrentInfoSheet* sheet_;
+    // False from ClearDetails until the panel asks for details again: a reply still under way
+    // then belongs to a task that is no longer shown.
+    bool showing_ = true;
 };
 
 }  // namespace tandrel
