@@ -25,6 +25,7 @@ TransferOptions NasSession::MakeTransferOptions() const {
     TransferOptions options;
     options.tls = connection_.tls;
     options.stallSeconds = settings_.stallSeconds;
+    options.resolve = settings_.resolve;
     return options;
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "api/families/session_records.h"
 #include "api/request/request_kind.h"
@@ -34,6 +35,8 @@ struct NasConnection {
 struct SessionSettings {
     std::string ansiCodePage{kDefaultAnsiCodePage};
     long stallSeconds = 120;
+    // Fixed addresses for host names, "host:port:address" (TransferOptions::resolve).
+    std::vector<std::string> resolve;
 };
 
 class NasSession {

@@ -19,6 +19,9 @@ struct CurlDeleter {
 struct MimeDeleter {
     void operator()(curl_mime* m) const { curl_mime_free(m); }
 };
+struct SlistDeleter {
+    void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+};
 
 struct WriteTarget {
     std::string* body;
@@ -164,6 +167,14 @@ int HttpTransfer::Perform(Method method, std::string_view body, const FilePart* 
     curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &StallWatch::OnProgress);
     curl_easy_setopt(h, CURLOPT_XFERINFODATA, &stall);
+    curl_slist* resolveList = nullptr;
+    for (const std::string& entry : options_.resolve) {
+        curl_slist* grown = curl_slist_append(resolveList, entry.c_str());
+        if (!grown) break;
+        resolveList = grown;
+    }
+    std::unique_ptr<curl_slist, SlistDeleter> resolve(resolveList);  // must outlive the transfer
+    if (resolve) curl_easy_setopt(h, CURLOPT_RESOLVE, resolve.get());
 
     isHttps = IsHttpsUrl(url);
     if (isHttps) {
@@ -188,6 +199,7 @@ int HttpTransfer::Perform(Method method, std::string_view body, const FilePart* 
     }
     handle.reset();
     mime.reset();
+    resolve.reset();
     if (transferResult == CURLE_OK) ParseReply();
     return transferResult;
 }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tandrel {
 
@@ -26,6 +27,9 @@ struct TransferOptions {
     long stallSeconds = 120;
     // Replies larger than this end the transfer with a write error (23) instead of eating memory.
     size_t maxReplyBytes = size_t{64} << 20;
+    // Fixed addresses for host names, libcurl's "host:port:address" entries (CURLOPT_RESOLVE):
+    // tests and demos reach a Cloud ID host on loopback without asking the name service.
+    std::vector<std::string> resolve;
 };
 
 // The certificate the NAS presented, kept when the TLS handshake saw one.

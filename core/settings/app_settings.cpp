@@ -53,6 +53,10 @@ AppSettings LoadAppSettings(const RegistryStore* store) {
 
     std::u16string language;
     if (ReadText(*store, layout::kLanguage, language)) settings.language = std::move(language);
+    std::u16string domain;
+    if (ReadText(*store, layout::kCloudNameDomain, domain) && !domain.empty()) {
+        settings.cloudNameDomain = std::move(domain);
+    }
     return settings;
 }
 
@@ -83,6 +87,23 @@ RegStatus SetDoubleClickNas(RegistryStore* store, AppSettings& settings, std::u1
         RegStatus status = store->CreateKey(layout::kRootKey);
         if (status != RegStatus::kOk) return status;
         return store->SetString(layout::kRootKey, layout::kDoubleClickNas, host);
+    });
+}
+
+RegStatus SetCloudNameDomain(RegistryStore* store, AppSettings& settings,
+                             std::u16string_view domain) {
+    if (domain.size() > layout::kMaxTextUnits) return RegStatus::kInvalidArgument;
+    settings.cloudNameDomain =
+        domain.empty() ? std::u16string(kDefaultCloudNameDomain) : std::u16string(domain);
+    if (store == nullptr) return RegStatus::kOk;
+    return store->Transact([&] {
+        RegStatus status = store->CreateKey(layout::kRootKey);
+        if (status != RegStatus::kOk) return status;
+        if (domain.empty()) {
+            status = store->DeleteValue(layout::kRootKey, layout::kCloudNameDomain);
+            return status == RegStatus::kNotFound ? RegStatus::kOk : status;
+        }
+        return store->SetString(layout::kRootKey, layout::kCloudNameDomain, domain);
     });
 }
 

@@ -14,6 +14,8 @@ inline constexpr std::u16string_view kAppMax = u"App_MAX";
 inline constexpr std::u16string_view kEnableAssociation = u"Enable_TAssociation";
 inline constexpr std::u16string_view kDoubleClickNas = u"DBClick_NAS";
 inline constexpr std::u16string_view kLanguage = u"Lang";
+// The DNS suffix under which Cloud IDs are published (read on its own, like "Lang").
+inline constexpr std::u16string_view kCloudNameDomain = u"Cloud_Name_Domain";
 
 // Values of a saved NAS entry, subkey "0", "1" or "2".
 inline constexpr std::u16string_view kHost = u"Host";

@@ -45,6 +45,11 @@ bool CNasKernel::SetNasCallback(NasCallback callback) {
     return true;
 }
 
+CNasKernel::NasCallback CNasKernel::nasCallback() const {
+    std::lock_guard<std::mutex> lock(callbackMutex_);
+    return nasCallback_;
+}
+
 bool CNasKernel::SetResultCallback(ResultCallback callback) {
     std::lock_guard<std::mutex> lock(callbackMutex_);
     resultCallback_ = std::move(callback);

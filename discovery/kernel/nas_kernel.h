@@ -41,6 +41,8 @@ class CNasKernel : public LinkEvents {
     // lock. A routine just replaced may still be finishing a call on that thread, so whatever it
     // uses must outlive that call. The last routine installed receives the events.
     bool SetNasCallback(NasCallback callback);
+    // The routine installed now, so that a window that installs its own can put it back.
+    NasCallback nasCallback() const;
     bool SetResultCallback(ResultCallback callback);
     bool SetProgressCallback(ProgressCallback callback);
 
@@ -85,7 +87,7 @@ class CNasKernel : public LinkEvents {
     mutable std::mutex listMutex_;
     std::vector<ClientNasRecord> list_;
 
-    std::mutex callbackMutex_;
+    mutable std::mutex callbackMutex_;
     NasCallback nasCallback_;
     ResultCallback resultCallback_;
     ProgressCallback progressCallback_;

@@ -43,6 +43,7 @@ void ExpectSame(const AppSettings& got, const AppSettings& want) {
     EXPECT_EQ(got.associationEnabled, want.associationEnabled);
     EXPECT_TRUE(got.doubleClickNas == want.doubleClickNas);
     EXPECT_TRUE(got.language == want.language);
+    EXPECT_TRUE(got.cloudNameDomain == want.cloudNameDomain);
     EXPECT_EQ(got.windowLeft, -1);  // never stored: every start centres the window
     EXPECT_EQ(got.windowTop, -1);
     EXPECT_EQ(got.minimized, false);
@@ -200,6 +201,37 @@ TEST_F(AppSettingsSave, DoubleClickNasIsWrittenAtOnce) {
               RegStatus::kInvalidArgument);
     ASSERT_EQ(store_->GetString(layout::kRootKey, layout::kDoubleClickNas, text), RegStatus::kOk);
     EXPECT_TRUE(text == u"nas2");
+}
+
+TEST_F(AppSettingsSave, CloudNameDomainIsWrittenAtOnceAndReadOnItsOwn) {
+    AppSettings settings;
+    EXPECT_TRUE(settings.cloudNameDomain == kDefaultCloudNameDomain);
+    ASSERT_EQ(SetCloudNameDomain(store_.get(), settings, u"names.example.test"), RegStatus::kOk);
+    EXPECT_TRUE(settings.cloudNameDomain == u"names.example.test");
+    // Read even though none of the window values before it is stored.
+    EXPECT_TRUE(LoadAppSettings(store_.get()).cloudNameDomain == u"names.example.test");
+    // The values written at exit leave it alone.
+    ASSERT_EQ(SaveAppSettings(*store_, settings), RegStatus::kOk);
+    std::u16string text;
+    ASSERT_EQ(store_->GetString(layout::kRootKey, layout::kCloudNameDomain, text), RegStatus::kOk);
+    EXPECT_TRUE(text == u"names.example.test");
+
+    EXPECT_EQ(SetCloudNameDomain(store_.get(), settings, std::u16string(260, u'd')),
+              RegStatus::kInvalidArgument);
+    EXPECT_TRUE(LoadAppSettings(store_.get()).cloudNameDomain == u"names.example.test");
+
+    // Empty means the default again, and nothing stays stored.
+    ASSERT_EQ(SetCloudNameDomain(store_.get(), settings, u""), RegStatus::kOk);
+    EXPECT_TRUE(settings.cloudNameDomain == kDefaultCloudNameDomain);
+    EXPECT_EQ(store_->GetString(layout::kRootKey, layout::kCloudNameDomain, text),
+              RegStatus::kNotFound);
+    ASSERT_EQ(SetCloudNameDomain(store_.get(), settings, u""), RegStatus::kOk);
+
+    // A stored empty text or a value of another type is no domain.
+    ASSERT_EQ(store_->SetString(layout::kRootKey, layout::kCloudNameDomain, u""), RegStatus::kOk);
+    EXPECT_TRUE(LoadAppSettings(store_.get()).cloudNameDomain == kDefaultCloudNameDomain);
+    ASSERT_EQ(store_->SetDword(layout::kRootKey, layout::kCloudNameDomain, 7), RegStatus::kOk);
+    EXPECT_TRUE(LoadAppSettings(store_.get()).cloudNameDomain == kDefaultCloudNameDomain);
 }
 
 }  // namespace

@@ -6,6 +6,9 @@
 
 #include "ui/toolkit/base_dlg.h"
 
+class QComboBox;
+class QPushButton;
+
 namespace tandrel {
 
 class CDBClickSetDlg : public CBaseDlg {
@@ -19,8 +22,21 @@ class CDBClickSetDlg : public CBaseDlg {
     // The binding after the dialog closed: what OK or Apply took, else the one it opened with.
     QString binding() const { return binding_; }
 
+    // The controls, for tests that drive the window.
+    QComboBox* hostList() const { return hosts_; }
+    QPushButton* okButton() const { return ok_; }
+    QPushButton* cancelButton() const { return cancel_; }
+    QPushButton* applyButton() const { return apply_; }
+
   private:
+    void OnApply();
+    void OnOk();
+
     QString binding_;
+    QComboBox* hosts_ = nullptr;
+    QPushButton* ok_ = nullptr;
+    QPushButton* cancel_ = nullptr;
+    QPushButton* apply_ = nullptr;
 };
 
 }  // namespace tandrel

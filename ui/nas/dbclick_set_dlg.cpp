@@ -1,0 +1,87 @@
+#include "ui/nas/dbclick_set_dlg.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "core/strings/string_table.h"
+
+namespace tandrel {
+namespace {
+
+constexpr int kTextTitle = 113;
+constexpr int kTextOk = 189;
+constexpr int kTextCancel = 190;
+constexpr int kTextApply = 299;
+constexpr int kTextExplanation = 300;
+constexpr int kTextBindingLabel = 301;
+
+QString Text(int id) {
+    return QString::fromStdU16String(LoadText(id));
+}
+
+}  // namespace
+
+CDBClickSetDlg::CDBClickSetDlg(const QString& binding, const QStringList& hosts, QWidget* parent)
+    : CBaseDlg(parent), binding_(binding) {
+    setWindowTitle(Text(kTextTitle));
+    auto* layout = new QVBoxLayout(this);
+
+    auto* explanation = new QLabel(Text(kTextExplanation), this);
+    explanation->setWordWrap(true);
+    layout->addWidget(explanation);
+
+    auto* row = new QHBoxLayout;
+    auto* label = new QLabel(Text(kTextBindingLabel), this);
+    hosts_ = new QComboBox(this);
+    label->setBuddy(hosts_);
+    row->addWidget(label);
+    row->addWidget(hosts_, 1);
+    layout->addLayout(row);
+
+    QStringList listed;
+    for (const QString& host : hosts) {
+        if (!listed.contains(host)) listed.append(host);
+    }
+    hosts_->addItems(listed);
+    // No entry is the binding when the bound NAS has no page: nothing is selected then, and OK
+    // keeps the binding rather than clearing it.
+    hosts_->setCurrentIndex(binding_.isEmpty() ? (listed.isEmpty() ? -1 : 0)
+                                               : listed.indexOf(binding_));
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    ok_ = new QPushButton(Text(kTextOk), this);
+    cancel_ = new QPushButton(Text(kTextCancel), this);
+    apply_ = new QPushButton(Text(kTextApply), this);
+    ok_->setDefault(true);
+    apply_->setEnabled(false);
+    buttons->addWidget(ok_);
+    buttons->addWidget(cancel_);
+    buttons->addWidget(apply_);
+    layout->addSpacing(fontMetrics().height() / 2);
+    layout->addLayout(buttons);
+    SetOkButton(ok_);
+    SetCancelButton(cancel_);
+
+    connect(hosts_, &QComboBox::currentIndexChanged, this, [this] { apply_->setEnabled(true); });
+    connect(apply_, &QPushButton::clicked, this, &CDBClickSetDlg::OnApply);
+    connect(ok_, &QPushButton::clicked, this, &CDBClickSetDlg::OnOk);
+    connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+CDBClickSetDlg::~CDBClickSetDlg() = default;
+
+void CDBClickSetDlg::OnApply() {
+    if (hosts_->currentIndex() >= 0) binding_ = hosts_->currentText();
+    apply_->setEnabled(false);
+}
+
+void CDBClickSetDlg::OnOk() {
+    if (hosts_->currentIndex() >= 0) binding_ = hosts_->currentText();
+    accept();
+}
+
+}  // namespace tandrel

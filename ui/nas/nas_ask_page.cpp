@@ -1,0 +1,198 @@
+#include "ui/nas/nas_ask_page.h"
+
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QRadioButton>
+#include <QStandardItemModel>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <optional>
+
+#include "core/strings/string_table.h"
+#include "ui/nas/nas_event_relay.h"
+#include "ui/toolkit/list_ctrl_ext.h"
+
+namespace tandrel {
+namespace {
+
+constexpr int kTextScan = 178;
+constexpr int kTextManual = 179;
+constexpr int kTextCloudId = 193;
+constexpr int kTextName = 114;
+constexpr int kTextAddress = 180;
+constexpr int kTextModel = 181;
+constexpr int kAddressWidth = 150;
+constexpr int kModelWidth = 130;
+constexpr int kNasAdded = 1;
+
+QString Text(int id) {
+    return QString::fromStdU16String(LoadText(id));
+}
+
+// The kernel widened the key byte by byte; a unit beyond one byte matches no NAS.
+std::string NarrowKey(const std::u16string& key) {
+    std::string narrow;
+    narrow.reserve(key.size());
+    for (char16_t unit : key) {
+        if (unit > 0xFF) return {};
+        narrow.push_back(static_cast<char>(unit));
+    }
+    return narrow;
+}
+
+QString Cell(const NasListRow& row, int column) {
+    const std::string& text = column == CNasAskPage::kColumnAddress ? row.address
+                              : column == CNasAskPage::kColumnModel ? row.model
+                                                                    : row.name;
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+int CNasAskPage::sortColumn_ = CNasAskPage::kColumnName;
+int CNasAskPage::sortDirection_ = 1;
+
+CNasAskPage::CNasAskPage(CNasKernel* kernel, QWidget* parent)
+    : CBasePropPage(parent), kernel_(kernel) {
+    auto* layout = new QVBoxLayout(this);
+    const int texts[3] = {kTextScan, kTextManual, kTextCloudId};
+    for (int choice = 0; choice < 3; ++choice) {
+        radios_[choice] = new QRadioButton(Text(texts[choice]), this);
+        connect(radios_[choice], &QRadioButton::clicked, this,
+                [this, choice] { OnChoice(choice); });
+    }
+    layout->addWidget(radios_[kScan]);
+    list_ = new CListCtrlExt(this);
+    layout->addWidget(list_, 1);
+    layout->addWidget(radios_[kManual]);
+    layout->addWidget(radios_[kCloudId]);
+
+    list_->SetMultiSelection(false);
+    list_->SetFullRowSelect(true);
+    list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list_->verticalHeader()->hide();
+    list_->setShowGrid(false);
+    list_->standardModel()->setHorizontalHeaderLabels(
+        {Text(kTextName), Text(kTextAddress), Text(kTextModel)});
+    list_->setColumnWidth(kColumnAddress, kAddressWidth);
+    list_->setColumnWidth(kColumnModel, kModelWidth);
+    list_->horizontalHeader()->setSectionsClickable(true);
+    list_->SetSortArrow(sortColumn_, sortDirection_ < 0);
+    connect(list_->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            &CNasAskPage::OnHeaderClicked);
+    connect(list_, &QAbstractItemView::clicked, this, &CNasAskPage::UpdateNext);
+    connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &CNasAskPage::UpdateNext);
+
+    radios_[kScan]->setChecked(true);
+    UpdateNext();
+    // Once the wizard runs: listen to the kernel and start a fresh search.
+    QMetaObject::invokeMethod(this, &CNasAskPage::StartDiscovery, Qt::QueuedConnection);
+}
+
+CNasAskPage::~CNasAskPage() {
+    if (relay_) relay_->Close();
+    if (callbackInstalled_) kernel_->SetNasCallback(std::move(previousCallback_));
+}
+
+void CNasAskPage::StartDiscovery() {
+    if (!kernel_ || callbackInstalled_) return;
+    relay_ = NasEventRelay::Make(this, [this](const std::u16string& key) { OnNasAdded(key); });
+    previousCallback_ = kernel_->nasCallback();
+    // Runs on the dispatcher thread; only a NAS that was added changes the list.
+    kernel_->SetNasCallback([relay = relay_](int event, const std::u16string& key) {
+        if (event == kNasAdded) relay->Send(key);
+    });
+    callbackInstalled_ = true;
+    kernel_->Search();
+}
+
+void CNasAskPage::OnNasAdded(const std::u16string& key) {
+    const std::vector<NasListRow> found = kernel_->ListRows(NarrowKey(key));
+    if (found.empty()) return;
+    for (const NasListRow& row : found)
+        rows_.insert(rows_.begin(), row);
+    SortNasListRows(rows_, sortColumn_, sortDirection_);
+    ShowRows();
+}
+
+void CNasAskPage::OnHeaderClicked(int column) {
+    sortDirection_ = column == sortColumn_ ? -sortDirection_ : 1;
+    sortColumn_ = column;
+    list_->SetSortArrow(sortColumn_, sortDirection_ < 0);
+    SortNasListRows(rows_, sortColumn_, sortDirection_);
+    ShowRows();
+}
+
+void CNasAskPage::ShowRows() {
+    QStandardItemModel* model = list_->standardModel();
+    // The selection follows its row.
+    std::optional<NasListRow> selected;
+    if (std::vector<int> rows = list_->SelectedRows();
+        !rows.empty() && rows.front() < static_cast<int>(shown_.size())) {
+        selected = shown_[static_cast<size_t>(rows.front())];
+    }
+    const int count = static_cast<int>(rows_.size());
+    if (model->rowCount() > count) model->removeRows(count, model->rowCount() - count);
+    for (int row = 0; row < count; ++row) {
+        if (row >= model->rowCount()) {
+            QList<QStandardItem*> items;
+            for (int column = 0; column < 3; ++column)
+                items.append(new QStandardItem(Cell(rows_[static_cast<size_t>(row)], column)));
+            model->appendRow(items);
+            continue;
+        }
+        for (int column = 0; column < 3; ++column) {
+            QStandardItem* item = model->item(row, column);
+            const QString text = Cell(rows_[static_cast<size_t>(row)], column);
+            if (item->text() != text) item->setText(text);
+        }
+    }
+    shown_ = rows_;
+    if (selected) {
+        auto it = std::find(rows_.begin(), rows_.end(), *selected);
+        const int row = static_cast<int>(it - rows_.begin());
+        if (it != rows_.end() && list_->SelectedRows() != std::vector<int>{row}) {
+            list_->clearSelection();
+            list_->SelectRow(row);
+        }
+    }
+    UpdateNext();
+}
+
+void CNasAskPage::OnChoice(int choice) {
+    choice_ = choice;
+    const bool scan = choice == kScan;
+    const bool wasEnabled = list_->isEnabled();
+    list_->setEnabled(scan);
+    if (scan && !wasEnabled) list_->setFocus();
+    UpdateNext();
+}
+
+void CNasAskPage::UpdateNext() {
+    const bool ready = choice_ != kScan || list_->selectionModel()->hasSelection();
+    SetWizardButtons(ready ? kNext : 0);
+}
+
+QString CNasAskPage::SelectedAddress() const {
+    const QModelIndexList rows = list_->selectionModel()->selectedRows(kColumnAddress);
+    return rows.isEmpty() ? QString() : rows.front().data().toString();
+}
+
+void CNasAskPage::OnPageActivated() {
+    UpdateNext();
+}
+
+bool CNasAskPage::OnWizardNext() {
+    emit proceed(choice_, choice_ == kScan ? SelectedAddress() : QString());
+    // The sheet has moved to the page of the choice.
+    return false;
+}
+
+void CNasAskPage::resizeEvent(QResizeEvent* event) {
+    CBasePropPage::resizeEvent(event);
+    list_->setColumnWidth(kColumnName,
+                          std::max(kAddressWidth / 2, list_->viewport()->width() - kAddressWidth));
+}
+
+}  // namespace tandrel

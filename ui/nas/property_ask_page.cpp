@@ -1,0 +1,90 @@
+// Before Qt: its `slots` macro would rewrite NasSession::slots().
+#include "api/session/nas_session.h"
+
+#include "ui/nas/property_ask_page.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+#include "core/strings/string_table.h"
+#include "ui/nas/trusted_trial.h"
+
+namespace tandrel {
+namespace {
+
+constexpr int kTextTitle = 182;
+constexpr int kTextHost = 183;
+constexpr int kTextAccount = 1335;
+constexpr int kTextPassword = 1336;
+constexpr int kTextType = 195;
+constexpr int kTextPort = 1392;
+constexpr int kTextFinish = 9152;
+constexpr int kHttpsIndex = 1;
+
+QString Text(int id) {
+    return QString::fromStdU16String(LoadText(id));
+}
+
+}  // namespace
+
+CPropertyAskPage::CPropertyAskPage(QWidget* parent) : CBasePropPage(parent) {
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(Text(kTextTitle), this));
+    auto* form = new QFormLayout;
+    host_ = new QLineEdit(this);
+    account_ = new QLineEdit(this);
+    password_ = new QLineEdit(this);
+    password_->setEchoMode(QLineEdit::Password);
+    type_ = new QComboBox(this);
+    type_->addItems({QStringLiteral("HTTP"), QStringLiteral("HTTPS")});
+    type_->setCurrentIndex(0);
+    port_ = new QLineEdit(this);
+    form->addRow(Text(kTextHost), host_);
+    form->addRow(Text(kTextAccount), account_);
+    form->addRow(Text(kTextPassword), password_);
+    form->addRow(Text(kTextType), type_);
+    form->addRow(Text(kTextPort), port_);
+    layout->addLayout(form);
+    layout->addStretch(1);
+    // Back and Finish are always available here.
+    SetWizardButtons(kBack | kFinish, Text(kTextFinish));
+}
+
+void CPropertyAskPage::SetHost(const QString& host) {
+    host_->setText(host);
+}
+
+void CPropertyAskPage::SetPort(const QString& port) {
+    port_->setText(port);
+}
+
+void CPropertyAskPage::OnPageActivated() {
+    SetWizardButtons(kBack | kFinish, Text(kTextFinish));
+}
+
+bool CPropertyAskPage::OnWizardFinish() {
+    if (!tester_) return false;
+    // Nothing is checked before the attempt: an empty host or port simply fails to connect.
+    NasConnection connection;
+    connection.host = host_->text().toStdU16String();
+    connection.account = account_->text().toStdU16String();
+    connection.password = password_->text().toStdU16String();
+    connection.port = port_->text().toStdU16String();
+    connection.https = type_->currentIndex() == kHttpsIndex;
+    // The runner has shown the failure (219, 220, ...); the wizard stays on this page.
+    const TrustedTrial tried = TryTrustingOnAsk(*tester_, connection, true, this);
+    if (!tried.trial.loginSucceeded) return false;
+    result_ = NasEntry{};
+    result_.host = connection.host;
+    result_.account = connection.account;
+    result_.SetPassword(connection.password);
+    result_.port = connection.port;
+    result_.https = connection.https;
+    result_.pin = tried.pin;
+    return true;
+}
+
+}  // namespace tandrel

@@ -1,0 +1,125 @@
+// Before Qt: its `slots` macro would rewrite NasSession::slots().
+#include "api/session/nas_session.h"
+
+#include "ui/nas/wait_nas_response_dlg.h"
+
+#include <QCloseEvent>
+#include <QProgressBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "core/strings/string_table.h"
+
+namespace tandrel {
+namespace {
+
+constexpr int kTextProcessing = 246;
+constexpr int kTickMs = 100;
+constexpr int kStep = 5;
+constexpr int kBarEnd = 100;
+
+}  // namespace
+
+std::atomic<int> CWaitNASResponseDlg::pollCount_{0};
+
+CWaitNASResponseDlg::CWaitNASResponseDlg(NasSession& session, int mode, const QString& text,
+                                         QWidget* parent)
+    : CBaseDlg(parent),
+      session_(session),
+      mode_(mode),
+      text_(text),
+      keyword_(text.toStdU16String()) {
+    pollCount_.store(0);
+    // A title bar without the close button: the window ends by itself.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setWindowTitle(QString::fromStdU16String(LoadText(kTextProcessing)) + QStringLiteral(" ( ") +
+                   text_ + QStringLiteral(" )"));
+
+    auto* layout = new QVBoxLayout(this);
+    bar_ = new QProgressBar(this);
+    bar_->setRange(0, kBarEnd);
+    bar_->setValue(0);
+    bar_->setTextVisible(false);
+    bar_->setMinimumWidth(fontMetrics().averageCharWidth() * 40);
+    layout->addWidget(bar_);
+
+    timer_ = new QTimer(this);
+    timer_->setInterval(kTickMs);
+    connect(timer_, &QTimer::timeout, this, &CWaitNASResponseDlg::OnTick);
+}
+
+CWaitNASResponseDlg::~CWaitNASResponseDlg() {
+    if (worker_.joinable()) worker_.join();
+}
+
+int CWaitNASResponseDlg::exec() {
+    StartWorker();
+    timer_->start();
+    CBaseDlg::exec();
+    timer_->stop();
+    if (worker_.joinable()) worker_.join();
+    return QDialog::Accepted;
+}
+
+void CWaitNASResponseDlg::StartWorker() {
+    done_.store(false);
+    switch (mode_) {
+        case kLogin:
+            // Messages go through the session's sink, which carries them to the UI thread.
+            worker_ = std::thread([this] {
+                session_.RunRequest(RequestKind::Login, nullptr, true);
+                done_.store(true);
+            });
+            break;
+        case kSearchWait:
+        case kSearchWaitAgain:
+            worker_ = std::thread([this] {
+                RunSearchWait();
+                done_.store(true);
+            });
+            break;
+        default:
+            done_.store(true);  // nothing to wait for
+            break;
+    }
+}
+
+void CWaitNASResponseDlg::RunSearchWait() {
+    while (pollCount_.load() < kMostPolls) {
+        std::this_thread::sleep_for(pollInterval_);
+        pollCount_.fetch_add(1);
+        if (SearchFinished()) return;
+    }
+}
+
+bool CWaitNASResponseDlg::SearchFinished() const {
+    return session_.records().search().Read([this](const SearchState& state) {
+        const SearchEntry* entry = state.Find(keyword_);
+        return entry != nullptr && entry->finished;
+    });
+}
+
+void CWaitNASResponseDlg::OnTick() {
+    int position = bar_->value() + kStep;
+    bar_->setValue(position > kBarEnd ? 0 : position);
+    if (!done_.load()) return;
+    timer_->stop();
+    if (worker_.joinable()) worker_.join();
+    closing_ = true;
+    accept();
+}
+
+void CWaitNASResponseDlg::reject() {
+    // Escape and the window manager's close end nothing while the work runs.
+    if (closing_) CBaseDlg::reject();
+}
+
+void CWaitNASResponseDlg::closeEvent(QCloseEvent* event) {
+    if (closing_) {
+        CBaseDlg::closeEvent(event);
+    } else {
+        event->ignore();
+    }
+}
+
+}  // namespace tandrel
