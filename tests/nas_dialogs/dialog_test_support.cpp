@@ -14,6 +14,11 @@ namespace {
 
 RecordingAppSink* g_sink = nullptr;
 
+QObject& Waits() {
+    static QObject* waits = new QObject(qApp);
+    return *waits;
+}
+
 }  // namespace
 
 void RecordingAppSink::Show(const AppMessage& message, QWidget*) {
@@ -66,13 +71,18 @@ int UnusedPort() {
 }
 
 void WhenModalWidget(std::function<bool(QWidget*)> act) {
-    auto* timer = new QTimer(qApp);
+    auto* timer = new QTimer(&Waits());
     timer->setInterval(10);
     QObject::connect(timer, &QTimer::timeout, timer, [timer, act] {
         QWidget* modal = QApplication::activeModalWidget();
         if (modal && act(modal)) timer->deleteLater();
     });
     timer->start();
+}
+
+void CancelModalWaits() {
+    for (QTimer* timer : Waits().findChildren<QTimer*>(Qt::FindDirectChildrenOnly))
+        delete timer;
 }
 
 int RunDialogTests(int argc, char** argv, const std::function<int(int, char**)>& run) {

@@ -46,6 +46,8 @@ int UnusedPort();
 template <typename T>
 void WhenModal(std::function<void(T*)> act);
 void WhenModalWidget(std::function<bool(QWidget*)> act);
+// Drops the waits that never met their window (call after each test: they refer to its locals).
+void CancelModalWaits();
 
 template <typename T>
 void WhenModal(std::function<void(T*)> act) {

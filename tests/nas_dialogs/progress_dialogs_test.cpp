@@ -26,6 +26,7 @@ class ProgressDialogsTest : public QObject {
 
   private slots:
     void init() { Messages().ids.clear(); }
+    void cleanup() { test::CancelModalWaits(); }
 
     void loginRunsOnTheWorkerAndTheWindowCannotBeClosed() {
         sim::SimConfig config;

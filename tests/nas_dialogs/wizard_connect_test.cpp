@@ -75,6 +75,7 @@ class WizardConnectTest : public QObject {
 
   private slots:
     void init() { Messages().ids.clear(); }
+    void cleanup() { test::CancelModalWaits(); }
 
     void manualPageLogsInAndOutBeforeTheWizardFinishes() {
         auto nas = test::StartSim();

@@ -5,7 +5,6 @@
 
 #include <QDialog>
 #include <QPushButton>
-#include <QTimer>
 
 #include "core/strings/string_table.h"
 #include "ui/app/ornell_app.h"
@@ -91,11 +90,15 @@ void CHandleWizardSheet::LabelWizardButtons() {
     if (QPushButton* next = nextButton()) next->setText(Text(kTextNext));
 }
 
+void CHandleWizardSheet::showEvent(QShowEvent* event) {
+    CBasePropSheet::showEvent(event);
+    // The modal run has made its buttons by the time its dialog shows the sheet.
+    LabelWizardButtons();
+}
+
 int CHandleWizardSheet::Run(QWidget* owner) {
     choice_ = askPage_->choice();
     result_ = NasEntry{};
-    // The buttons exist once the modal run has begun.
-    QTimer::singleShot(0, this, &CHandleWizardSheet::LabelWizardButtons);
     COrnellApp* app = COrnellApp::instance();
     const QFont font = app ? app->uiFont() : this->font();
     const int outcome = RunModal(font.pointSize(), font.family(), owner);
