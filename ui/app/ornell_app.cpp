@@ -17,6 +17,7 @@
 #include "ui/app/updater_launch.h"
 #include "ui/toolkit/image_table.h"
 #include "ui/toolkit/trace.h"
+#include "ui/toolkit/ui_text.h"
 
 namespace tandrel {
 namespace {
@@ -24,10 +25,6 @@ namespace {
 constexpr int kTextNeedsNas = 308;
 // How long a second start waits for a running instance that is still starting to listen.
 constexpr int kConnectMs = 2000;
-
-QString Text(int id) {
-    return QString::fromStdU16String(LoadText(id));
-}
 
 // Without a registry store nothing can be queued.
 class NoShareBuffer : public CShareBuffer {
@@ -94,7 +91,7 @@ bool COrnellApp::InitInstance() {
         case InstanceLocks::Result::kUnusable:
             ShowMessage(text_id::kRuntimeFolderUnsafe,
                         QString::fromStdU16String(LoadText(text_id::kRuntimeFolderUnsafe, error)),
-                        AppMessage::Icon::kError, Text(text_id::kAppTitle), nullptr);
+                        AppMessage::Icon::kError, UiText(text_id::kAppTitle), nullptr);
             startExitCode_ = 1;
             return false;
         case InstanceLocks::Result::kFirst:
@@ -146,7 +143,7 @@ bool COrnellApp::SecondStart() {
         if (buffer_->Push(*arguments_.item)) {
             if (found) client.SendResume();
         } else {
-            ShowMessage(kTextNeedsNas, Text(kTextNeedsNas), AppMessage::Icon::kError, QString(),
+            ShowMessage(kTextNeedsNas, UiText(kTextNeedsNas), AppMessage::Icon::kError, QString(),
                         nullptr);
             startExitCode_ = 1;
             return false;
@@ -195,8 +192,8 @@ void COrnellApp::DisableHandOff(QWidget* owner) {
     if (buffer_->IsEmpty()) return;
     buffer_->Clear();
     handOffEnabled_ = false;
-    ShowMessage(kTextNeedsNas, Text(kTextNeedsNas), AppMessage::Icon::kError,
-                Text(text_id::kAppTitle), owner);
+    ShowMessage(kTextNeedsNas, UiText(kTextNeedsNas), AppMessage::Icon::kError,
+                UiText(text_id::kAppTitle), owner);
 }
 
 void COrnellApp::ShowMessage(int textId, const QString& text, AppMessage::Icon icon,

@@ -7,6 +7,7 @@
 #include <numeric>
 
 #include "core/strings/string_table.h"
+#include "ui/toolkit/ui_text.h"
 
 namespace tandrel {
 namespace {
@@ -16,10 +17,6 @@ constexpr int kTextSize = 115;
 constexpr int kTextDownloaded = 1353;
 constexpr int kTextWanted = 9250;
 constexpr int kTextNotWanted = 9251;
-
-QString Text(int id) {
-    return QString::fromStdU16String(LoadText(id));
-}
 
 }  // namespace
 
@@ -53,7 +50,7 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const {
                     return row.wanted ? wantedImage_ : unwantedImage_;
                 case Qt::ToolTipRole:
                 case Qt::AccessibleTextRole:
-                    return Text(row.wanted ? kTextWanted : kTextNotWanted);
+                    return UiText(row.wanted ? kTextWanted : kTextNotWanted);
                 case kWantedRole:
                     return row.wanted;
                 default:
@@ -86,11 +83,11 @@ QVariant FileListModel::headerData(int section, Qt::Orientation orientation, int
     if (role != Qt::DisplayRole) return {};
     switch (section) {
         case kFileNameColumn:
-            return Text(kTextName);
+            return UiText(kTextName);
         case kFileSizeColumn:
-            return Text(kTextSize);
+            return UiText(kTextSize);
         case kFileDownloadedColumn:
-            return Text(kTextDownloaded);
+            return UiText(kTextDownloaded);
         case kFilePercentColumn:
             return QStringLiteral("%");
         default:

@@ -3,6 +3,7 @@
 #include "core/strings/string_table.h"
 #include "ui/details/content_page.h"
 #include "ui/details/trans_info_page.h"
+#include "ui/toolkit/ui_text.h"
 
 namespace tandrel {
 namespace {
@@ -10,18 +11,14 @@ namespace {
 constexpr int kTextTransferTab = 167;
 constexpr int kTextFilesTab = 165;
 
-QString Text(int id) {
-    return QString::fromStdU16String(LoadText(id));
-}
-
 }  // namespace
 
 CTorrentInfoSheet::CTorrentInfoSheet(NasSession& session, int nasIndex, QWidget* parent)
     : CBasePropSheet(Mode::kTabs, parent),
       transfer_(new CTransInfoPage(session, nasIndex)),
       files_(new CContentPage(session, nasIndex)) {
-    AddPage(transfer_, Text(kTextTransferTab));
-    AddPage(files_, Text(kTextFilesTab));
+    AddPage(transfer_, UiText(kTextTransferTab));
+    AddPage(files_, UiText(kTextFilesTab));
 }
 
 void CTorrentInfoSheet::SetNasIndex(int nasIndex) {

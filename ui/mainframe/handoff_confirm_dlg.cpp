@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "core/strings/string_table.h"
+#include "ui/toolkit/ui_text.h"
 
 namespace tandrel {
 namespace {
@@ -18,10 +19,6 @@ constexpr int kTextTorrent = 9104;
 constexpr int kTextNas = 9105;
 constexpr int kTextFolder = 9106;
 constexpr int kTextAdd = 9107;
-
-QString Text(int id) {
-    return QString::fromStdU16String(LoadText(id));
-}
 
 // Values come from outside (a torrent's name, a link): shown as plain text, never as markup.
 QLabel* ValueLabel(const QString& text, const char* name, QWidget* parent) {
@@ -38,19 +35,19 @@ QLabel* ValueLabel(const QString& text, const char* name, QWidget* parent) {
 CHandOffConfirmDlg::CHandOffConfirmDlg(const QString& torrentName, const QString& host,
                                        const QString& folder, QWidget* parent)
     : CBaseDlg(parent) {
-    setWindowTitle(Text(kTextTitle));
-    auto* question = new QLabel(Text(kTextQuestion), this);
+    setWindowTitle(UiText(kTextTitle));
+    auto* question = new QLabel(UiText(kTextQuestion), this);
     question->setWordWrap(true);
     name_ = ValueLabel(torrentName, "torrentName", this);
     host_ = ValueLabel(host, "nasHost", this);
     folder_ = ValueLabel(folder, "downloadFolder", this);
     auto* form = new QFormLayout;
-    form->addRow(Text(kTextTorrent), name_);
-    form->addRow(Text(kTextNas), host_);
-    form->addRow(Text(kTextFolder), folder_);
+    form->addRow(UiText(kTextTorrent), name_);
+    form->addRow(UiText(kTextNas), host_);
+    form->addRow(UiText(kTextFolder), folder_);
 
-    add_ = new QPushButton(Text(kTextAdd), this);
-    cancel_ = new QPushButton(Text(kTextCancel), this);
+    add_ = new QPushButton(UiText(kTextAdd), this);
+    cancel_ = new QPushButton(UiText(kTextCancel), this);
     // Enter must not add by accident: the safe answer is the default.
     cancel_->setDefault(true);
     connect(add_, &QPushButton::clicked, this, &QDialog::accept);

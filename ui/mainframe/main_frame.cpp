@@ -15,6 +15,7 @@
 #include "ui/mainframe/about_dlg.h"
 #include "ui/toolkit/image_table.h"
 #include "ui/toolkit/trace.h"
+#include "ui/toolkit/ui_text.h"
 
 namespace tandrel {
 namespace {
@@ -31,10 +32,6 @@ constexpr int kTextDoubleClick = 310;
 constexpr int kTextCheckUpdates = 312;
 constexpr int kTextHelp = 9101;
 
-QString Text(int id) {
-    return QString::fromStdU16String(LoadText(id));
-}
-
 LinkSettings KernelLinkSettings() {
     LinkSettings link;
     link.servicePath = DefaultServicePath();
@@ -48,7 +45,7 @@ CMainFrame::CMainFrame(COrnellApp& app, MainFrameHooks hooks)
     : app_(app),
       hooks_(std::move(hooks)),
       kernel_(std::make_unique<CNasKernel>(KernelLinkSettings())) {
-    setWindowTitle(Text(kTextProductName));
+    setWindowTitle(UiText(kTextProductName));
     setWindowIcon(QIcon(AppIconResource()));
     BuildMenus();
     kernel_->Initialize();
@@ -77,18 +74,19 @@ CMainFrame::~CMainFrame() {
 }
 
 void CMainFrame::BuildMenus() {
-    actionsMenu_ = menuBar()->addMenu(Text(kTextActions));
-    addNas_ = actionsMenu_->addAction(QIcon(QStringLiteral(":/icons/add.svg")), Text(kTextAddNas));
-    removeNas_ =
-        actionsMenu_->addAction(QIcon(QStringLiteral(":/icons/remove.svg")), Text(kTextRemoveNas));
+    actionsMenu_ = menuBar()->addMenu(UiText(kTextActions));
+    addNas_ =
+        actionsMenu_->addAction(QIcon(QStringLiteral(":/icons/add.svg")), UiText(kTextAddNas));
+    removeNas_ = actionsMenu_->addAction(QIcon(QStringLiteral(":/icons/remove.svg")),
+                                         UiText(kTextRemoveNas));
     reconnectNas_ = actionsMenu_->addAction(QIcon(QStringLiteral(":/icons/reconnect.svg")),
-                                            Text(kTextReconnectNas));
-    optionsMenu_ = menuBar()->addMenu(Text(kTextOptions));
-    doubleClick_ = optionsMenu_->addAction(Text(kTextDoubleClick));
+                                            UiText(kTextReconnectNas));
+    optionsMenu_ = menuBar()->addMenu(UiText(kTextOptions));
+    doubleClick_ = optionsMenu_->addAction(UiText(kTextDoubleClick));
     // Linux windows have no system menu: the update check and the about box go to Help.
-    helpMenu_ = menuBar()->addMenu(Text(kTextHelp));
-    checkUpdates_ = helpMenu_->addAction(Text(kTextCheckUpdates));
-    about_ = helpMenu_->addAction(Text(kTextAbout));
+    helpMenu_ = menuBar()->addMenu(UiText(kTextHelp));
+    checkUpdates_ = helpMenu_->addAction(UiText(kTextCheckUpdates));
+    about_ = helpMenu_->addAction(UiText(kTextAbout));
 
     // WM_ADD_NAS is posted: the menu closes before the wizard opens.
     connect(addNas_, &QAction::triggered, this,
@@ -134,8 +132,8 @@ void CMainFrame::ShowAbout() {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
-    if (!app_.Ask(kTextClose, Text(kTextClose), AppMessage::Icon::kQuestion, AskButtons::kYesNo,
-                  Text(text_id::kAppTitle), this)) {
+    if (!app_.Ask(kTextClose, UiText(kTextClose), AppMessage::Icon::kQuestion, AskButtons::kYesNo,
+                  UiText(text_id::kAppTitle), this)) {
         event->ignore();
         return;
     }

@@ -25,16 +25,13 @@
 #include "ui/nas/nas_page.h"
 #include "ui/nas/nas_sheet.h"
 #include "ui/toolkit/trace.h"
+#include "ui/toolkit/ui_text.h"
 
 namespace tandrel {
 namespace {
 
 constexpr int kTextRemoveNas = 184;
 constexpr int kTextTooManyNas = 185;
-
-QString Text(int id) {
-    return QString::fromStdU16String(LoadText(id));
-}
 
 bool RunWizardSheet(CNasKernel* kernel, CMainView& view, NasEntry& entry) {
     CHandleWizardSheet wizard(kernel, &view);
@@ -112,8 +109,8 @@ void CMainView::LoadNasList() {
 
 void CMainView::AddNas() {
     if (PageCount() >= kMaxNasEntries) {
-        app_.Ask(kTextTooManyNas, Text(kTextTooManyNas), AppMessage::Icon::kWarning,
-                 AskButtons::kOkCancel, Text(text_id::kAppTitle), window());
+        app_.Ask(kTextTooManyNas, UiText(kTextTooManyNas), AppMessage::Icon::kWarning,
+                 AskButtons::kOkCancel, UiText(text_id::kAppTitle), window());
         return;
     }
     NasEntry entry;
@@ -154,7 +151,7 @@ void CMainView::RemoveNas() {
     const QString host = page->host();
     if (!app_.Ask(kTextRemoveNas,
                   QString::fromStdU16String(LoadText(kTextRemoveNas, host.toStdU16String())),
-                  AppMessage::Icon::kQuestion, AskButtons::kOkCancel, Text(text_id::kAppTitle),
+                  AppMessage::Icon::kQuestion, AskButtons::kOkCancel, UiText(text_id::kAppTitle),
                   window())) {
         return;
     }

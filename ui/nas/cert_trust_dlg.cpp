@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "core/strings/string_table.h"
+#include "ui/toolkit/ui_text.h"
 
 namespace tandrel {
 namespace {
@@ -16,25 +17,21 @@ constexpr int kTextCancel = 190;
 constexpr int kTextTrust = 9153;
 constexpr int kTextNasHost = 9154;
 
-QString Text(int id) {
-    return QString::fromStdU16String(LoadText(id));
-}
-
 }  // namespace
 
 CCertTrustDlg::CCertTrustDlg(const PeerCertificate& certificate, const QString& host,
                              QWidget* parent)
     : CBaseDlg(parent) {
-    setWindowTitle(Text(text_id::kAppTitle));
+    setWindowTitle(UiText(text_id::kAppTitle));
     auto* layout = new QVBoxLayout(this);
 
-    auto* warning = new QLabel(Text(text_id::kCertificateUntrusted), this);
+    auto* warning = new QLabel(UiText(text_id::kCertificateUntrusted), this);
     warning->setWordWrap(true);
     layout->addWidget(warning);
     layout->addWidget(
         new QLabel(QString::fromStdU16String(LoadText(kTextNasHost, host.toStdU16String())), this));
 
-    auto* label = new QLabel(Text(text_id::kCertificateFingerprint), this);
+    auto* label = new QLabel(UiText(text_id::kCertificateFingerprint), this);
     fingerprint_ = new QLineEdit(QString::fromStdString(certificate.sha256Fingerprint), this);
     fingerprint_->setReadOnly(true);
     fingerprint_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
@@ -47,8 +44,8 @@ CCertTrustDlg::CCertTrustDlg(const PeerCertificate& certificate, const QString& 
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    trust_ = new QPushButton(Text(kTextTrust), this);
-    cancel_ = new QPushButton(Text(kTextCancel), this);
+    trust_ = new QPushButton(UiText(kTextTrust), this);
+    cancel_ = new QPushButton(UiText(kTextCancel), this);
     // Enter must not trust a certificate by accident.
     cancel_->setDefault(true);
     trust_->setAutoDefault(false);

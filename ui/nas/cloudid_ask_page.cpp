@@ -1,5 +1,5 @@
 // Before Qt: its `slots` macro would rewrite NasSession::slots().
-#include "api/session/nas_session.h"
+#include "api/session/saved_connection.h"
 
 #include "ui/nas/cloudid_ask_page.h"
 
@@ -11,6 +11,7 @@
 #include "core/strings/string_table.h"
 #include "ui/app/ornell_app.h"
 #include "ui/nas/trusted_trial.h"
+#include "ui/toolkit/ui_text.h"
 
 namespace tandrel {
 namespace {
@@ -23,10 +24,6 @@ constexpr int kTextBadCloudId = 9155;
 const QString kFirstHttpPort = QStringLiteral("8000");
 const QString kFirstHttpsPort = QStringLiteral("8001");
 constexpr int kMostPort = 65535;
-
-QString Text(int id) {
-    return QString::fromStdU16String(LoadText(id));
-}
 
 bool IsPort(const QString& text) {
     static const QRegularExpression digits(QStringLiteral("^[0-9]{1,5}$"));
@@ -44,9 +41,9 @@ CCloudidAskPage::CCloudidAskPage(QWidget* parent) : CBasePropPage(parent) {
     account_ = new QLineEdit(this);
     password_ = new QLineEdit(this);
     password_->setEchoMode(QLineEdit::Password);
-    form->addRow(Text(kTextCloudId), cloudId_);
-    form->addRow(Text(kTextAccount), account_);
-    form->addRow(Text(kTextPassword), password_);
+    form->addRow(UiText(kTextCloudId), cloudId_);
+    form->addRow(UiText(kTextAccount), account_);
+    form->addRow(UiText(kTextPassword), password_);
     layout->addLayout(form);
     layout->addStretch(1);
     for (QLineEdit* field : {cloudId_, account_, password_})
@@ -70,7 +67,7 @@ QString CCloudidAskPage::CloudHost(const QString& name, const QString& domain) {
 void CCloudidAskPage::UpdateFinish() {
     const bool filled =
         !cloudId_->text().isEmpty() && !account_->text().isEmpty() && !password_->text().isEmpty();
-    SetWizardButtons(kBack | (filled ? kFinish : kDisabledFinish), Text(kTextFinish));
+    SetWizardButtons(kBack | (filled ? kFinish : kDisabledFinish), UiText(kTextFinish));
 }
 
 void CCloudidAskPage::OnPageActivated() {
@@ -91,8 +88,8 @@ bool CCloudidAskPage::OnWizardFinish() {
     const QString host = CloudHost(name.trimmed(), domain_);
     if (host.isEmpty() || (!portText.isEmpty() && !IsPort(portText))) {
         if (COrnellApp* app = COrnellApp::instance()) {
-            app->ShowMessage(kTextBadCloudId, Text(kTextBadCloudId), AppMessage::Icon::kWarning,
-                             Text(text_id::kAppTitle), this);
+            app->ShowMessage(kTextBadCloudId, UiText(kTextBadCloudId), AppMessage::Icon::kWarning,
+                             UiText(text_id::kAppTitle), this);
         }
         return false;
     }
@@ -117,13 +114,7 @@ bool CCloudidAskPage::OnWizardFinish() {
         // The port stays at "8001" for the next attempt.
         if (!tried.trial.usable()) return false;
     }
-    result_ = NasEntry{};
-    result_.host = connection.host;
-    result_.account = connection.account;
-    result_.SetPassword(connection.password);
-    result_.port = connection.port;
-    result_.https = connection.https;
-    result_.pin = tried.pin;
+    result_ = EntryFromConnection(connection, tried.pin);
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "core/strings/string_table.h"
+#include "ui/toolkit/ui_text.h"
 
 namespace tandrel {
 namespace {
@@ -18,23 +19,19 @@ constexpr int kTextApply = 299;
 constexpr int kTextExplanation = 300;
 constexpr int kTextBindingLabel = 301;
 
-QString Text(int id) {
-    return QString::fromStdU16String(LoadText(id));
-}
-
 }  // namespace
 
 CDBClickSetDlg::CDBClickSetDlg(const QString& binding, const QStringList& hosts, QWidget* parent)
     : CBaseDlg(parent), binding_(binding) {
-    setWindowTitle(Text(kTextTitle));
+    setWindowTitle(UiText(kTextTitle));
     auto* layout = new QVBoxLayout(this);
 
-    auto* explanation = new QLabel(Text(kTextExplanation), this);
+    auto* explanation = new QLabel(UiText(kTextExplanation), this);
     explanation->setWordWrap(true);
     layout->addWidget(explanation);
 
     auto* row = new QHBoxLayout;
-    auto* label = new QLabel(Text(kTextBindingLabel), this);
+    auto* label = new QLabel(UiText(kTextBindingLabel), this);
     hosts_ = new QComboBox(this);
     label->setBuddy(hosts_);
     row->addWidget(label);
@@ -53,9 +50,9 @@ CDBClickSetDlg::CDBClickSetDlg(const QString& binding, const QStringList& hosts,
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    ok_ = new QPushButton(Text(kTextOk), this);
-    cancel_ = new QPushButton(Text(kTextCancel), this);
-    apply_ = new QPushButton(Text(kTextApply), this);
+    ok_ = new QPushButton(UiText(kTextOk), this);
+    cancel_ = new QPushButton(UiText(kTextCancel), this);
+    apply_ = new QPushButton(UiText(kTextApply), this);
     ok_->setDefault(true);
     apply_->setEnabled(false);
     buttons->addWidget(ok_);

@@ -13,6 +13,7 @@
 #include "ui/nas/property_ask_page.h"
 #include "ui/nas/session_connection_tester.h"
 #include "ui/session/ui_session_hooks.h"
+#include "ui/toolkit/ui_text.h"
 
 namespace tandrel {
 namespace {
@@ -22,22 +23,18 @@ constexpr int kTextBack = 9150;
 constexpr int kTextNext = 9151;
 const QString kFirstPort = QStringLiteral("8000");
 
-QString Text(int id) {
-    return QString::fromStdU16String(LoadText(id));
-}
-
 }  // namespace
 
 CHandleWizardSheet::CHandleWizardSheet(CNasKernel* kernel, QWidget* parent)
     : CBasePropSheet(Mode::kWizard, parent), kernel_(kernel) {
-    setWindowTitle(Text(kTextTitle));
+    setWindowTitle(UiText(kTextTitle));
     hooks_ = new UiSessionHooks(this, this);
     askPage_ = new CNasAskPage(kernel_);
     propertyPage_ = new CPropertyAskPage;
     cloudPage_ = new CCloudidAskPage;
-    AddPage(askPage_, Text(kTextTitle));
-    AddPage(propertyPage_, Text(kTextTitle));
-    AddPage(cloudPage_, Text(kTextTitle));
+    AddPage(askPage_, UiText(kTextTitle));
+    AddPage(propertyPage_, UiText(kTextTitle));
+    AddPage(cloudPage_, UiText(kTextTitle));
     SetSessionSettings(SessionSettings{});
 
     COrnellApp* app = COrnellApp::instance();
@@ -86,8 +83,8 @@ void CHandleWizardSheet::OnProceed(int choice, const QString& address) {
 }
 
 void CHandleWizardSheet::LabelWizardButtons() {
-    if (QPushButton* back = backButton()) back->setText(Text(kTextBack));
-    if (QPushButton* next = nextButton()) next->setText(Text(kTextNext));
+    if (QPushButton* back = backButton()) back->setText(UiText(kTextBack));
+    if (QPushButton* next = nextButton()) next->setText(UiText(kTextNext));
 }
 
 void CHandleWizardSheet::showEvent(QShowEvent* event) {

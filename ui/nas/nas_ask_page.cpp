@@ -11,6 +11,7 @@
 #include "core/strings/string_table.h"
 #include "ui/nas/nas_event_relay.h"
 #include "ui/toolkit/list_ctrl_ext.h"
+#include "ui/toolkit/ui_text.h"
 
 namespace tandrel {
 namespace {
@@ -24,10 +25,6 @@ constexpr int kTextModel = 181;
 constexpr int kAddressWidth = 150;
 constexpr int kModelWidth = 130;
 constexpr int kNasAdded = 1;
-
-QString Text(int id) {
-    return QString::fromStdU16String(LoadText(id));
-}
 
 // The kernel widened the key byte by byte; a unit beyond one byte matches no NAS.
 std::string NarrowKey(const std::u16string& key) {
@@ -57,7 +54,7 @@ CNasAskPage::CNasAskPage(CNasKernel* kernel, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     const int texts[3] = {kTextScan, kTextManual, kTextCloudId};
     for (int choice = 0; choice < 3; ++choice) {
-        radios_[choice] = new QRadioButton(Text(texts[choice]), this);
+        radios_[choice] = new QRadioButton(UiText(texts[choice]), this);
         connect(radios_[choice], &QRadioButton::clicked, this,
                 [this, choice] { OnChoice(choice); });
     }
@@ -73,7 +70,7 @@ CNasAskPage::CNasAskPage(CNasKernel* kernel, QWidget* parent)
     list_->verticalHeader()->hide();
     list_->setShowGrid(false);
     list_->standardModel()->setHorizontalHeaderLabels(
-        {Text(kTextName), Text(kTextAddress), Text(kTextModel)});
+        {UiText(kTextName), UiText(kTextAddress), UiText(kTextModel)});
     list_->setColumnWidth(kColumnAddress, kAddressWidth);
     list_->setColumnWidth(kColumnModel, kModelWidth);
     list_->horizontalHeader()->setSectionsClickable(true);

@@ -1,5 +1,5 @@
 // Before Qt: its `slots` macro would rewrite NasSession::slots().
-#include "api/session/nas_session.h"
+#include "api/session/saved_connection.h"
 
 #include "ui/nas/property_ask_page.h"
 
@@ -11,6 +11,7 @@
 
 #include "core/strings/string_table.h"
 #include "ui/nas/trusted_trial.h"
+#include "ui/toolkit/ui_text.h"
 
 namespace tandrel {
 namespace {
@@ -24,15 +25,11 @@ constexpr int kTextPort = 1392;
 constexpr int kTextFinish = 9152;
 constexpr int kHttpsIndex = 1;
 
-QString Text(int id) {
-    return QString::fromStdU16String(LoadText(id));
-}
-
 }  // namespace
 
 CPropertyAskPage::CPropertyAskPage(QWidget* parent) : CBasePropPage(parent) {
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(Text(kTextTitle), this));
+    layout->addWidget(new QLabel(UiText(kTextTitle), this));
     auto* form = new QFormLayout;
     host_ = new QLineEdit(this);
     account_ = new QLineEdit(this);
@@ -42,15 +39,15 @@ CPropertyAskPage::CPropertyAskPage(QWidget* parent) : CBasePropPage(parent) {
     type_->addItems({QStringLiteral("HTTP"), QStringLiteral("HTTPS")});
     type_->setCurrentIndex(0);
     port_ = new QLineEdit(this);
-    form->addRow(Text(kTextHost), host_);
-    form->addRow(Text(kTextAccount), account_);
-    form->addRow(Text(kTextPassword), password_);
-    form->addRow(Text(kTextType), type_);
-    form->addRow(Text(kTextPort), port_);
+    form->addRow(UiText(kTextHost), host_);
+    form->addRow(UiText(kTextAccount), account_);
+    form->addRow(UiText(kTextPassword), password_);
+    form->addRow(UiText(kTextType), type_);
+    form->addRow(UiText(kTextPort), port_);
     layout->addLayout(form);
     layout->addStretch(1);
     // Back and Finish are always available here.
-    SetWizardButtons(kBack | kFinish, Text(kTextFinish));
+    SetWizardButtons(kBack | kFinish, UiText(kTextFinish));
 }
 
 void CPropertyAskPage::SetHost(const QString& host) {
@@ -62,7 +59,7 @@ void CPropertyAskPage::SetPort(const QString& port) {
 }
 
 void CPropertyAskPage::OnPageActivated() {
-    SetWizardButtons(kBack | kFinish, Text(kTextFinish));
+    SetWizardButtons(kBack | kFinish, UiText(kTextFinish));
 }
 
 bool CPropertyAskPage::OnWizardFinish() {
@@ -77,13 +74,7 @@ bool CPropertyAskPage::OnWizardFinish() {
     // The runner has shown the failure (219, 220, ...); the wizard stays on this page.
     const TrustedTrial tried = TryTrustingOnAsk(*tester_, connection, true, this);
     if (!tried.trial.loginSucceeded) return false;
-    result_ = NasEntry{};
-    result_.host = connection.host;
-    result_.account = connection.account;
-    result_.SetPassword(connection.password);
-    result_.port = connection.port;
-    result_.https = connection.https;
-    result_.pin = tried.pin;
+    result_ = EntryFromConnection(connection, tried.pin);
     return true;
 }
 

@@ -10,16 +10,13 @@
 
 #include "core/strings/string_table.h"
 #include "ui/toolkit/base_prop_page.h"
+#include "ui/toolkit/ui_text.h"
 
 namespace tandrel {
 namespace {
 
 constexpr int kTextOk = 189;
 constexpr int kTextCancel = 190;
-
-QString Text(int id) {
-    return QString::fromStdU16String(LoadText(id));
-}
 
 }  // namespace
 
@@ -123,14 +120,14 @@ int CBasePropSheet::RunModal(int pointSize, const QString& face, QWidget* owner)
     layout->addWidget(this);
     auto* buttons = new QDialogButtonBox(&dialog);
     if (mode_ == Mode::kTabs) {
-        buttons->addButton(Text(kTextOk), QDialogButtonBox::AcceptRole);
-        buttons->addButton(Text(kTextCancel), QDialogButtonBox::RejectRole);
+        buttons->addButton(UiText(kTextOk), QDialogButtonBox::AcceptRole);
+        buttons->addButton(UiText(kTextCancel), QDialogButtonBox::RejectRole);
         connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     } else {
         back_ = buttons->addButton(QStringLiteral("< &Back"), QDialogButtonBox::ActionRole);
         next_ = buttons->addButton(QStringLiteral("&Next >"), QDialogButtonBox::ActionRole);
         finish_ = buttons->addButton(QStringLiteral("&Finish"), QDialogButtonBox::ActionRole);
-        buttons->addButton(Text(kTextCancel), QDialogButtonBox::RejectRole);
+        buttons->addButton(UiText(kTextCancel), QDialogButtonBox::RejectRole);
         connect(back_, &QPushButton::clicked, this, &CBasePropSheet::GoBack);
         connect(next_, &QPushButton::clicked, this, &CBasePropSheet::GoNext);
         connect(finish_, &QPushButton::clicked, this, &CBasePropSheet::Finish);
