@@ -9,7 +9,7 @@ namespace tandrel {
 void ParseFolderTree(ApiRequest& request) {
     NasSession& session = *request.session;
     const reply::TextDecoder text(session.settings().ansiCodePage);
-    const std::u16string& node = request.slots.folderNode;
+    const std::u16string& node = request.requestSlots.folderNode;
     // The top level comes in its own array; every folder below it in "datas".
     const char* arrayName = node == u"share_folders" ? "share_folders" : "datas";
     const Json::Value* elements = reply::Array(request.transfer->replyJson, arrayName);

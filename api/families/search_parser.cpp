@@ -98,7 +98,7 @@ SearchResultRecord ReadResult(const Json::Value& element, const reply::TextDecod
 
 void MergeResults(const Json::Value& reply, const ApiRequest& request,
                   const reply::TextDecoder& text, const AgeUnits& units, SearchEntry& entry) {
-    const RequestSlots& s = request.slots;
+    const RequestSlots& s = request.requestSlots;
     entry.resultsReset =
         request.searchFilterCategory != FilterCategory(entry.filter, entry.category) ||
         request.searchSortOrder != SortOrder(entry.sort, entry.order);
@@ -156,7 +156,7 @@ void ParseSearchRequest(ApiRequest& request) {
 void ParseSearchIndex(ApiRequest& request) {
     NasSession& session = *request.session;
     const reply::TextDecoder text(session.settings().ansiCodePage);
-    const std::u16string shown = session.slots().currentSearchKeyword;
+    const std::u16string shown = session.requestSlots().currentSearchKeyword;
     bool changed = false;
     request.notifyValue = session.records().search().Write([&](SearchState& state) {
         const int value = MergeIndex(request.transfer->replyJson, shown, text, state);
@@ -169,7 +169,7 @@ void ParseSearchIndex(ApiRequest& request) {
 
 void ParseSearchResponse(ApiRequest& request) {
     NasSession& session = *request.session;
-    const RequestSlots& s = request.slots;
+    const RequestSlots& s = request.requestSlots;
     request.searchFilterCategory = FilterCategory(s.searchFilter, s.searchCategory);
     request.searchSortOrder = SortOrder(s.searchSort, s.searchOrder);
     const reply::TextDecoder text(session.settings().ansiCodePage);

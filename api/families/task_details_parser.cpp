@@ -96,7 +96,7 @@ void ParseTaskDetails(ApiRequest& request) {
     const reply::TextDecoder text(session.settings().ansiCodePage);
     const Json::Value& reply = request.transfer->replyJson;
     std::u16string requested;
-    reply::SetDecimal(request.slots.detailsTaskId, requested);
+    reply::SetDecimal(request.requestSlots.detailsTaskId, requested);
 
     bool firstFill = false;
     const bool filled = session.records().tasks().Write([&](TaskState& state) {

@@ -17,7 +17,7 @@ std::u16string Number(int value) {
 
 // The body text (POST) or query text (GET) of an act, before the 8-bit conversion.
 std::u16string ComposeText(const ApiRequest& request, const ActInfo& act) {
-    const RequestSlots& s = request.slots;
+    const RequestSlots& s = request.requestSlots;
     const NasSession& session = *request.session;
     switch (act.source) {
         case BodySource::None:

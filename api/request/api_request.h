@@ -45,7 +45,7 @@ struct ApiRequest {
     std::u16string searchFilterCategory;
     std::u16string searchSortOrder;
     int failureMessage = 0;
-    RequestSlots slots;  // the session's slots as they were when the request was made
+    RequestSlots requestSlots;  // the session's slots as they were when the request was made
 };
 
 }  // namespace tandrel

@@ -66,7 +66,7 @@ bool NasSession::NeedsLogin() const {
     return s != ConnectionStatus::Connected && s != ConnectionStatus::AppMissing;
 }
 
-RequestSlots NasSession::slots() const {
+RequestSlots NasSession::requestSlots() const {
     std::lock_guard lock(slotsMutex_);
     return slots_;
 }
@@ -162,11 +162,11 @@ namespace {
 
 std::unique_ptr<ApiRequest> MakeRequest(NasSession& session, RequestKind kind) {
     auto request = std::make_unique<ApiRequest>(session, kind);
-    request->slots = session.slots();
-    request->searchKey = request->slots.currentSearchKeyword;
-    request->uploadPath = ToUtf8(request->slots.uploadPath);
+    request->requestSlots = session.requestSlots();
+    request->searchKey = request->requestSlots.currentSearchKeyword;
+    request->uploadPath = ToUtf8(request->requestSlots.uploadPath);
     // The file is read by its own path; the NAS sees a name that survives its code page.
-    request->uploadPartName = SafeUploadName(ToUtf8(request->slots.uploadPartName));
+    request->uploadPartName = SafeUploadName(ToUtf8(request->requestSlots.uploadPartName));
     return request;
 }
 

@@ -77,7 +77,7 @@ class NasSession {
     bool IsAppMissing() const { return status() == ConnectionStatus::AppMissing; }
 
     // Parameter slots.
-    RequestSlots slots() const;
+    RequestSlots requestSlots() const;
     void SetRequestParameter(const std::u16string& text);
     void SetDetailsTask(int taskId, const std::u16string& idText, const std::u16string& type);
     void SetRssFilterId(int filterId);

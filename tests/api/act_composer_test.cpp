@@ -38,8 +38,8 @@ TEST_P(ComposeActTest, ComposesUrlAndBody) {
     session.MarkLoggedIn(u"S1D", false);
     if (c.setup) c.setup(session);
     ApiRequest request(session, c.kind);
-    request.slots = session.slots();
-    request.searchKey = request.slots.currentSearchKeyword;
+    request.requestSlots = session.requestSlots();
+    request.searchKey = request.requestSlots.currentSearchKeyword;
     const ComposedAct composed = ComposeAct(request, FindKind(static_cast<int>(c.kind))->acts[0]);
     EXPECT_EQ(composed.url, c.url);
     EXPECT_EQ(composed.body, c.body);

@@ -70,13 +70,13 @@ TEST(NasSessionTest, SlotsAreStoredEscapedWhereTheyGoOnTheWire) {
     session.SetTaskFilter(u"a b");
     session.SetSearchKeyword(u"x&y");
     session.SetSearchFilter(u"1+1");
-    const RequestSlots slots = session.slots();
-    EXPECT_EQ(slots.taskFilter, u"a%20b");
-    EXPECT_EQ(slots.searchKeyword, u"x&y");
-    EXPECT_EQ(slots.searchKeywordEscaped, u"x%26y");
-    EXPECT_EQ(slots.searchFilter, u"1%2B1");
-    EXPECT_EQ(slots.taskSortKey, u"position");
-    EXPECT_EQ(slots.taskSortOrder, u"asc");
+    const RequestSlots values = session.requestSlots();
+    EXPECT_EQ(values.taskFilter, u"a%20b");
+    EXPECT_EQ(values.searchKeyword, u"x&y");
+    EXPECT_EQ(values.searchKeywordEscaped, u"x%26y");
+    EXPECT_EQ(values.searchFilter, u"1%2B1");
+    EXPECT_EQ(values.taskSortKey, u"position");
+    EXPECT_EQ(values.taskSortOrder, u"asc");
 }
 
 TEST(NasSessionTest, LogOutLocallyForgetsTheLogin) {

@@ -1,7 +1,6 @@
 // The rows of the files page on their own: names without folders, the sort orders, and updates
 // that touch only the cells whose text changed.
 
-// The task records come before any Qt header: their "slots" members clash with Qt's keyword.
 #include "api/families/task_records.h"
 
 #include <QSignalSpy>

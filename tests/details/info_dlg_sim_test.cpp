@@ -2,8 +2,6 @@
 // details task goes into the session, then the host is asked to refresh (and to fetch now), or a
 // background "torrent-info" reports to the host's completion target.
 
-// The session and the simulator come before any Qt header: the session's "slots" members clash
-// with Qt's keyword.
 #include "api/families/notifications.h"
 #include "api/session/nas_session.h"
 #include "core/text/text_codec.h"

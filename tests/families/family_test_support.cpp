@@ -38,8 +38,8 @@ std::unique_ptr<NasSession> ConnectedSession(std::string ansiCodePage) {
 
 std::unique_ptr<ApiRequest> RunAct(NasSession& session, RequestKind kind, const ActRun& run) {
     auto request = std::make_unique<ApiRequest>(session, kind);
-    request->slots = session.slots();
-    request->searchKey = request->slots.currentSearchKeyword;
+    request->requestSlots = session.requestSlots();
+    request->searchKey = request->requestSlots.currentSearchKeyword;
     request->output = run.output;
     request->notifyWindow = run.window;
     const ActInfo& act = FindKind(static_cast<int>(kind))->acts[run.actIndex];

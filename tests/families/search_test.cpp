@@ -134,8 +134,8 @@ TEST(SearchRequestTest, KeepsTheSearchIdAndClearsFilterAndCategory) {
     session->SetSearchCategory(u"Linux");
     RunAct(*session, RequestKind::SearchRequest, ActRun{R"({"success":true,"search_id":321})"});
     EXPECT_EQ(Search(*session).lastSearchId, 321);
-    EXPECT_EQ(session->slots().searchFilter, u"");
-    EXPECT_EQ(session->slots().searchCategory, u"");
+    EXPECT_EQ(session->requestSlots().searchFilter, u"");
+    EXPECT_EQ(session->requestSlots().searchCategory, u"");
 }
 
 std::string Result(const std::string& torrent, const std::string& link,
@@ -163,7 +163,7 @@ std::vector<std::u16string> Torrents(const NasSession& session, const std::u16st
 std::unique_ptr<ApiRequest> Fetch(NasSession& session, const std::string& reply,
                                   RecordingWindow* window = nullptr) {
     session.records().search().Write([&](SearchState& s) {
-        if (SearchEntry* e = s.Find(session.slots().currentSearchKeyword)) {
+        if (SearchEntry* e = s.Find(session.requestSlots().currentSearchKeyword)) {
             e->stage = SearchStage::Requested;
         }
     });

@@ -1,6 +1,5 @@
 // The main window against a simulated NAS: the first start, the three-NAS limit, removing,
 // closing, placement, and torrents handed over by other starts.
-// NasSession's slots() before Qt's "slots" keyword.
 #include "api/session/nas_session.h"
 
 #include <QAction>

@@ -2,7 +2,6 @@
 // What the connection dialog tests share: an application object in an isolated registry and
 // runtime folder with discovery off, a message sink that records, and a simulated NAS.
 
-// Before Qt: its `slots` macro would rewrite NasSession::slots().
 #include "api/session/nas_session.h"
 
 #include <QApplication>

@@ -1,5 +1,4 @@
 // The connection progress window and the double-click binding window.
-// Before Qt: its `slots` macro would rewrite NasSession::slots().
 #include "api/session/nas_session.h"
 
 #include <QComboBox>

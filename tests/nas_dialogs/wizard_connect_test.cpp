@@ -1,6 +1,5 @@
 // The add-NAS wizard's test logins: the manual page, the Cloud ID page and trusting a NAS's own
 // certificate, against the simulated NAS.
-// Before Qt: its `slots` macro would rewrite NasSession::slots().
 #include "api/session/nas_session.h"
 
 #include <QComboBox>

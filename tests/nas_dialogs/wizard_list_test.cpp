@@ -1,6 +1,5 @@
 // The add-NAS wizard's list of discovered NAS units: rows by the aggregation layout, fed from the
 // kernel's dispatcher thread, sorted by header clicks; the choice and the Next button.
-// Before Qt: its `slots` macro would rewrite NasSession::slots().
 #include "api/session/nas_session.h"
 
 #include <QHeaderView>

@@ -1,6 +1,5 @@
 // The NAS sheet and its pages against a simulated NAS: tabs, layout, the right-side switch, the
 // first login, going offline and back, reconnecting, and the orderly end of a page.
-// NasSession's slots() before Qt's "slots" keyword.
 #include "api/session/nas_session.h"
 
 #include <QSignalSpy>

@@ -5,7 +5,7 @@
 namespace tandrel {
 
 bool DetailsTaskIsTorrent(const NasSession& session) {
-    return session.slots().detailsTaskType == u"BT";
+    return session.requestSlots().detailsTaskType == u"BT";
 }
 
 }  // namespace tandrel

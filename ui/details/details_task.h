@@ -1,6 +1,5 @@
 #pragma once
-// The details task as the Downloads panel wrote it into the session. Read in a file of its own
-// without Qt: Qt's "slots" keyword macro would swallow the session's slots() accessor.
+// The details task as the Downloads panel wrote it into the session.
 
 namespace tandrel {
 

@@ -1,4 +1,3 @@
-// The task records come before any Qt header: their "slots" members clash with Qt's keyword.
 #include "api/families/task_records.h"
 
 #include "ui/details/file_list_model.h"

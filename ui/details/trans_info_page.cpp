@@ -1,4 +1,3 @@
-// The session comes before any Qt header: its "slots" members clash with Qt's keyword.
 #include "api/session/nas_session.h"
 
 #include "ui/details/trans_info_page.h"

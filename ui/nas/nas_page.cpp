@@ -1,4 +1,3 @@
-// NasSession's slots() before Qt's "slots" keyword.
 #include "api/session/nas_session.h"
 
 #include "ui/nas/nas_page.h"

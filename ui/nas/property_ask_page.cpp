@@ -1,4 +1,3 @@
-// Before Qt: its `slots` macro would rewrite NasSession::slots().
 #include "api/session/saved_connection.h"
 
 #include "ui/nas/property_ask_page.h"

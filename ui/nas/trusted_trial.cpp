@@ -1,4 +1,3 @@
-// Before Qt: its `slots` macro would rewrite NasSession::slots().
 #include "api/session/nas_session.h"
 
 #include "ui/nas/trusted_trial.h"

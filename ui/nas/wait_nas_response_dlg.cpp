@@ -1,4 +1,3 @@
-// Before Qt: its `slots` macro would rewrite NasSession::slots().
 #include "api/session/nas_session.h"
 
 #include "ui/nas/wait_nas_response_dlg.h"
