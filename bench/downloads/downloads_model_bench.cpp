@@ -1,6 +1,7 @@
 // The task list's merge with 10,000 tasks, on a shown list as the UI thread meets it: a steady
 // list, a tenth of the tasks changing speed and percent, a task gone from the middle under a
-// select-all, and a category switch. Counters: cells written per merge.
+// select-all, every task moving at once, and a category switch. Counters: cells written per
+// merge.
 
 // Before any Qt header: Qt's `slots` keyword macro would clash with the records' members.
 #include "api/families/task_records.h"
@@ -110,6 +111,41 @@ void BM_TenthChanged(benchmark::State& state) {
                            benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_TenthChanged)->Unit(benchmark::kMillisecond);
+
+// Every task with another percent, speeds and ETA, as a NAS whose tasks all download sends
+// from poll to poll. Also counts the dataChanged announcements the view has to handle.
+std::vector<TaskRecord> AllMoving(std::vector<TaskRecord> tasks, int round) {
+    for (size_t i = 0; i < tasks.size(); ++i) {
+        const int step = round + static_cast<int>(i);
+        tasks[i].percent = Number(step % 100) + u"." + Number(round % 10);
+        tasks[i].download = Number(step % 900 + 1) + u" KB/s";
+        tasks[i].upload = Number(step % 90 + 1) + u" KB/s";
+        tasks[i].etaText = u"00:" + Number(10 + step % 50) + u":" + Number(10 + round % 50);
+    }
+    return tasks;
+}
+
+void BM_AllMoving(benchmark::State& state) {
+    ShownList shown;
+    const std::vector<TaskRecord> base = MakeTasks(kTasks);
+    const std::vector<TaskRecord> lists[2] = {AllMoving(base, 1), AllMoving(base, 2)};
+    Merge(shown, lists[1], TaskCategory::All);
+    std::uint64_t announcements = 0;
+    QObject::connect(&shown.list.taskModel(), &QAbstractItemModel::dataChanged,
+                     [&announcements] { ++announcements; });
+    const std::uint64_t before = shown.list.taskModel().cellWrites();
+    int round = 0;
+    for (auto _ : state) {
+        Merge(shown, lists[round % 2], TaskCategory::All);
+        ++round;
+    }
+    state.counters["cell_writes_per_merge"] =
+        benchmark::Counter(static_cast<double>(shown.list.taskModel().cellWrites() - before),
+                           benchmark::Counter::kAvgIterations);
+    state.counters["data_changed_per_merge"] =
+        benchmark::Counter(static_cast<double>(announcements), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_AllMoving)->Unit(benchmark::kMillisecond);
 
 void BM_ShrunkInTheMiddleUnderSelectAll(benchmark::State& state) {
     ShownList shown;

@@ -149,6 +149,59 @@ class DownloadsModelTest : public QObject {
         QCOMPARE(model.index(7, kColumnPercent).data().toString(), QStringLiteral("55.5"));
     }
 
+    // Rows in a row with the same changed columns share one announcement; every announced cell
+    // changed, and a cell text copied out before the merge keeps its old value.
+    void neighbouringRowsShareOneAnnouncement() {
+        TaskListModel model;
+        CategoryCounts counts;
+        std::vector<TaskRecord> tasks = ManyTasks(12);
+        model.Merge(tasks, TaskCategory::All, counts);
+        const QString held = model.index(4, kColumnDownload).data().toString();
+        for (int row : {3, 4, 5}) {
+            tasks[static_cast<size_t>(row)].percent = u"99.9";
+            tasks[static_cast<size_t>(row)].download = u"1 B/s";
+        }
+        tasks[6].percent = u"12.5";
+        tasks[8].etaText = u"0:00:01";
+        tasks[9].etaText = u"a much longer text than the ETA held before";
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        CategoryCounts again;
+        const auto result = model.Merge(tasks, TaskCategory::All, again);
+        struct Area {
+            int top, bottom, left, right;
+        };
+        const Area expected[] = {{3, 5, kColumnPercent, kColumnDownload},
+                                 {6, 6, kColumnPercent, kColumnPercent},
+                                 {8, 9, kColumnEta, kColumnEta}};
+        QCOMPARE(changed.count(), 3);
+        int announcedCells = 0;
+        for (int i = 0; i < changed.count(); ++i) {
+            const QModelIndex from = changed.at(i).at(0).toModelIndex();
+            const QModelIndex to = changed.at(i).at(1).toModelIndex();
+            QCOMPARE(from.row(), expected[i].top);
+            QCOMPARE(to.row(), expected[i].bottom);
+            QCOMPARE(from.column(), expected[i].left);
+            QCOMPARE(to.column(), expected[i].right);
+            announcedCells += (to.row() - from.row() + 1) * (to.column() - from.column() + 1);
+        }
+        QCOMPARE(announcedCells, result.cellWrites);
+        QCOMPARE(held, QString::fromStdU16String(ManyTasks(12)[4].download));
+        QCOMPARE(model.index(4, kColumnDownload).data().toString(), QStringLiteral("1 B/s"));
+        QCOMPARE(model.index(9, kColumnEta).data().toString(),
+                 QStringLiteral("a much longer text than the ETA held before"));
+        // Back to the first texts, shorter ones in reused buffers: each cell shows its task's.
+        tasks = ManyTasks(12);
+        model.Merge(tasks, TaskCategory::All, again);
+        for (int row = 3; row <= 9; ++row) {
+            const TaskRecord& task = tasks[static_cast<size_t>(row)];
+            QCOMPARE(model.index(row, kColumnPercent).data().toString().toStdU16String(),
+                     task.percent);
+            QCOMPARE(model.index(row, kColumnDownload).data().toString().toStdU16String(),
+                     task.download);
+            QCOMPARE(model.index(row, kColumnEta).data().toString().toStdU16String(), task.etaText);
+        }
+    }
+
     void mergeGrowsAndShrinksAtTheEnd() {
         TaskListModel model;
         CategoryCounts counts;
@@ -292,6 +345,35 @@ class DownloadsModelTest : public QObject {
         // Restarted and finished again: still once.
         Feed(session, panel, {Task(u"HF3", u"iso", u"Downloading")});
         Feed(session, panel, {Task(u"HF3", u"iso", u"Finished")});
+        QCOMPARE(notices.size(), 2);
+    }
+
+    // Several tasks finishing in one list make one notice, and each task still counts once.
+    void tasksFinishedTogetherMakeOneNotice() {
+        NasSession session;
+        CTorrentOptDlg panel(session, 0, nullptr);
+        QStringList notices;
+        panel.SetNotifier(std::make_unique<testing::RecordingNotifier>(&notices));
+        Feed(session, panel,
+             {Task(u"1", u"a", u"Downloading"), Task(u"2", u"b", u"Downloading"),
+              Task(u"HF3", u"c", u"Paused"), Task(u"4", u"d", u"Downloading")});
+        Feed(session, panel,
+             {Task(u"1", u"a", u"Finished"), Task(u"2", u"b", u"Seeding"),
+              Task(u"HF3", u"c", u"Finished"), Task(u"4", u"d", u"Downloading")});
+        QCOMPARE(notices, QStringList{QStringLiteral("3 downloads have finished.")});
+        // Those three again, restarted and finished with task 4: only task 4 is news.
+        Feed(session, panel,
+             {Task(u"1", u"a", u"Downloading"), Task(u"2", u"b", u"Downloading"),
+              Task(u"HF3", u"c", u"Downloading"), Task(u"4", u"d", u"Downloading")});
+        Feed(session, panel,
+             {Task(u"1", u"a", u"Finished"), Task(u"2", u"b", u"Finished"),
+              Task(u"HF3", u"c", u"Finished"), Task(u"4", u"d", u"Finished")});
+        QCOMPARE(notices, (QStringList{QStringLiteral("3 downloads have finished."),
+                                       QStringLiteral("d has finished downloading.")}));
+        // A steady list makes none.
+        Feed(session, panel,
+             {Task(u"1", u"a", u"Finished"), Task(u"2", u"b", u"Finished"),
+              Task(u"HF3", u"c", u"Finished"), Task(u"4", u"d", u"Finished")});
         QCOMPARE(notices.size(), 2);
     }
 

@@ -4,6 +4,7 @@
 #include "ui/downloads/task_list_model.h"
 
 #include <QStringView>
+#include <algorithm>
 
 #include "core/strings/string_table.h"
 
@@ -34,6 +35,52 @@ const std::u16string& CellText(const TaskRecord& task, int column) {
             return task.type;
     }
 }
+
+// Writes `text` into the cell, reusing the cell's own buffer when it is not shared and large
+// enough: a list whose speeds all move then rewrites its cells without a heap call each.
+void WriteCell(QString& cell, const std::u16string& text) {
+    const auto size = static_cast<qsizetype>(text.size());
+    if (size == 0 || !cell.isDetached() || cell.capacity() < size) {
+        cell = QString::fromStdU16String(text);
+        return;
+    }
+    cell.resize(size);
+    std::copy(text.begin(), text.end(), reinterpret_cast<char16_t*>(cell.data()));
+}
+
+// Changed cells are announced as rectangles: consecutive rows whose changed columns are the same
+// run share one dataChanged, so a list whose speeds all moved costs the view one update, not one
+// per row, and no unchanged cell is ever named.
+class ChangeRuns {
+  public:
+    explicit ChangeRuns(TaskListModel& model) : model_(model) {}
+    ~ChangeRuns() { Flush(); }
+
+    void Add(int row, int left, int right) {
+        if (top_ >= 0 && bottom_ == row - 1 && left_ == left && right_ == right) {
+            bottom_ = row;
+            return;
+        }
+        Flush();
+        top_ = bottom_ = row;
+        left_ = left;
+        right_ = right;
+    }
+
+    void Flush() {
+        if (top_ < 0) return;
+        emit model_.dataChanged(model_.index(top_, left_), model_.index(bottom_, right_),
+                                {Qt::DisplayRole});
+        top_ = -1;
+    }
+
+  private:
+    TaskListModel& model_;
+    int top_ = -1;
+    int bottom_ = -1;
+    int left_ = 0;
+    int right_ = 0;
+};
 
 TaskRow MakeRow(const TaskRecord& task) {
     TaskRow row;
@@ -85,6 +132,7 @@ TaskListModel::MergeResult TaskListModel::Merge(const std::vector<TaskRecord>& t
     const size_t existing = rows_.size();
     size_t position = 0;
     std::vector<TaskRow> appended;
+    ChangeRuns changes(*this);
     for (const TaskRecord& task : tasks) {
         counts.Add(task.status);
         if (!BelongsTo(category, task.status)) continue;
@@ -107,19 +155,18 @@ TaskListModel::MergeResult TaskListModel::Merge(const std::vector<TaskRecord>& t
         for (int column = 0; column < kTaskColumnCount; ++column) {
             const std::u16string& text = CellText(task, column);
             if (!Same(row.cells[column], text)) {
-                row.cells[column] = QString::fromStdU16String(text);
+                WriteCell(row.cells[column], text);
                 ++result.cellWrites;
                 if (runStart < 0) runStart = column;
             } else if (runStart >= 0) {
-                emit dataChanged(index(rowIndex, runStart), index(rowIndex, column - 1),
-                                 {Qt::DisplayRole});
+                changes.Add(rowIndex, runStart, column - 1);
                 runStart = -1;
             }
         }
-        if (runStart >= 0)
-            emit dataChanged(index(rowIndex, runStart), index(rowIndex, kTaskColumnCount - 1),
-                             {Qt::DisplayRole});
+        if (runStart >= 0) changes.Add(rowIndex, runStart, kTaskColumnCount - 1);
     }
+    // Announced before rows come or go, while the rows named are still those.
+    changes.Flush();
     if (!appended.empty()) {
         const int first = static_cast<int>(existing);
         beginInsertRows({}, first, first + static_cast<int>(appended.size()) - 1);

@@ -269,18 +269,23 @@ void CTorrentOptDlg::ApplyTaskList() {
     counts_ = counts;
     emit countsChanged(counts_);
     SetTotals(download, upload);
-    if (!finished.empty()) {
-        if (!notifier_) notifier_ = std::make_unique<CornerNotifier>();
-        for (const FinishedTask& task : finished) {
-            const int textId = task.status == QStringLiteral("Seeding")
-                                   ? downloads_text::kTaskSeeding
-                                   : downloads_text::kTaskFinished;
-            notifier_->Notify(
-                Text(downloads_text::kDownloadComplete),
-                QString::fromStdU16String(LoadText(textId, task.name.toStdU16String())));
-        }
-    }
+    if (!finished.empty()) AnnounceFinished(finished);
     emit taskListApplied();
+}
+
+// One notice per applied list: a corner window per task would only leave the last one shown.
+void CTorrentOptDlg::AnnounceFinished(const std::vector<FinishedTask>& finished) {
+    if (!notifier_) notifier_ = std::make_unique<CornerNotifier>();
+    std::u16string text;
+    if (finished.size() == 1) {
+        const FinishedTask& task = finished.front();
+        const int textId = task.status == QStringLiteral("Seeding") ? downloads_text::kTaskSeeding
+                                                                    : downloads_text::kTaskFinished;
+        text = LoadText(textId, task.name.toStdU16String());
+    } else {
+        text = LoadText(downloads_text::kTasksFinished, finished.size());
+    }
+    notifier_->Notify(Text(downloads_text::kDownloadComplete), QString::fromStdU16String(text));
 }
 
 void CTorrentOptDlg::SetTotals(const QString& download, const QString& upload) {

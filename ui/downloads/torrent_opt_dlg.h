@@ -113,6 +113,7 @@ class CTorrentOptDlg : public CBaseDlg {
     void RequestList();
     void OnTaskListReady(int lParam);
     void SetTotals(const QString& download, const QString& upload);
+    void AnnounceFinished(const std::vector<FinishedTask>& finished);
     void OnHeaderClicked(int column);
     void OnSearchText(const QString& text);
     void EvaluateSelection();
