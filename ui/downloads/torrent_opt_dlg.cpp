@@ -206,7 +206,15 @@ void CTorrentOptDlg::RequestList() {
     // Advanced before the post: a request that fails at once resets the stage on its own thread,
     // and that reset must not come before this step.
     stage.Advance();
-    if (!session_.PostRequest(RequestKind::TorrentList, target_)) stage.Reset();
+    if (session_.PostRequest(RequestKind::TorrentList, target_)) {
+        listAsked_ = true;
+        return;
+    }
+    stage.Reset();
+    // The page logs in after building its panels: the first list is asked for as soon as the
+    // login is through, not a whole poll interval later.
+    if (!listAsked_ && session_.status() == ConnectionStatus::Connecting)
+        QTimer::singleShot(kFirstListRetryMs, this, [this] { RequestList(); });
 }
 
 void CTorrentOptDlg::RefreshDetailsTask() {

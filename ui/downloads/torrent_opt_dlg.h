@@ -35,6 +35,8 @@ class CTorrentOptDlg : public CBaseDlg {
     enum class Tool { Add, Remove, Start, Pause, Up, Down, Preferences };
     static constexpr int kToolCount = 7;
     static constexpr int kPollIntervalMs = 3000;
+    // How often the first list is tried while the session is still logging in.
+    static constexpr int kFirstListRetryMs = 50;
 
     // `details`: the page's details host, told which task to show.
     CTorrentOptDlg(NasSession& session, int nasIndex, CInfoDlg* details, QWidget* parent = nullptr);
@@ -145,6 +147,7 @@ class CTorrentOptDlg : public CBaseDlg {
     QString appliedFilter_;
     CategoryCounts counts_;
     bool closing_ = false;
+    bool listAsked_ = false;  // a list request was posted once
 
     FinishWatcher finishWatcher_;
     std::unique_ptr<TaskNotifier> notifier_;
