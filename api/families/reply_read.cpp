@@ -66,7 +66,7 @@ bool TextDecoder::Utf8(const Json::Value* value, std::u16string& out) const {
     std::string_view bytes;
     if (!StringBytes(value, bytes)) return false;
     if (WidenIfWithin(bytes, 0x00, 0x7F, out)) return true;
-    KeepOrTake(FromUtf8(bytes), out);
+    FromUtf8(bytes, out);
     return true;
 }
 

@@ -97,6 +97,12 @@ std::string ToUtf8(std::u16string_view text) {
 
 std::u16string FromUtf8(std::string_view bytes) {
     std::u16string out;
+    FromUtf8(bytes, out);
+    return out;
+}
+
+void FromUtf8(std::string_view bytes, std::u16string& out) {
+    out.clear();
     out.reserve(bytes.size());
     size_t i = 0;
     const size_t n = bytes.size();
@@ -135,7 +141,6 @@ std::u16string FromUtf8(std::string_view bytes) {
         AppendUtf16(out, cp);
         i += len;
     }
-    return out;
 }
 
 std::string ToAnsi(std::u16string_view text, std::string_view codePage) {

@@ -22,6 +22,9 @@ std::string ToUtf8(std::u16string_view text);
 
 // UTF-8 to UTF-16; each malformed sequence becomes U+FFFD.
 std::u16string FromUtf8(std::string_view bytes);
+// The same into `out`, replacing its text but keeping its storage: a text refreshed with the
+// same length costs no heap call.
+void FromUtf8(std::string_view bytes, std::u16string& out);
 
 // True when the iconv charset name is known to this system.
 bool IsKnownCodePage(std::string_view codePage);

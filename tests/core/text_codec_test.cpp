@@ -55,5 +55,21 @@ TEST(Utf8Test, MalformedInputBecomesReplacementCharacters) {
     EXPECT_EQ(FromUtf8("\xFFx"), u"\uFFFDx");
 }
 
+// Decoding into a held text replaces all of it, whether the new text is longer or shorter, and
+// a same-length refresh keeps the buffer.
+TEST(Utf8Test, DecodesIntoAHeldText) {
+    std::u16string held = u"an older and much longer text";
+    FromUtf8("caf\xC3\xA9", held);
+    EXPECT_EQ(held, u"caf\u00E9");
+    FromUtf8("\xF0\x9F\x98\x80 and more text than before", held);
+    EXPECT_EQ(held, u"\U0001F600 and more text than before");
+    const char16_t* buffer = held.data();
+    FromUtf8("\xF0\x9F\x98\x81 and more text than after", held);
+    EXPECT_EQ(held, u"\U0001F601 and more text than after");
+    EXPECT_EQ(held.data(), buffer);
+    FromUtf8("", held);
+    EXPECT_TRUE(held.empty());
+}
+
 }  // namespace
 }  // namespace tandrel
