@@ -1,7 +1,6 @@
 // The Downloads panel without a NAS: categories, ids, the merge of fetched lists into the rows,
 // the selection kept by id, finished-task notices, the search box and file drops.
 
-// Before any Qt header: Qt's `slots` keyword macro would clash with the records' members.
 #include "api/session/nas_session.h"
 #include "tests/downloads/downloads_test_support.h"
 

@@ -1,7 +1,6 @@
 // The Downloads panel against the simulated NAS: what it sends for sorting, searching and the
 // task operations, the refresh cycle, and the category counts of a real list.
 
-// Before any Qt header: Qt's `slots` keyword macro would clash with the records' members.
 #include "api/session/nas_session.h"
 #include "sim/nas_simulator.h"
 #include "tests/downloads/downloads_test_support.h"

@@ -2,7 +2,6 @@
 // Shared pieces of the Downloads panel tests: task records, a message sink that records, a
 // notifier that records, and an application object on a temporary registry.
 
-// Before any Qt header: Qt's `slots` keyword macro would clash with the records' members.
 #include "api/families/task_records.h"
 
 #include <QString>

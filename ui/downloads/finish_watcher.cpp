@@ -1,4 +1,3 @@
-// Before any Qt header: Qt's `slots` keyword macro would clash with the records' members.
 #include "api/families/task_records.h"
 
 #include "ui/downloads/finish_watcher.h"

@@ -1,6 +1,5 @@
 // The Downloads panel: layout, the refresh cycle, the merge, sorting, filtering and the
 // selection's link to the details host. The operations are in torrent_opt_ops.cpp.
-// Before any Qt header: Qt's `slots` keyword macro would clash with the records' members.
 #include "api/families/notifications.h"
 #include "api/session/nas_session.h"
 

@@ -1,5 +1,4 @@
 // The Downloads panel's operations on the selected tasks, from the toolbar and the context menu.
-// Before any Qt header: Qt's `slots` keyword macro would clash with the records' members.
 #include "api/families/pref_records.h"
 #include "api/session/nas_session.h"
 
