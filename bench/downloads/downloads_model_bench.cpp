@@ -95,11 +95,10 @@ void BM_UnchangedMerge(benchmark::State& state) {
 }
 BENCHMARK(BM_UnchangedMerge)->Unit(benchmark::kMillisecond);
 
-void BM_TenthChanged(benchmark::State& state) {
-    ShownList shown;
-    const std::vector<TaskRecord> base = MakeTasks(kTasks);
-    const std::vector<TaskRecord> lists[2] = {Moved(base, 1), Moved(base, 2)};
-    Merge(shown, lists[1], TaskCategory::All);
+// Merges the two lists in turn, as polls of a NAS whose tasks move would, and reports the cells
+// each merge rewrote.
+void MergeInTurn(benchmark::State& state, ShownList& shown,
+                 const std::vector<TaskRecord> (&lists)[2]) {
     const std::uint64_t before = shown.list.taskModel().cellWrites();
     int round = 0;
     for (auto _ : state) {
@@ -109,6 +108,14 @@ void BM_TenthChanged(benchmark::State& state) {
     state.counters["cell_writes_per_merge"] =
         benchmark::Counter(static_cast<double>(shown.list.taskModel().cellWrites() - before),
                            benchmark::Counter::kAvgIterations);
+}
+
+void BM_TenthChanged(benchmark::State& state) {
+    ShownList shown;
+    const std::vector<TaskRecord> base = MakeTasks(kTasks);
+    const std::vector<TaskRecord> lists[2] = {Moved(base, 1), Moved(base, 2)};
+    Merge(shown, lists[1], TaskCategory::All);
+    MergeInTurn(state, shown, lists);
 }
 BENCHMARK(BM_TenthChanged)->Unit(benchmark::kMillisecond);
 
@@ -133,15 +140,7 @@ void BM_AllMoving(benchmark::State& state) {
     std::uint64_t announcements = 0;
     QObject::connect(&shown.list.taskModel(), &QAbstractItemModel::dataChanged,
                      [&announcements] { ++announcements; });
-    const std::uint64_t before = shown.list.taskModel().cellWrites();
-    int round = 0;
-    for (auto _ : state) {
-        Merge(shown, lists[round % 2], TaskCategory::All);
-        ++round;
-    }
-    state.counters["cell_writes_per_merge"] =
-        benchmark::Counter(static_cast<double>(shown.list.taskModel().cellWrites() - before),
-                           benchmark::Counter::kAvgIterations);
+    MergeInTurn(state, shown, lists);
     state.counters["data_changed_per_merge"] =
         benchmark::Counter(static_cast<double>(announcements), benchmark::Counter::kAvgIterations);
 }

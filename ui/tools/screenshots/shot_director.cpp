@@ -12,6 +12,7 @@
 
 #include "sim/nas_simulator.h"
 #include "ui/app/ornell_app.h"
+#include "ui/downloads/t_list_ctrl.h"
 #include "ui/downloads/torrent_opt_dlg.h"
 #include "ui/nas/handle_wizard_sheet.h"
 
@@ -23,31 +24,26 @@ constexpr qint64 kSceneBudgetMs = 90000;
 constexpr int kTypeColumn = 7;
 constexpr int kStatusColumn = 6;
 
-// The task list of the first Downloads panel, and how many rows it shows.
+// The task list of the first Downloads panel.
 QAbstractItemView* TaskView(QWidget* window) {
     const auto panels = window->findChildren<CTorrentOptDlg*>();
-    if (panels.isEmpty()) return nullptr;
-    for (QAbstractItemView* view : panels.first()->findChildren<QAbstractItemView*>()) {
-        if (view->model() && view->model()->columnCount() == 8) return view;
-    }
-    return nullptr;
+    return panels.isEmpty() ? nullptr : panels.first()->taskList();
+}
+
+int RowsOf(const CTorrentOptDlg* panel) {
+    const QAbstractItemView* view = panel->taskList();
+    return view && view->model() ? view->model()->rowCount() : 0;
 }
 
 int ShownRows(QWidget* window) {
-    QAbstractItemView* view = TaskView(window);
-    return view ? view->model()->rowCount() : 0;
+    const auto panels = window->findChildren<CTorrentOptDlg*>();
+    return panels.isEmpty() ? 0 : RowsOf(panels.first());
 }
 
 int PanelsWithRows(QWidget* window) {
     int count = 0;
-    for (CTorrentOptDlg* panel : window->findChildren<CTorrentOptDlg*>()) {
-        for (QAbstractItemView* view : panel->findChildren<QAbstractItemView*>()) {
-            if (view->model() && view->model()->columnCount() == 8 &&
-                view->model()->rowCount() > 0) {
-                ++count;
-                break;
-            }
-        }
+    for (const CTorrentOptDlg* panel : window->findChildren<CTorrentOptDlg*>()) {
+        count += RowsOf(panel) > 0 ? 1 : 0;
     }
     return count;
 }
