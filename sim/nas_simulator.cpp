@@ -77,7 +77,12 @@ struct NasSimulator::Impl {
             config.onRequest(request);
         }
         gate.Wait(arrival);
-        if (const std::optional<FailureSwitch> failure = failures.Find(request.act)) {
+        gate.HoldWhile([this, &request] {
+            const std::optional<FailureSwitch> failure = failures.Find(request.act);
+            return failure && failure->mode == FailMode::Silent;
+        });
+        if (const std::optional<FailureSwitch> failure = failures.Find(request.act);
+            failure && failure->mode != FailMode::Silent) {
             return ReplyForFailureMode(failure->mode, failure->errorCode);
         }
         if (std::optional<SimReply> file = ServeTorrentFile(haulbay, request)) {
@@ -244,10 +249,12 @@ void NasSimulator::ClearRequests() {
 
 void NasSimulator::SetFailure(const std::string& act, FailMode mode, int errorCode) {
     impl_->failures.Set({act, mode, errorCode});
+    impl_->gate.Wake();  // a silent act held now may answer
 }
 
 void NasSimulator::ClearFailures() {
     impl_->failures.Clear();
+    impl_->gate.Wake();
 }
 
 void NasSimulator::SetReplyDelay(std::chrono::milliseconds delay) {

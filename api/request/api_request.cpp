@@ -10,8 +10,9 @@ ApiRequest::ApiRequest(NasSession& owner, RequestKind requestKind)
 }
 
 void ApiRequest::NewTransfer() {
-    transfer =
-        std::make_unique<HttpTransfer>(session->connection().https, session->MakeTransferOptions());
+    TransferOptions options = session->MakeTransferOptions();
+    options.cancel = cancel;
+    transfer = std::make_unique<HttpTransfer>(session->connection().https, std::move(options));
 }
 
 }  // namespace tandrel

@@ -8,6 +8,7 @@
 #include "api/request/request_kind.h"
 #include "api/session/request_slots.h"
 #include "api/transport/http_transfer.h"
+#include "api/transport/transfer_cancel.h"
 
 namespace tandrel {
 
@@ -24,6 +25,8 @@ struct ApiRequest {
 
     // Throws the used transfer away and starts the next act of a chain with a fresh one.
     void NewTransfer();
+    // The user gave up: the running act ends and no further act is sent.
+    bool cancelled() const { return cancel->cancelled(); }
 
     std::atomic<bool> done{false};
     NasSession* session;
@@ -46,6 +49,7 @@ struct ApiRequest {
     std::u16string searchSortOrder;
     int failureMessage = 0;
     RequestSlots requestSlots;  // the session's slots as they were when the request was made
+    std::shared_ptr<TransferCancel> cancel = std::make_shared<TransferCancel>();
 };
 
 }  // namespace tandrel

@@ -51,16 +51,33 @@ const ActInfo& FirstAct(RequestKind kind) {
     return FindKind(static_cast<int>(kind))->acts[0];
 }
 
+// A login given up by the user leaves the session as it found it. A login the NAS already
+// granted is forgotten: a logout would be one more act after the user said stop.
+void AbandonLogin(NasSession& session, ConnectionStatus before) {
+    session.LogOutLocally();
+    session.SetStatus(before);
+}
+
 void RunLoginChain(ApiRequest& request) {
     NasSession& session = *request.session;
+    const ConnectionStatus before = session.status();
     session.SetStatus(ConnectionStatus::Connecting);
-    if (!PerformAct(request, FirstAct(RequestKind::Login))) return;
+    auto stopped = [&] {
+        if (!request.cancelled()) return false;
+        AbandonLogin(session, before);
+        return true;
+    };
+    if (!PerformAct(request, FirstAct(RequestKind::Login))) {
+        stopped();
+        return;
+    }
+    if (stopped()) return;
 
     if (session.status() == ConnectionStatus::Connecting) {
         request.NewTransfer();
         request.kind = RequestKind::AppInfoInstalled;
         if (!PerformAct(request, FirstAct(RequestKind::AppInfoInstalled))) {
-            if (LinkFailed(session)) return;
+            if (stopped() || LinkFailed(session)) return;
             session.SetStatus(ConnectionStatus::AppMissing);
         }
     }
@@ -69,7 +86,7 @@ void RunLoginChain(ApiRequest& request) {
     request.kind = RequestKind::ChkAppAccessible;
     const ConnectionStatus afterAppCheck = session.status();
     if (!PerformAct(request, FirstAct(RequestKind::ChkAppAccessible))) {
-        if (LinkFailed(session)) return;
+        if (stopped() || LinkFailed(session)) return;
         // A NAS without Haulbay also refuses access to it; "not installed" is the message
         // that helps the user there, not "insufficient access rights".
         session.SetStatus(afterAppCheck == ConnectionStatus::AppMissing
@@ -85,8 +102,9 @@ void RunKind(ApiRequest& request) {
     for (size_t i = 0; i < info->actCount; ++i) {
         if (i > 0) request.NewTransfer();
         PerformAct(request, info->acts[i]);
-        // A bundle goes on after a refused act, not after one that never reached the NAS.
-        if (request.transferResult != 0) break;
+        // A bundle goes on after a refused act, not after one that never reached the NAS or
+        // one the user gave up on.
+        if (request.transferResult != 0 || request.cancelled()) break;
     }
 }
 

@@ -40,6 +40,8 @@ bool CheckEnvelope(ApiRequest& request) {
 
 bool CheckReply(ApiRequest& request) {
     NasSession& session = *request.session;
+    // Given up by the user: it says nothing about the NAS, and nothing is shown for it.
+    if (request.cancelled()) return false;
     switch (request.transferResult) {
         case CURLE_OK:
             return CheckEnvelope(request);

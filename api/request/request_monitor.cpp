@@ -64,6 +64,12 @@ size_t RequestMonitor::pendingCount() const {
     return jobs_.size();
 }
 
+void RequestMonitor::CancelPending() {
+    std::lock_guard lock(listMutex_);
+    for (PendingJob& job : jobs_)
+        job.request->cancel->Cancel();
+}
+
 void RequestMonitor::Collect(PendingJob& job) {
     job.worker.join();  // the worker is past DispatchRequest; joining frees it before its request
     const ConnectionStatus status = session_.status();

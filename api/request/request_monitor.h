@@ -39,6 +39,8 @@ class RequestMonitor {
     // monitor does not take posts (not started, or stopping).
     bool Enqueue(std::unique_ptr<ApiRequest> request);
     size_t pendingCount() const;
+    // Ends the exchanges of the posted requests still running (their page is going away).
+    void CancelPending();
 
     // The offline/online notification, after every request.
     void NotifyStatus(ConnectionStatus status);

@@ -176,9 +176,18 @@ bool NasSession::RunRequest(RequestKind kind, ReplyRecord* output, bool showMess
     if (!CanIssue(kind)) return false;
     std::unique_ptr<ApiRequest> request = MakeRequest(*this, kind);
     request->output = output;
-    if (busy_) busy_->BeginWait();
-    DispatchRequest(*request);
-    if (busy_) busy_->EndWait();
+    ApiRequest& running = *request;
+    if (waiter_) {
+        WaitJob job{connection_.host, [&running] { DispatchRequest(running); },
+                    [&running] { running.cancel->Cancel(); }};
+        if (!waiter_->RunWhileWaiting(job)) return false;
+    } else {
+        DispatchRequest(running);
+    }
+    if (request->cancelled()) {
+        monitor_->NotifyStatus(status());
+        return false;
+    }
     const bool success = request->success;
     const ConnectionStatus finalStatus = status();
     monitor_->NotifyStatus(finalStatus);
@@ -218,6 +227,10 @@ void NasSession::StartMonitor() {
 }
 
 void NasSession::StopMonitor() {
+    monitor_->RequestStop();
+    WaitJob job{connection_.host, [this] { monitor_->Stop(); },
+                [this] { monitor_->CancelPending(); }};
+    if (waiter_ && waiter_->RunWhileWaiting(job)) return;
     monitor_->Stop();
 }
 

@@ -94,10 +94,10 @@ class NasSession {
 
     // Who is told about outcomes. Set before requests run.
     void SetMessageSink(MessageSink* sink) { messageSink_ = sink; }
-    void SetBusyIndicator(BusyIndicator* busy) { busy_ = busy; }
+    void SetRequestWaiter(RequestWaiter* waiter) { waiter_ = waiter; }
     void SetConnectionObserver(ConnectionObserver* observer);
 
-    // Runners.
+    // Runners. RunRequest is false, and shows nothing, when the user gave up waiting.
     bool CanIssue(RequestKind kind) const;
     bool RunRequest(RequestKind kind, ReplyRecord* output, bool showMessages);
     bool PostRequest(RequestKind kind, CompletionTarget* notifyWindow);
@@ -105,7 +105,8 @@ class NasSession {
 
     // The monitor of posted requests: started when the NAS page opens.
     void StartMonitor();
-    // Refuses further posts and waits until every posted request has been collected.
+    // Refuses further posts and waits until every posted request has been collected; through the
+    // waiter, where giving up ends the posted requests still running.
     void StopMonitor();
     RequestMonitor& monitor() { return *monitor_; }
 
@@ -145,7 +146,7 @@ class NasSession {
     SessionRecords records_;
 
     MessageSink* messageSink_ = nullptr;
-    BusyIndicator* busy_ = nullptr;
+    RequestWaiter* waiter_ = nullptr;
     std::unique_ptr<RequestMonitor> monitor_;
 };
 

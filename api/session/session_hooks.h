@@ -4,6 +4,7 @@
 // printing.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "api/session/connection_status.h"
@@ -47,12 +48,22 @@ class CompletionTarget {
     virtual void SendNotification(unsigned message, std::intptr_t wParam, std::intptr_t lParam) = 0;
 };
 
-// The wait cursor around synchronous requests.
-class BusyIndicator {
+// One synchronous wait: what runs, what it waits for, and how the user gives up on it.
+struct WaitJob {
+    std::u16string host;           // the NAS the work talks to, for the waiting window
+    std::function<void()> work;    // the exchange; may run on another thread
+    std::function<void()> cancel;  // ends `work` soon; called at most once, on the waiting side
+};
+
+// Where a synchronous request runs while its caller waits. The windowed client runs the work on
+// a worker thread and keeps its window alive (painting, notices, timers) with a Cancel offer; a
+// session without a waiter runs the work on the calling thread.
+class RequestWaiter {
   public:
-    virtual ~BusyIndicator() = default;
-    virtual void BeginWait() = 0;
-    virtual void EndWait() = 0;
+    virtual ~RequestWaiter() = default;
+    // Returns once `work` has ended. False when it did not run at all because another wait is
+    // in progress on this thread (waits never nest).
+    virtual bool RunWhileWaiting(const WaitJob& job) = 0;
 };
 
 }  // namespace tandrel

@@ -9,6 +9,7 @@
 
 #include "api/transport/http_library.h"
 #include "api/transport/peer_certificate.h"
+#include "api/transport/transfer_cancel.h"
 
 namespace tandrel {
 namespace {
@@ -65,6 +66,48 @@ struct StallWatch {
     curl_off_t sent = 0;
     bool stalled = false;
 };
+
+static_assert(HttpTransfer::kCancelledResult == CURLE_ABORTED_BY_CALLBACK);
+
+struct MultiDeleter {
+    void operator()(CURLM* m) const { curl_multi_cleanup(m); }
+};
+
+// curl_easy_perform's own loop, with a wake-up the cancelling thread can pull.
+int PerformCancellable(CURL* h, TransferCancel& cancel) {
+    std::unique_ptr<CURLM, MultiDeleter> multi(curl_multi_init());
+    if (!multi) return CURLE_OUT_OF_MEMORY;
+    if (curl_multi_add_handle(multi.get(), h) != CURLM_OK) return CURLE_OUT_OF_MEMORY;
+    int result = HttpTransfer::kCancelledResult;
+    if (cancel.Attach(multi.get())) {
+        for (;;) {
+            int running = 0;
+            if (curl_multi_perform(multi.get(), &running) != CURLM_OK) {
+                result = CURLE_OUT_OF_MEMORY;
+                break;
+            }
+            if (running == 0) {
+                int left = 0;
+                result = CURLE_RECV_ERROR;
+                while (CURLMsg* message = curl_multi_info_read(multi.get(), &left)) {
+                    if (message->msg == CURLMSG_DONE) result = message->data.result;
+                }
+                break;
+            }
+            if (cancel.cancelled()) {
+                result = HttpTransfer::kCancelledResult;
+                break;
+            }
+            if (curl_multi_poll(multi.get(), nullptr, 0, 1000, nullptr) != CURLM_OK) {
+                result = CURLE_OUT_OF_MEMORY;
+                break;
+            }
+        }
+        cancel.Detach();
+    }
+    curl_multi_remove_handle(multi.get(), h);
+    return result;
+}
 
 bool FileReadable(const std::string& path) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
@@ -126,8 +169,12 @@ int HttpTransfer::PostWithRetry(std::string_view body) {
 int HttpTransfer::Perform(Method method, std::string_view body, const FilePart* file) {
     EnsureHttpLibrary();
     ResetReply();
-    ++attempts;
     peerCertificate_ = PeerCertificate{};
+    if (options_.cancel && options_.cancel->cancelled()) {
+        transferResult = kCancelledResult;
+        return transferResult;
+    }
+    ++attempts;
 
     if (method == Method::PostFile && !FileReadable(file->path)) {
         transferResult = CURLE_READ_ERROR;
@@ -193,8 +240,10 @@ int HttpTransfer::Perform(Method method, std::string_view body, const FilePart* 
         InstallPeerCertificateCapture(h, &peerCertificate_);
     }
 
-    transferResult = curl_easy_perform(h);
-    if (transferResult == CURLE_ABORTED_BY_CALLBACK && stall.stalled) {
+    transferResult =
+        options_.cancel ? PerformCancellable(h, *options_.cancel) : curl_easy_perform(h);
+    const bool cancelled = options_.cancel && options_.cancel->cancelled();
+    if (transferResult == CURLE_ABORTED_BY_CALLBACK && stall.stalled && !cancelled) {
         transferResult = CURLE_OPERATION_TIMEDOUT;
     }
     handle.reset();

@@ -6,11 +6,14 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace tandrel {
+
+class TransferCancel;
 
 // How a NAS's HTTPS certificate is trusted. By default the system's authorities; a NAS that made
 // its own certificate is reached either through a CA file the user names for it, or by pinning
@@ -30,6 +33,9 @@ struct TransferOptions {
     // Fixed addresses for host names, libcurl's "host:port:address" entries (CURLOPT_RESOLVE):
     // tests and demos reach a Cloud ID host on loopback without asking the name service.
     std::vector<std::string> resolve;
+    // Set when someone may give up on the exchange: cancelling ends it at once with
+    // kCancelledResult, and nothing is tried again.
+    std::shared_ptr<TransferCancel> cancel;
 };
 
 // The certificate the NAS presented, kept when the TLS handshake saw one.
@@ -52,6 +58,8 @@ bool IsHttpsUrl(std::string_view url);
 class HttpTransfer {
   public:
     static constexpr int kMaxAttempts = 4;
+    // The result of an exchange ended by its TransferCancel (libcurl's "aborted by callback").
+    static constexpr int kCancelledResult = 42;
 
     explicit HttpTransfer(bool httpsPreset = false, TransferOptions options = {});
 

@@ -22,6 +22,7 @@ const std::map<std::string, FailMode>& FailModeNames() {
         {"no-success", FailMode::NoSuccessMember},
         {"session-expired", FailMode::SessionExpired},
         {"fail", FailMode::Fail},
+        {"silent", FailMode::Silent},
     };
     return names;
 }

@@ -92,6 +92,8 @@ SimReply ReplyForFailureMode(FailMode mode, int errorCode) {
             return FailureReply();
         case FailMode::FailWithCode:
             return FailureReply(errorCode);
+        case FailMode::Silent:
+            break;  // held by the server; a reply is only needed when it stops
     }
     return FailureReply();
 }

@@ -31,6 +31,16 @@ void ReplyGate::Arm() {
     open_ = false;
 }
 
+void ReplyGate::HoldWhile(const std::function<bool()>& holding) const {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return open_ || !holding(); });
+}
+
+void ReplyGate::Wake() {
+    { std::lock_guard lock(mutex_); }
+    changed_.notify_all();
+}
+
 void ReplyGate::Wait(Clock::time_point arrival) const {
     std::unique_lock lock(mutex_);
     while (!open_) {

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 
 namespace tandrel::sim {
@@ -19,6 +20,9 @@ class ReplyGate {
     void Arm();
     // Returns at `arrival` plus the delay, or when the gate opens.
     void Wait(Clock::time_point arrival) const;
+    // Returns once `holding` turns false (checked again after each Wake) or the gate opens.
+    void HoldWhile(const std::function<bool()>& holding) const;
+    void Wake();
 
   private:
     mutable std::mutex mutex_;

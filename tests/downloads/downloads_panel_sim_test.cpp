@@ -26,6 +26,7 @@
 #include "ui/downloads/t_list_ctrl.h"
 #include "ui/downloads/task_list_model.h"
 #include "ui/downloads/torrent_opt_dlg.h"
+#include "ui/session/ui_request_waiter.h"
 #include "ui/session/ui_session_hooks.h"
 #include "ui/toolkit/base_button.h"
 
@@ -93,7 +94,7 @@ class DownloadsPanelSimTest : public QObject {
         session_->SetConnection(connection);
         hooks_ = std::make_unique<UiSessionHooks>();
         session_->SetMessageSink(hooks_.get());
-        session_->SetBusyIndicator(hooks_.get());
+        session_->SetRequestWaiter(&UiRequestWaiter::ForApplication());
         QVERIFY(session_->RunRequest(RequestKind::Login, nullptr, true));
         session_->StartMonitor();
 

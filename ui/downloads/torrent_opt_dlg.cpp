@@ -22,6 +22,7 @@
 #include "ui/downloads/task_list_model.h"
 #include "ui/downloads/task_notifier.h"
 #include "ui/downloads/toolbar_strip.h"
+#include "ui/session/ui_request_waiter.h"
 #include "ui/session/ui_session_hooks.h"
 #include "ui/toolkit/base_button.h"
 #include "ui/toolkit/image_table.h"
@@ -235,6 +236,12 @@ void CTorrentOptDlg::RefreshDetailsTask() {
 }
 
 void CTorrentOptDlg::DirectUpdate(int lParam) {
+    // Asked for by a timer (the search box) while another request is waited for: after it.
+    UiRequestWaiter& waiter = UiRequestWaiter::ForApplication();
+    if (waiter.waiting()) {
+        waiter.WhenIdle(this, [this, lParam] { DirectUpdate(lParam); });
+        return;
+    }
     StageCounter& stage = session_.records().listStage();
     if (closing_ || !stage.Is(RefreshStage::Idle)) return;
     qCDebug(lcTrace, "[DirectUpdate]");

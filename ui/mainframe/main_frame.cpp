@@ -13,6 +13,7 @@
 #include "discovery/link/link_settings.h"
 #include "ui/app/ornell_app.h"
 #include "ui/mainframe/about_dlg.h"
+#include "ui/nas/nas_sheet.h"
 #include "ui/toolkit/image_table.h"
 #include "ui/toolkit/trace.h"
 #include "ui/toolkit/ui_text.h"
@@ -147,6 +148,8 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
         settings.windowTop = y();
     }
     qCDebug(lcTrace, "[CMainFrame] closing");
+    // The pages end their requests and log out while the window can still show the wait.
+    view_->sheet()->CloseAll();
     event->accept();
 }
 

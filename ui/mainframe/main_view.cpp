@@ -23,6 +23,7 @@
 #include "ui/nas/handle_wizard_sheet.h"
 #include "ui/nas/nas_page.h"
 #include "ui/nas/nas_sheet.h"
+#include "ui/session/ui_request_waiter.h"
 #include "ui/toolkit/trace.h"
 #include "ui/toolkit/ui_text.h"
 
@@ -233,6 +234,12 @@ void CMainView::ResumeHandOff() {
 }
 
 void CMainView::OnHandOffPoll() {
+    // A hand-off runs requests the user waits for: not in the middle of another one.
+    UiRequestWaiter& waiter = UiRequestWaiter::ForApplication();
+    if (waiter.waiting()) {
+        waiter.WhenIdle(this, [this] { OnHandOffPoll(); });
+        return;
+    }
     // A poll queued before the busy flag was set can arrive inside the confirmation's own
     // event loop: one item at a time.
     if (busy_.exchange(true)) return;

@@ -11,6 +11,7 @@
 #include "ui/nas/nas_ask_page.h"
 #include "ui/nas/property_ask_page.h"
 #include "ui/nas/session_connection_tester.h"
+#include "ui/session/ui_request_waiter.h"
 #include "ui/session/ui_session_hooks.h"
 #include "ui/toolkit/ui_text.h"
 
@@ -47,7 +48,8 @@ CHandleWizardSheet::CHandleWizardSheet(CNasKernel* kernel, QWidget* parent)
 CHandleWizardSheet::~CHandleWizardSheet() = default;
 
 void CHandleWizardSheet::SetSessionSettings(const SessionSettings& settings) {
-    sessionTester_ = std::make_unique<SessionConnectionTester>(settings, hooks_, hooks_);
+    sessionTester_ = std::make_unique<SessionConnectionTester>(settings, hooks_,
+                                                               &UiRequestWaiter::ForApplication());
     UseTester(sessionTester_.get());
 }
 

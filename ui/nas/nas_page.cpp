@@ -11,6 +11,7 @@
 #include "ui/downloads/torrent_opt_dlg.h"
 #include "ui/nas/pending_panel.h"
 #include "ui/nas/wait_nas_response_dlg.h"
+#include "ui/session/ui_request_waiter.h"
 #include "ui/session/ui_session_hooks.h"
 #include "ui/toolkit/split_container.h"
 #include "ui/toolkit/trace.h"
@@ -48,7 +49,7 @@ CNasPage::CNasPage(const NasEntry& entry, int slot, QWidget* parent)
     hooks_ = new UiSessionHooks(this, this);
     observer_ = new UiConnectionObserver(this);
     session_->SetMessageSink(hooks_);
-    session_->SetBusyIndicator(hooks_);
+    session_->SetRequestWaiter(&UiRequestWaiter::ForApplication());
     session_->SetConnectionObserver(observer_);
     connect(observer_, &UiConnectionObserver::nasOffline, this, [this] {
         ShowPanes(false);
@@ -63,6 +64,8 @@ CNasPage::CNasPage(const NasEntry& entry, int slot, QWidget* parent)
 }
 
 CNasPage::~CNasPage() {
+    // No event loop inside a destructor: a page closed only now ends its requests in place.
+    session_->SetRequestWaiter(nullptr);
     Close();
 }
 
@@ -150,6 +153,11 @@ void CNasPage::OnPageActivated() {
 
 void CNasPage::RunFirstActivation() {
     if (closing_) return;
+    UiRequestWaiter& waiter = UiRequestWaiter::ForApplication();
+    if (waiter.waiting()) {
+        waiter.WhenIdle(this, [this] { RunFirstActivation(); });
+        return;
+    }
     ConnectNow();
 }
 
@@ -210,7 +218,7 @@ void CNasPage::Close() {
     session_->SetConnectionObserver(nullptr);
     if (session_->loginHeld()) session_->RunRequest(RequestKind::Logout, nullptr, true);
     session_->SetMessageSink(nullptr);
-    session_->SetBusyIndicator(nullptr);
+    session_->SetRequestWaiter(nullptr);
 }
 
 void CNasPage::resizeEvent(QResizeEvent* event) {

@@ -24,8 +24,8 @@ class HoldUntrustedCertificate : public MessageSink {
 }  // namespace
 
 SessionConnectionTester::SessionConnectionTester(const SessionSettings& settings, MessageSink* sink,
-                                                 BusyIndicator* busy)
-    : settings_(std::make_unique<SessionSettings>(settings)), sink_(sink), busy_(busy) {}
+                                                 RequestWaiter* waiter)
+    : settings_(std::make_unique<SessionSettings>(settings)), sink_(sink), waiter_(waiter) {}
 
 SessionConnectionTester::~SessionConnectionTester() = default;
 
@@ -34,7 +34,7 @@ ConnectionTrial SessionConnectionTester::Try(const NasConnection& connection, bo
     NasSession session(*settings_);
     session.SetConnection(connection);
     session.SetMessageSink(&sink);
-    session.SetBusyIndicator(busy_);
+    session.SetRequestWaiter(waiter_);
     ConnectionTrial trial;
     trial.loginSucceeded = session.RunRequest(RequestKind::Login, nullptr, showMessages);
     trial.status = session.status();

@@ -7,14 +7,14 @@
 
 namespace tandrel {
 
-class BusyIndicator;
+class RequestWaiter;
 class MessageSink;
 struct SessionSettings;
 
 class SessionConnectionTester : public NasConnectionTester {
   public:
     SessionConnectionTester(const SessionSettings& settings, MessageSink* sink,
-                            BusyIndicator* busy);
+                            RequestWaiter* waiter);
     ~SessionConnectionTester() override;
 
     ConnectionTrial Try(const NasConnection& connection, bool showMessages) override;
@@ -22,7 +22,7 @@ class SessionConnectionTester : public NasConnectionTester {
   private:
     std::unique_ptr<SessionSettings> settings_;
     MessageSink* sink_;
-    BusyIndicator* busy_;
+    RequestWaiter* waiter_;
 };
 
 }  // namespace tandrel

@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "ui/app/ornell_app.h"
+#include "ui/session/ui_request_waiter.h"
 
 namespace tandrel {
 namespace {
@@ -30,26 +31,18 @@ void UiSessionHooks::ShowMessage(const OutcomeMessage& message) {
 }
 
 void UiSessionHooks::ShowOnUiThread(const OutcomeMessage& message) {
+    // A message box is a loop of its own that wants input: never inside a wait.
+    UiRequestWaiter& waiter = UiRequestWaiter::ForApplication();
+    if (waiter.waiting()) {
+        waiter.WhenIdle(this, [this, message] { ShowOnUiThread(message); });
+        return;
+    }
     emit messageShown(message.textId, static_cast<int>(message.status));
     COrnellApp* app = COrnellApp::instance();
     if (!app) return;
-    // A box must not appear under the wait cursor of the request that failed.
-    const bool waiting = waitDepth_ > 0;
-    if (waiting) QApplication::restoreOverrideCursor();
     app->ShowMessage(message.textId, QString::fromStdU16String(message.text),
                      AppMessage::Icon::kError, QString::fromStdU16String(message.caption),
                      owner_.data());
-    if (waiting) QApplication::setOverrideCursor(Qt::WaitCursor);
-}
-
-void UiSessionHooks::BeginWait() {
-    if (!OnUiThread()) return;
-    if (waitDepth_++ == 0) QApplication::setOverrideCursor(Qt::WaitCursor);
-}
-
-void UiSessionHooks::EndWait() {
-    if (!OnUiThread() || waitDepth_ == 0) return;
-    if (--waitDepth_ == 0) QApplication::restoreOverrideCursor();
 }
 
 void UiConnectionObserver::OnNasOffline() {

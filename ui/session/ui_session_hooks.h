@@ -1,7 +1,7 @@
 #pragma once
 // The request machinery's hooks for the windowed client: outcome messages and connection notices
-// are carried to the UI thread, the wait cursor is shown around synchronous requests, and posted
-// requests report to a window through a queued signal.
+// are carried to the UI thread, and posted requests report to a window through a queued signal.
+// Synchronous requests wait through UiRequestWaiter.
 
 #include <QObject>
 #include <QPointer>
@@ -14,10 +14,11 @@
 
 namespace tandrel {
 
-// Outcome messages of a session's requests and the wait cursor. Messages from a worker or the
-// monitor thread are queued to the UI thread (they never block the thread that reports them);
-// on the UI thread they are shown at once, as a synchronous request expects.
-class UiSessionHooks : public QObject, public MessageSink, public BusyIndicator {
+// Outcome messages of a session's requests. Messages from a worker or the monitor thread are
+// queued to the UI thread (they never block the thread that reports them); on the UI thread they
+// are shown at once, as a synchronous request expects, unless a synchronous request is waiting:
+// then they come after it.
+class UiSessionHooks : public QObject, public MessageSink {
     Q_OBJECT
 
   public:
@@ -25,8 +26,6 @@ class UiSessionHooks : public QObject, public MessageSink, public BusyIndicator 
     explicit UiSessionHooks(QWidget* owner = nullptr, QObject* parent = nullptr);
 
     void ShowMessage(const OutcomeMessage& message) override;
-    void BeginWait() override;
-    void EndWait() override;
 
   signals:
     // Every outcome message, on the UI thread, before it is shown.
@@ -36,7 +35,6 @@ class UiSessionHooks : public QObject, public MessageSink, public BusyIndicator 
     void ShowOnUiThread(const OutcomeMessage& message);
 
     QPointer<QWidget> owner_;
-    int waitDepth_ = 0;
 };
 
 // A NAS page's notices that its NAS went offline or came back, as queued signals.
