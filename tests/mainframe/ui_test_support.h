@@ -73,7 +73,8 @@ class SimNas {
   public:
     SimNas();
     ~SimNas();
-    bool Start(std::string* error);
+    // `tasks`: that many generated tasks, all downloading, so every poll changes the list.
+    bool Start(std::string* error, std::size_t tasks = 0);
     sim::NasSimulator& sim() { return *sim_; }
     // The saved entry for this NAS under `host` (127.0.0.1 or localhost both reach it).
     NasEntry Entry(const std::u16string& host = u"127.0.0.1") const;
