@@ -87,27 +87,20 @@ class DownloadsModelTest : public QObject {
         }
     }
 
-    void idLists_data() {
-        QTest::addColumn<QStringList>("ids");
-        QTest::addColumn<QString>("bitTorrent");
-        QTest::addColumn<QString>("httpFtp");
-        QTest::newRow("mixed keeps order") << QStringList{"9", "HF2", "4", "HF7"} << "id=9,4"
-                                           << "id=2,7";
-        QTest::newRow("one") << QStringList{"12"} << "id=12"
-                             << "id=";
-        QTest::newRow("ftp only") << QStringList{"HF3"} << "id="
-                                  << "id=3";
+    void taskNumbers_data() {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<int>("number");
+        QTest::newRow("BitTorrent") << "12" << 12;
+        QTest::newRow("HTTP/FTP") << "HF12" << 12;
+        QTest::newRow("any two characters go") << "xy7" << 7;
+        QTest::newRow("prefix only") << "HF" << 0;
+        QTest::newRow("not a number") << "12a" << 0;
     }
 
-    void idLists() {
-        QFETCH(QStringList, ids);
-        QFETCH(QString, bitTorrent);
-        QFETCH(QString, httpFtp);
-        const SplitTaskIds split = SplitIds(ids);
-        QCOMPARE(IdList(split.bitTorrent), bitTorrent);
-        QCOMPARE(IdList(split.httpFtp), httpFtp);
-        QCOMPARE(TaskNumber(QStringLiteral("HF12")), 12);
-        QCOMPARE(TaskNumber(QStringLiteral("12")), 12);
+    void taskNumbers() {
+        QFETCH(QString, id);
+        QFETCH(int, number);
+        QCOMPARE(TaskNumber(id), number);
     }
 
     void mergeWritesOnlyChangedCells() {

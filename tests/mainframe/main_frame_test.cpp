@@ -18,7 +18,6 @@
 #include "tests/mainframe/ui_test_support.h"
 #include "ui/app/ornell_app.h"
 #include "ui/mainframe/about_dlg.h"
-#include "ui/mainframe/handoff_add_body.h"
 #include "ui/mainframe/handoff_confirm_dlg.h"
 #include "ui/mainframe/main_frame.h"
 #include "ui/mainframe/main_view.h"
@@ -315,12 +314,6 @@ class MainFrameTest : public QObject {
         QCOMPARE(about.windowTitle(), QStringLiteral("About Tandrel"));
         QVERIFY(about.versionText().startsWith(QStringLiteral("Tandrel, Version ")));
         QVERIFY(about.versionText().count(QLatin1Char('.')) == 3);
-    }
-
-    void defaultAddBodyEscapesFolderAndReference() {
-        QCOMPARE(DefaultTorrentAddBody(u"/Download/A & B", u"/.haulbay/torrents/x y.torrent"),
-                 std::u16string(u"download_dir=%2FDownload%2FA%20%26%20B&enable_top_queue=false&"
-                                u"torrent=%2F.haulbay%2Ftorrents%2Fx%20y.torrent&file_unwanted="));
     }
 
     void twoHandedOffFilesAreUploadedOneAfterTheOther() {

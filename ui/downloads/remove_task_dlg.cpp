@@ -5,25 +5,18 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "core/strings/string_table.h"
 #include "ui/downloads/downloads_texts.h"
+#include "ui/toolkit/ui_text.h"
 
 namespace tandrel {
-namespace {
-
-QString Text(int id) {
-    return QString::fromStdU16String(LoadText(id));
-}
-
-}  // namespace
 
 CRemoveTaskDlg::CRemoveTaskDlg(QWidget* parent)
     : CBaseDlg(parent),
-      jobOnly_(new QRadioButton(Text(downloads_text::kRemoveJob), this)),
-      withData_(new QRadioButton(Text(downloads_text::kRemoveJobAndData), this)),
-      ok_(new QPushButton(Text(downloads_text::kOk), this)),
-      cancel_(new QPushButton(Text(downloads_text::kCancel), this)) {
-    setWindowTitle(Text(downloads_text::kRemove));
+      jobOnly_(new QRadioButton(UiText(downloads_text::kRemoveJob), this)),
+      withData_(new QRadioButton(UiText(downloads_text::kRemoveJobAndData), this)),
+      ok_(new QPushButton(UiText(downloads_text::kOk), this)),
+      cancel_(new QPushButton(UiText(downloads_text::kCancel), this)) {
+    setWindowTitle(UiText(downloads_text::kRemove));
     setModal(true);
     jobOnly_->setChecked(true);
     ok_->setDefault(true);

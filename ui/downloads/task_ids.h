@@ -1,28 +1,20 @@
 #pragma once
-// Task ids as the list holds them: "12" for a BitTorrent task, "HF12" for an HTTP/FTP task, and
-// the "id=" bodies the task acts take.
+// Task ids as the list holds them ("12" for a BitTorrent task, "HF12" for an HTTP/FTP task), at
+// the edge between the list's Qt texts and the request bodies (api/bodies/task_bodies.h).
 
 #include <QString>
 #include <QStringList>
 
-namespace tandrel {
+#include <string>
+#include <vector>
 
-// Ids that begin with a digit are BitTorrent ids; every other id is an HTTP/FTP id.
-bool IsBitTorrentId(const QString& id);
+namespace tandrel {
 
 // The task number of an id: the id itself for BitTorrent ids, the number after the first two
 // characters for HTTP/FTP ids; 0 when it is not a number.
 int TaskNumber(const QString& id);
 
-struct SplitTaskIds {
-    QStringList bitTorrent;
-    QStringList httpFtp;
-};
-
-// Splits ids by kind, keeping their order.
-SplitTaskIds SplitIds(const QStringList& ids);
-
-// "id=" and the ids joined by ","; HTTP/FTP ids lose their first two characters.
-QString IdList(const QStringList& ids);
+// The ids as the body composers take them, in the same order.
+std::vector<std::u16string> TaskIdTexts(const QStringList& ids);
 
 }  // namespace tandrel

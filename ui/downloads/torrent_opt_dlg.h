@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <array>
 #include <memory>
+#include <string>
 
 #include "ui/downloads/finish_watcher.h"
 #include "ui/downloads/task_category.h"
@@ -16,6 +17,8 @@ class QLabel;
 class QMenu;
 
 namespace tandrel {
+
+enum class RequestKind : int;
 
 class CBaseButton;
 class CEditBtnDlg;
@@ -124,7 +127,7 @@ class CTorrentOptDlg : public CBaseDlg {
     void ShowContextMenu(const QPoint& globalPos);
     void OnFilesDropped(const QStringList& paths);
     void ShowNotice(int textId);
-    bool RunTaskAct(int kind, const QString& body);
+    bool RunTaskAct(RequestKind kind, const std::u16string& body);
     void AfterOperation(bool anySucceeded, int refreshParam);
 
     NasSession& session_;

@@ -1,10 +1,10 @@
 // The Downloads panel's operations on the selected tasks, from the toolbar and the context menu.
+#include "api/bodies/task_bodies.h"
 #include "api/families/pref_records.h"
 #include "api/session/nas_session.h"
 
 #include <QMenu>
 
-#include "core/strings/string_table.h"
 #include "ui/app/ornell_app.h"
 #include "ui/downloads/downloads_texts.h"
 #include "ui/downloads/remove_task_dlg.h"
@@ -12,24 +12,25 @@
 #include "ui/downloads/task_ids.h"
 #include "ui/downloads/torrent_opt_dlg.h"
 #include "ui/toolkit/messages.h"
+#include "ui/toolkit/ui_text.h"
 
 namespace tandrel {
 namespace {
 
-QString Text(int id) {
-    return QString::fromStdU16String(LoadText(id));
-}
-
 void Show(int textId, AppMessage::Icon icon, QWidget* owner) {
     if (COrnellApp* app = COrnellApp::instance())
-        app->ShowMessage(textId, Text(textId), icon, Text(text_id::kAppTitle), owner);
+        app->ShowMessage(textId, UiText(textId), icon, UiText(text_id::kAppTitle), owner);
+}
+
+TaskIds SelectedTaskIds(const CTListCtrl& list) {
+    return SplitIds(TaskIdTexts(list.SelectedIds()));
 }
 
 }  // namespace
 
-bool CTorrentOptDlg::RunTaskAct(int kind, const QString& body) {
-    session_.SetRequestParameter(body.toStdU16String());
-    return session_.RunRequest(static_cast<RequestKind>(kind), nullptr, true);
+bool CTorrentOptDlg::RunTaskAct(RequestKind kind, const std::u16string& body) {
+    session_.SetRequestParameter(body);
+    return session_.RunRequest(kind, nullptr, true);
 }
 
 void CTorrentOptDlg::AfterOperation(bool anySucceeded, int refreshParam) {
@@ -39,24 +40,22 @@ void CTorrentOptDlg::AfterOperation(bool anySucceeded, int refreshParam) {
 
 void CTorrentOptDlg::StartTasks() {
     if (list_->SelectedCount() == 0) return;
-    const SplitTaskIds ids = SplitIds(list_->SelectedIds());
+    const TaskIds ids = SelectedTaskIds(*list_);
     bool succeeded = false;
-    if (!ids.bitTorrent.isEmpty())
-        succeeded = RunTaskAct(static_cast<int>(RequestKind::TorrentStart), IdList(ids.bitTorrent));
-    if (!ids.httpFtp.isEmpty() &&
-        RunTaskAct(static_cast<int>(RequestKind::DownloadStart), IdList(ids.httpFtp)))
+    if (!ids.bitTorrent.empty())
+        succeeded = RunTaskAct(RequestKind::TorrentStart, IdList(ids.bitTorrent));
+    if (!ids.httpFtp.empty() && RunTaskAct(RequestKind::DownloadStart, IdList(ids.httpFtp)))
         succeeded = true;
     AfterOperation(succeeded, 0);
 }
 
 void CTorrentOptDlg::PauseTasks() {
     if (list_->SelectedCount() == 0) return;
-    const SplitTaskIds ids = SplitIds(list_->SelectedIds());
+    const TaskIds ids = SelectedTaskIds(*list_);
     bool succeeded = false;
-    if (!ids.bitTorrent.isEmpty())
-        succeeded = RunTaskAct(static_cast<int>(RequestKind::TorrentStop), IdList(ids.bitTorrent));
-    if (!ids.httpFtp.isEmpty() &&
-        RunTaskAct(static_cast<int>(RequestKind::DownloadStop), IdList(ids.httpFtp)))
+    if (!ids.bitTorrent.empty())
+        succeeded = RunTaskAct(RequestKind::TorrentStop, IdList(ids.bitTorrent));
+    if (!ids.httpFtp.empty() && RunTaskAct(RequestKind::DownloadStop, IdList(ids.httpFtp)))
         succeeded = true;
     AfterOperation(succeeded, 0);
 }
@@ -64,20 +63,18 @@ void CTorrentOptDlg::PauseTasks() {
 void CTorrentOptDlg::RemoveTasks() {
     if (list_->SelectedCount() == 0) return;
     // Taken before the question: the list may refresh while it is open.
-    const SplitTaskIds ids = SplitIds(list_->SelectedIds());
+    const TaskIds ids = SelectedTaskIds(*list_);
     int mode = 0;
     {
         CRemoveTaskDlg dialog(this);
         if (dialog.exec() != QDialog::Accepted) return;
         mode = dialog.mode();
     }
-    const QString modeField = QStringLiteral("&mode=%1").arg(mode);
     bool succeeded = false;
-    if (!ids.bitTorrent.isEmpty())
-        succeeded = RunTaskAct(static_cast<int>(RequestKind::TorrentRemove),
-                               IdList(ids.bitTorrent) + modeField);
-    if (!ids.httpFtp.isEmpty() &&
-        RunTaskAct(static_cast<int>(RequestKind::DownloadDelete), IdList(ids.httpFtp) + modeField))
+    if (!ids.bitTorrent.empty())
+        succeeded = RunTaskAct(RequestKind::TorrentRemove, RemoveBody(ids.bitTorrent, mode));
+    if (!ids.httpFtp.empty() &&
+        RunTaskAct(RequestKind::DownloadDelete, RemoveBody(ids.httpFtp, mode)))
         succeeded = true;
     AfterOperation(succeeded, 2);
 }
@@ -85,16 +82,15 @@ void CTorrentOptDlg::RemoveTasks() {
 void CTorrentOptDlg::MoveTasks(bool up) {
     if (list_->SelectedCount() == 0) return;
     // Only BitTorrent tasks have a queue place the NAS moves.
-    const SplitTaskIds ids = SplitIds(list_->SelectedIds());
-    if (ids.bitTorrent.isEmpty()) return;
-    const QString body = IdList(ids.bitTorrent) + QStringLiteral("&direction=") +
-                         (up ? QStringLiteral("up") : QStringLiteral("down"));
-    AfterOperation(RunTaskAct(static_cast<int>(RequestKind::TorrentQueue), body), 0);
+    const TaskIds ids = SelectedTaskIds(*list_);
+    if (ids.bitTorrent.empty()) return;
+    const QueueDirection direction = up ? QueueDirection::Up : QueueDirection::Down;
+    AfterOperation(RunTaskAct(RequestKind::TorrentQueue, QueueBody(ids.bitTorrent, direction)), 0);
 }
 
 void CTorrentOptDlg::EditTasks() {
     if (list_->SelectedCount() == 0) return;
-    if (SplitIds(list_->SelectedIds()).bitTorrent.isEmpty()) return;
+    if (SelectedTaskIds(*list_).bitTorrent.empty()) return;
     Show(downloads_text::kEditNotAvailable, AppMessage::Icon::kInformation, this);
 }
 
@@ -121,7 +117,7 @@ std::unique_ptr<QMenu> CTorrentOptDlg::MakeContextMenu() {
     auto menu = std::make_unique<QMenu>(this);
     CTListCtrl* list = list_;
     auto add = [&](int command, int textId, bool enabled) {
-        QAction* action = menu->addAction(Text(textId));
+        QAction* action = menu->addAction(UiText(textId));
         action->setData(command);
         action->setEnabled(enabled);
         connect(action, &QAction::triggered, list,
@@ -130,13 +126,13 @@ std::unique_ptr<QMenu> CTorrentOptDlg::MakeContextMenu() {
     const bool queueOrder = sortColumn_ == -1;
     add(cmd::kEdit, downloads_text::kEditTask, true);
     menu->addSeparator();
-    add(cmd::kStart, 109, true);
-    add(cmd::kStop, 110, true);
+    add(cmd::kStart, downloads_text::kStart, true);
+    add(cmd::kStop, downloads_text::kPause, true);
     menu->addSeparator();
-    add(cmd::kRemove, 108, true);
+    add(cmd::kRemove, downloads_text::kRemove, true);
     menu->addSeparator();
-    add(cmd::kUp, 111, queueOrder);
-    add(cmd::kDown, 112, queueOrder);
+    add(cmd::kUp, downloads_text::kUp, queueOrder);
+    add(cmd::kDown, downloads_text::kDown, queueOrder);
     return menu;
 }
 

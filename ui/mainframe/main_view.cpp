@@ -9,6 +9,7 @@
 #include <QSvgRenderer>
 #include <QTimer>
 
+#include "api/bodies/add_bodies.h"
 #include "api/families/pref_records.h"
 #include "api/families/task_records.h"
 #include "core/handoff/handoff_item.h"
@@ -17,7 +18,6 @@
 #include "core/settings/app_settings.h"
 #include "core/strings/string_table.h"
 #include "ui/app/ornell_app.h"
-#include "ui/mainframe/handoff_add_body.h"
 #include "ui/mainframe/handoff_confirm_dlg.h"
 #include "ui/nas/dbclick_set_dlg.h"
 #include "ui/nas/handle_wizard_sheet.h"

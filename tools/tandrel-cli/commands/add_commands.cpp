@@ -4,11 +4,11 @@
 #include <filesystem>
 #include <ostream>
 
+#include "api/bodies/add_bodies.h"
 #include "api/families/pref_records.h"
 #include "api/families/task_records.h"
 #include "core/text/text_codec.h"
 #include "tools/tandrel-cli/cli_context.h"
-#include "tools/tandrel-cli/commands/act_bodies.h"
 #include "tools/tandrel-cli/commands/act_commands.h"
 #include "tools/tandrel-cli/commands/nas_call.h"
 #include "tools/tandrel-cli/exit_codes.h"
@@ -53,7 +53,7 @@ int RunAddCommand(CliContext& context) {
             if (!session.IsConnected()) break;
             AddedTorrentInfo info;
             bool uploaded = false;
-            if (IsTorrentUrl(item)) {
+            if (IsTorrentUrl(FromUtf8(item))) {
                 session.SetRequestParameter(FromUtf8(item));
                 uploaded = call.Run(RequestKind::TorrentAddUrl, &info);
             } else {
@@ -63,7 +63,7 @@ int RunAddCommand(CliContext& context) {
             }
             bool added = false;
             if (uploaded) {
-                session.SetRequestParameter(TorrentAddBody(*folder, info.torrent));
+                session.SetRequestParameter(DefaultTorrentAddBody(*folder, info.torrent));
                 added = call.Run(RequestKind::TorrentAdd);
             }
             allAdded = allAdded && added;
@@ -105,14 +105,14 @@ int RunLinksCommand(CliContext& context) {
     }
     std::vector<std::u16string> lines;
     for (const std::string& link : links) {
-        const LinkKind kind = ClassifyLink(link);
-        if (kind == LinkKind::Rejected || HasLineBreak(link)) {
+        const std::optional<LinkType> type = ClassifyLink(FromUtf8(link));
+        if (!type || HasLineBreak(link)) {
             return context.UsageError("'" + link +
                                       "' is not an http://, https://, ftp://, thunder://, "
                                       "flashget:// or qqdl:// link");
         }
         // Credentials belong to HTTP/FTP links only; the other kinds are sent without them.
-        if (user && kind != LinkKind::HttpFtp) {
+        if (user && *type != LinkType::HttpFtp) {
             return context.UsageError(
                 "--link-user applies to http://, https:// and ftp:// "
                 "links only, not to '" +

@@ -2,10 +2,10 @@
 
 #include <ostream>
 
+#include "api/bodies/folder_bodies.h"
 #include "api/families/folder_records.h"
 #include "core/text/text_codec.h"
 #include "tools/tandrel-cli/cli_context.h"
-#include "tools/tandrel-cli/commands/act_bodies.h"
 #include "tools/tandrel-cli/commands/act_commands.h"
 #include "tools/tandrel-cli/commands/nas_call.h"
 #include "tools/tandrel-cli/exit_codes.h"

@@ -3,10 +3,10 @@
 #include <ostream>
 #include <string>
 
+#include "api/bodies/pref_bodies.h"
 #include "api/families/pref_records.h"
 #include "core/text/text_codec.h"
 #include "tools/tandrel-cli/cli_context.h"
-#include "tools/tandrel-cli/commands/act_bodies.h"
 #include "tools/tandrel-cli/commands/act_commands.h"
 #include "tools/tandrel-cli/commands/nas_call.h"
 #include "tools/tandrel-cli/commands/pref_settings.h"

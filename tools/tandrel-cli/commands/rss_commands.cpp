@@ -3,12 +3,13 @@
 #include <iomanip>
 #include <ostream>
 
+#include "api/bodies/rss_bodies.h"
 #include "api/families/rss_records.h"
 #include "core/text/text_codec.h"
 #include "tools/tandrel-cli/cli_context.h"
-#include "tools/tandrel-cli/commands/act_bodies.h"
 #include "tools/tandrel-cli/commands/act_commands.h"
 #include "tools/tandrel-cli/commands/nas_call.h"
+#include "tools/tandrel-cli/commands/task_id_args.h"
 #include "tools/tandrel-cli/exit_codes.h"
 
 namespace tandrel::cli {
@@ -112,7 +113,7 @@ int Add(CliContext& context, const std::string& title, const std::string& url) {
 int Remove(CliContext& context, const std::string& feedId) {
     return RunWithNas(context, "rss remove", [&](NasCall& call, Json::Value& doc) {
         doc["feedId"] = static_cast<Json::Int64>(std::stoll(feedId));
-        call.session().SetRequestParameter(u"id=" + FromUtf8(feedId));
+        call.session().SetRequestParameter(RssFeedDeleteBody(FromUtf8(feedId)));
         if (!call.Run(RequestKind::RssFeedDelete)) return call.FailureExit();
         if (!context.options().json) context.out() << "feed " << feedId << " removed\n";
         return kExitOk;

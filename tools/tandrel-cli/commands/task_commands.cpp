@@ -4,12 +4,13 @@
 #include <iomanip>
 #include <ostream>
 
+#include "api/bodies/task_bodies.h"
 #include "api/families/task_records.h"
 #include "core/text/text_codec.h"
 #include "tools/tandrel-cli/cli_context.h"
-#include "tools/tandrel-cli/commands/act_bodies.h"
 #include "tools/tandrel-cli/commands/act_commands.h"
 #include "tools/tandrel-cli/commands/nas_call.h"
+#include "tools/tandrel-cli/commands/task_id_args.h"
 #include "tools/tandrel-cli/exit_codes.h"
 
 namespace tandrel::cli {
@@ -238,10 +239,10 @@ int RunRemoveCommand(CliContext& context) {
     if (!ids) return exitCode;
     std::vector<TaskAct> acts;
     if (!ids->bitTorrent.empty()) {
-        acts.push_back({RequestKind::TorrentRemove, RemoveBody(ids->bitTorrent, withData)});
+        acts.push_back({RequestKind::TorrentRemove, RemoveBody(ids->bitTorrent, withData ? 1 : 0)});
     }
     if (!ids->httpFtp.empty()) {
-        acts.push_back({RequestKind::DownloadDelete, RemoveBody(ids->httpFtp, withData)});
+        acts.push_back({RequestKind::DownloadDelete, RemoveBody(ids->httpFtp, withData ? 1 : 0)});
     }
     return RunTaskActs(context, "remove", acts);
 }
@@ -268,9 +269,10 @@ int RunQueueCommand(CliContext& context) {
         }
         return kExitOk;
     }
-    return RunTaskActs(
-        context, "queue",
-        {{RequestKind::TorrentQueue, QueueBody(ids->bitTorrent, FromUtf8(args[0]))}});
+    return RunTaskActs(context, "queue",
+                       {{RequestKind::TorrentQueue,
+                         QueueBody(ids->bitTorrent,
+                                   args[0] == "up" ? QueueDirection::Up : QueueDirection::Down)}});
 }
 
 }  // namespace tandrel::cli
