@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
@@ -15,6 +16,8 @@
 #include "ui/downloads/t_list_ctrl.h"
 #include "ui/downloads/torrent_opt_dlg.h"
 #include "ui/nas/handle_wizard_sheet.h"
+#include "ui/session/request_wait_window.h"
+#include "ui/session/ui_request_waiter.h"
 
 namespace tandrel::shots {
 namespace {
@@ -153,6 +156,14 @@ void ShotDirector::TickPages() {
             if (scene_.goOffline) {
                 nas_.front()->SetAcceptingConnections(false);
                 step_ = Step::kOffline;
+            } else if (scene_.slowStart) {
+                SelectDownloadingTorrent(window);
+                nas_.front()->SetFailure("torrent-start", sim::FailMode::Silent);
+                // Start waits for the NAS; this tick must not be the one that waits.
+                if (CTorrentOptDlg* panel = window->findChild<CTorrentOptDlg*>()) {
+                    QTimer::singleShot(0, panel, [panel] { panel->StartTasks(); });
+                }
+                step_ = Step::kWaiting;
             } else {
                 SelectDownloadingTorrent(window);
                 step_ = Step::kDetails;
@@ -163,6 +174,19 @@ void ShotDirector::TickPages() {
             // The details are fetched at once; a moment for them to be painted.
             if (stepClock_.elapsed() < 1500) return;
             Save(window, scene_.name);
+            Finish(0);
+            return;
+        case Step::kWaiting: {
+            CRequestWaitWindow* wait = UiRequestWaiter::ForApplication().waitWindow();
+            if (!wait || stepClock_.elapsed() < 2000) return;
+            SaveWithWaitWindow(window, wait, scene_.name);
+            wait->cancelButton()->click();
+            nas_.front()->ClearFailures();
+            step_ = Step::kWaitEnding;
+            return;
+        }
+        case Step::kWaitEnding:
+            if (UiRequestWaiter::ForApplication().waiting()) return;
             Finish(0);
             return;
         case Step::kOffline: {
@@ -183,6 +207,26 @@ bool ShotDirector::Save(QWidget* widget, const QString& name) {
     if (!widget) return false;
     const QString path = QDir(outDir_).filePath(name + QStringLiteral(".png"));
     const bool saved = widget->grab().save(path, "PNG");
+    std::printf("%s %s\n", saved ? "wrote" : "could not write", qPrintable(path));
+    std::fflush(stdout);
+    shotsWritten_ += saved ? 1 : 0;
+    return saved;
+}
+
+bool ShotDirector::SaveWithWaitWindow(QWidget* window, QWidget* wait, const QString& name) {
+    // Offscreen, every window is a picture of its own: the waiting window goes where the
+    // desktop would put it, over the middle of the main window.
+    QPixmap picture = window->grab();
+    const QPixmap over = wait->grab();
+    QPainter painter(&picture);
+    const QPoint corner((picture.width() - over.width()) / 2,
+                        (picture.height() - over.height()) / 2);
+    painter.drawPixmap(corner, over);
+    painter.setPen(QColor(90, 90, 90));
+    painter.drawRect(QRect(corner, over.size()).adjusted(0, 0, -1, -1));
+    painter.end();
+    const QString path = QDir(outDir_).filePath(name + QStringLiteral(".png"));
+    const bool saved = picture.save(path, "PNG");
     std::printf("%s %s\n", saved ? "wrote" : "could not write", qPrintable(path));
     std::fflush(stdout);
     shotsWritten_ += saved ? 1 : 0;

@@ -34,6 +34,8 @@ class ShotDirector : public QObject {
         kListShown,
         kDetails,
         kOffline,
+        kWaiting,
+        kWaitEnding,
         kDone
     };
 
@@ -41,6 +43,7 @@ class ShotDirector : public QObject {
     void TickWizard();
     void TickPages();
     bool Save(QWidget* widget, const QString& name);
+    bool SaveWithWaitWindow(QWidget* window, QWidget* wait, const QString& name);
     void Finish(int code);
 
     COrnellApp& app_;

@@ -30,6 +30,13 @@ const std::vector<Scene>& AllScenes() {
         offline.goOffline = true;
         list.push_back(offline);
 
+        Scene slow;
+        slow.name = QStringLiteral("waiting-for-nas");
+        slow.caption = QStringLiteral("the NAS is slow to answer a Start: Cancel is offered");
+        slow.nas = {SceneNas{}};
+        slow.slowStart = true;
+        list.push_back(slow);
+
         Scene many;
         many.name = QStringLiteral("many-tasks");
         many.caption = QStringLiteral("a NAS with a few hundred tasks");

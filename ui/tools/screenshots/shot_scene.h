@@ -19,6 +19,7 @@ struct Scene {
     bool goOffline = false;     // the first NAS stops answering once its list is shown
     int rowsWanted = 1;         // the first page's list must show this many rows
     bool wizard = false;        // picture the add-NAS wizard's pages (no NAS saved)
+    bool slowStart = false;     // the first NAS stays silent on Start: the waiting window shows
 };
 
 // Every scene the tool renders, in the README's order.
