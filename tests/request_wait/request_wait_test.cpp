@@ -11,6 +11,7 @@
 #include <QWindow>
 #include <memory>
 
+#include "api/request/request_monitor.h"
 #include "api/session/nas_session.h"
 #include "sim/nas_simulator.h"
 #include "tests/mainframe/ui_test_support.h"
@@ -35,6 +36,7 @@ namespace {
 
 constexpr int kWaitMs = 20000;
 constexpr int kTextClose = 186;
+constexpr int kTextCannotConnect = 219;
 constexpr std::size_t kTasks = 40;
 
 // Counts the paint events of one window's widgets.
@@ -119,6 +121,7 @@ class RequestWaitTest : public QObject {
         for (auto& nas : nas_) {
             nas->sim().ClearFailures();
             nas->sim().ClearRequests();
+            nas->sim().SetAcceptingConnections(true);
         }
     }
 
@@ -180,6 +183,54 @@ class RequestWaitTest : public QObject {
         QCoreApplication::processEvents();
         QVERIFY(sink_->seen().empty());
         QVERIFY(waiting->session().IsConnected());
+        nas_[0]->sim().ClearFailures();
+    }
+
+    void otherRequestsAndMessagesWaitForTheEndOfTheWait() {
+        auto frame = FrameWithPages(2);
+        CNasPage* waiting = frame->view()->PageForSlot(0);
+        CNasPage* other = frame->view()->PageForSlot(1);
+        other->downloadsPanel()->SetPollInterval(200);
+        QVERIFY(SelectTorrent(*waiting));
+        QVERIFY(SelectTorrent(*other));
+        nas_[0]->sim().SetFailure("torrent-start", sim::FailMode::Silent);
+
+        bool nestedStartSentNothing = false, otherWentOffline = false, reported = false;
+        int messagesDuringWait = -1;
+        bool deferredRanAfterWait = false, deferredRan = false;
+        connect(
+            &waiter(), &UiRequestWaiter::waitWindowShown, this,
+            [&] {
+                // A second request the user would wait for does not start inside this wait.
+                other->downloadsPanel()->StartTasks();
+                nestedStartSentNothing = nas_[1]->Count("torrent-start") == 0;
+                waiter().WhenIdle(this, [&] {
+                    deferredRan = true;
+                    deferredRanAfterWait = !waiter().waiting();
+                });
+                // The other NAS goes away: its page hears it now, its message comes later.
+                nas_[1]->sim().SetAcceptingConnections(false);
+                otherWentOffline = QTest::qWaitFor([&] { return !other->panesShown(); }, kWaitMs);
+                // The monitor has reported the outcome (it silences itself as it does so).
+                reported = QTest::qWaitFor(
+                    [&] { return !other->session().monitor().messagesEnabled(); }, kWaitMs);
+                QTest::qWait(100);
+                messagesDuringWait = static_cast<int>(sink_->seen().size());
+                if (CRequestWaitWindow* window = waiter().waitWindow()) {
+                    window->cancelButton()->click();
+                }
+            },
+            Qt::SingleShotConnection);
+
+        waiting->downloadsPanel()->StartTasks();
+        QVERIFY(nestedStartSentNothing);
+        QVERIFY(otherWentOffline);
+        QVERIFY(reported);
+        QCOMPARE(messagesDuringWait, 0);
+        QTRY_VERIFY_WITH_TIMEOUT(deferredRan, kWaitMs);
+        QVERIFY(deferredRanAfterWait);
+        QTRY_COMPARE_WITH_TIMEOUT(sink_->Count(kTextCannotConnect), 1, kWaitMs);
+        QCOMPARE(nas_[0]->Count("torrent-start"), 1);
         nas_[0]->sim().ClearFailures();
     }
 

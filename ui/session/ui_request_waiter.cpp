@@ -105,6 +105,8 @@ bool UiRequestWaiter::RunWhileWaiting(const WaitJob& job) {
     windowTimer.start(windowDelay_);
 
     if (!end->finished.load()) loop.exec();
+    // The loop was ended from outside (the application quits): the wait is not worth its NAS.
+    if (!end->finished.load()) cancel();
     end->loop = nullptr;
     windowTimer.stop();
     worker.join();
