@@ -65,10 +65,7 @@ void CInfoDlg::OnRequestReport(int wParam, int lParam) {
     // The details were cleared while the request ran (an HTTP/FTP task was chosen, or the task
     // left the list): its reply is taken off the stage without being shown, so the next choice
     // of a task fetches at once.
-    StageCounter& stage = session_.records().detailsStage();
-    if (!stage.Is(RefreshStage::Received)) return;
-    stage.Advance();
-    stage.Advance();
+    session_.records().detailsStage().DropReply();
 }
 
 void CInfoDlg::Refresh(int wParam, int lParam) {
