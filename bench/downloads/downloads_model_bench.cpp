@@ -3,17 +3,14 @@
 // select-all, every task moving at once, and a category switch. Counters: cells written per
 // merge.
 
-// Before any Qt header: Qt's `slots` keyword macro would clash with the records' members.
-#include "api/families/task_records.h"
-
 #include <benchmark/benchmark.h>
-
 #include <QApplication>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "api/families/task_records.h"
 #include "ui/downloads/t_list_ctrl.h"
 #include "ui/downloads/task_list_model.h"
 

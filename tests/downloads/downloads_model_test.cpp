@@ -1,9 +1,6 @@
 // The Downloads panel without a NAS: categories, ids, the merge of fetched lists into the rows,
 // the selection kept by id, finished-task notices, the search box and file drops.
 
-#include "api/session/nas_session.h"
-#include "tests/downloads/downloads_test_support.h"
-
 #include <QDropEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +12,8 @@
 #include <QTest>
 #include <QUrl>
 
+#include "api/session/nas_session.h"
+#include "tests/downloads/downloads_test_support.h"
 #include "ui/app/ornell_app.h"
 #include "ui/details/info_dlg.h"
 #include "ui/downloads/dl_display_sel_dlg.h"

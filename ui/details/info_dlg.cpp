@@ -1,10 +1,9 @@
-#include "api/families/notifications.h"
-#include "api/session/nas_session.h"
-
 #include "ui/details/info_dlg.h"
 
 #include <QVBoxLayout>
 
+#include "api/families/notifications.h"
+#include "api/session/nas_session.h"
 #include "ui/details/content_page.h"
 #include "ui/details/torrent_info_sheet.h"
 #include "ui/details/trans_info_page.h"

@@ -1,8 +1,5 @@
 // The Downloads panel: layout, the refresh cycle, the merge, sorting, filtering and the
 // selection's link to the details host. The operations are in torrent_opt_ops.cpp.
-#include "api/families/notifications.h"
-#include "api/session/nas_session.h"
-
 #include "ui/downloads/torrent_opt_dlg.h"
 
 #include <QHBoxLayout>
@@ -12,6 +9,8 @@
 #include <QMenu>
 #include <QVBoxLayout>
 
+#include "api/families/notifications.h"
+#include "api/session/nas_session.h"
 #include "core/strings/string_table.h"
 #include "ui/app/ornell_app.h"
 #include "ui/details/info_dlg.h"
