@@ -1,7 +1,7 @@
 // The task list's merge with 10,000 tasks, on a shown list as the UI thread meets it: a steady
 // list, a tenth of the tasks changing speed and percent, a task gone from the middle under a
-// select-all, every task moving at once, and a category switch. Counters: cells written per
-// merge.
+// select-all, every task moving at once, and a category switch; the panel's whole apply step, and
+// the copy of the list it takes under the session's lock. Counters: cells written per merge.
 
 #include <benchmark/benchmark.h>
 #include <QApplication>
@@ -10,9 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "api/families/guarded.h"
 #include "api/families/task_records.h"
+#include "api/session/nas_session.h"
 #include "ui/downloads/t_list_ctrl.h"
 #include "ui/downloads/task_list_model.h"
+#include "ui/downloads/torrent_opt_dlg.h"
 
 namespace tandrel {
 namespace {
@@ -181,6 +184,49 @@ void BM_CategorySwitch(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_CategorySwitch)->Unit(benchmark::kMillisecond);
+
+// The whole apply step of the panel, from the session's list: the copy taken under the lock,
+// the merge, the counts, the totals and the finished-task check. Two lists in turn, as polls of
+// a NAS with a tenth of its tasks moving.
+void BM_PanelApplyTenthChanged(benchmark::State& state) {
+    NasSession session;
+    CTorrentOptDlg panel(session, 0, nullptr);
+    panel.SetPollInterval(3600 * 1000);
+    panel.resize(1000, 700);
+    panel.show();
+    QApplication::processEvents();
+    const std::vector<TaskRecord> base = MakeTasks(kTasks);
+    const std::vector<TaskRecord> lists[2] = {Moved(base, 1), Moved(base, 2)};
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        session.records().tasks().Write([&](TaskState& s) { s.list.tasks = lists[round % 2]; });
+        ++round;
+        state.ResumeTiming();
+        panel.ApplyTaskList();
+    }
+}
+BENCHMARK(BM_PanelApplyTenthChanged)->Unit(benchmark::kMillisecond);
+
+// What the panel holds the session's list lock for: a copy of the list, into the buffer of the
+// previous merge (as the panel does) or into a new one. The merge itself runs after the lock.
+void BM_ListCopiedOut(benchmark::State& state) {
+    const bool reuse = state.range(0) != 0;
+    Guarded<TaskState> records;
+    records.Write([](TaskState& s) { s.list.tasks = Moved(MakeTasks(kTasks), 1); });
+    TaskList spare;
+    int round = 0;
+    for (auto _ : state) {
+        // Another reply between two merges, as the parser would leave it.
+        state.PauseTiming();
+        records.Write([&](TaskState& s) { s.list.tasks = Moved(MakeTasks(kTasks), ++round); });
+        if (!reuse) spare = TaskList{};
+        state.ResumeTiming();
+        records.Read([&spare](const TaskState& s) { spare = s.list; });
+        benchmark::DoNotOptimize(spare.tasks.data());
+    }
+}
+BENCHMARK(BM_ListCopiedOut)->ArgName("reused")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tandrel

@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+#include <chrono>
+#include <future>
 
 #include "api/session/nas_session.h"
 #include "tests/downloads/downloads_test_support.h"
@@ -287,6 +289,54 @@ class DownloadsModelTest : public QObject {
         Feed(session, panel, ManyTasks(300));
         QCOMPARE(panel.taskList()->taskModel().cellWrites(), writes);
         QCOMPARE(changed.count(), 0);
+    }
+
+    // Slots reached from the model's signals may read the session's task list. Each probe reads
+    // it from another thread and gives up after a while: a merge that announces rows while it
+    // holds the list's lock fails here instead of hanging.
+    void mergeAnnouncesRowsWithTheListUnlocked() {
+        NasSession session;
+        CTorrentOptDlg panel(session, 0, nullptr);
+        TaskListModel& model = panel.taskList()->taskModel();
+        // Kept here: a blocked read ends only when the merge has let the lock go.
+        std::vector<std::future<size_t>> reads;
+        QStringList heldAt;
+        QStringList seen;
+        auto probe = [&](const QString& signal) {
+            if (seen.contains(signal)) return;
+            seen.push_back(signal);
+            reads.push_back(std::async(std::launch::async, [&session] {
+                return session.records().tasks().Read(
+                    [](const TaskState& state) { return state.list.tasks.size(); });
+            }));
+            if (reads.back().wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+                heldAt.push_back(signal);
+                return;
+            }
+            // Free for another thread, so free for this one too.
+            const size_t shown = session.records().tasks().Read(
+                [](const TaskState& state) { return state.list.tasks.size(); });
+            QCOMPARE(reads.back().get(), shown);
+        };
+        connect(&model, &QAbstractItemModel::rowsInserted, this,
+                [&] { probe(QStringLiteral("rowsInserted")); });
+        connect(&model, &QAbstractItemModel::dataChanged, this,
+                [&] { probe(QStringLiteral("dataChanged")); });
+        connect(&model, &QAbstractItemModel::rowsRemoved, this,
+                [&] { probe(QStringLiteral("rowsRemoved")); });
+
+        Feed(session, panel, ManyTasks(8));
+        std::vector<TaskRecord> moved = ManyTasks(8);
+        moved[3].percent = u"77.0";
+        Feed(session, panel, moved);
+        moved.pop_back();
+        Feed(session, panel, moved);
+        for (std::future<size_t>& read : reads) {
+            if (read.valid()) read.wait();
+        }
+        QCOMPARE(seen, (QStringList{"rowsInserted", "dataChanged", "rowsRemoved"}));
+        QVERIFY2(heldAt.isEmpty(), qPrintable("list locked during " + heldAt.join(", ")));
+        QCOMPARE(panel.taskList()->taskModel().rowCount(), 7);
     }
 
     void countsTotalsAndCategorySwitch() {
