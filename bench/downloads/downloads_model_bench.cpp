@@ -1,10 +1,12 @@
 // The task list's merge with 10,000 tasks, on a shown list as the UI thread meets it: a steady
 // list, a tenth of the tasks changing speed and percent, a task gone from the middle under a
 // select-all, every task moving at once, and a category switch; the panel's whole apply step, and
-// the copy of the list it takes under the session's lock. Counters: cells written per merge.
+// the copy of the list it takes under the session's lock; selection records over as many rows.
+// Counters: cells written per merge.
 
 #include <benchmark/benchmark.h>
 #include <QApplication>
+#include <QStandardItemModel>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -16,6 +18,7 @@
 #include "ui/downloads/t_list_ctrl.h"
 #include "ui/downloads/task_list_model.h"
 #include "ui/downloads/torrent_opt_dlg.h"
+#include "ui/toolkit/list_ctrl_ext.h"
 
 namespace tandrel {
 namespace {
@@ -184,6 +187,47 @@ void BM_CategorySwitch(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_CategorySwitch)->Unit(benchmark::kMillisecond);
+
+// Selection records over 10,000 rows: the toolkit list over its own model (select-all, then
+// clearing it), and the task list.
+void BM_ToolkitSelectAll(benchmark::State& state) {
+    CListCtrlExt list;
+    list.SetFullRowSelect(true);
+    QStandardItemModel* model = list.standardModel();
+    model->setColumnCount(2);
+    for (int row = 0; row < kTasks; ++row) {
+        model->appendRow({new QStandardItem(QStringLiteral("key%1").arg(row)),
+                          new QStandardItem(QStringLiteral("text %1").arg(row))});
+    }
+    int selected = 0;
+    for (auto _ : state) {
+        list.selectAll();
+        selected = list.SelectedCount();
+        list.clearSelection();
+    }
+    state.counters["selected"] = selected;
+}
+BENCHMARK(BM_ToolkitSelectAll)->Unit(benchmark::kMillisecond);
+
+// Select-all on the task list, a hundred rows dropped from it one by one, the ids read in
+// selection order and selected again as a merge restores them.
+void BM_TaskListSelection(benchmark::State& state) {
+    ShownList shown;
+    Merge(shown, MakeTasks(kTasks), TaskCategory::All);
+    CTListCtrl& list = shown.list;
+    qsizetype ids = 0;
+    for (auto _ : state) {
+        list.selectAll();
+        for (int row = 0; row < kTasks; row += kTasks / 100)
+            list.DeselectRow(row);
+        const QStringList selected = list.SelectedIds();
+        list.RestoreSelection(selected);
+        ids = list.SelectedIds().size();
+        list.clearSelection();
+    }
+    state.counters["selected_ids"] = static_cast<double>(ids);
+}
+BENCHMARK(BM_TaskListSelection)->Unit(benchmark::kMillisecond);
 
 // The whole apply step of the panel, from the session's list: the copy taken under the lock,
 // the merge, the counts, the totals and the finished-task check. Two lists in turn, as polls of
