@@ -251,6 +251,31 @@ class DownloadsModelTest : public QObject {
         QCOMPARE(list.SelectedIds(), (QStringList{"6", "HF10"}));
     }
 
+    // The records are the toolkit list's, keyed by task id: select-all adds the rows not yet
+    // recorded in row order, an id shown on two rows is recorded once, a deselected row leaves
+    // the order, and a category switch (a model reset) empties the records.
+    void selectionRecordsByTaskId() {
+        NasSession session;
+        CTorrentOptDlg panel(session, 0, nullptr);
+        std::vector<TaskRecord> tasks = ManyTasks(6);
+        tasks.push_back(tasks[1]);  // task "2" once more, on row 6
+        Feed(session, panel, tasks);
+        CTListCtrl& list = *panel.taskList();
+        list.SelectRow(4);
+        list.SelectRow(1);
+        QCOMPARE(list.SelectedIds(), (QStringList{"5", "2"}));
+        list.selectAll();
+        QCOMPARE(list.SelectedIds(), (QStringList{"5", "2", "1", "3", "4", "6"}));
+        QCOMPARE(list.SelectedIndexes(), (std::vector<int>{4, 1, 0, 2, 3, 5}));
+        list.DeselectRow(2);
+        QCOMPARE(list.SelectedIds(), (QStringList{"5", "2", "1", "4", "6"}));
+        QCOMPARE(list.SelectedCount(), 5);
+        panel.SetCategory(static_cast<int>(TaskCategory::All));
+        QCOMPARE(list.taskModel().rowCount(), 7);
+        QCOMPARE(list.SelectedCount(), 0);
+        QVERIFY(list.SelectedIds().isEmpty());
+    }
+
     // A task removed from the middle shifts the rows below it up; the other selected tasks stay
     // selected and the vanished one is no longer selected.
     void removedTaskKeepsTheOtherSelectedRows() {
