@@ -13,4 +13,9 @@ RefreshStage StageCounter::Advance() {
     return next;
 }
 
+bool StageCounter::DropReply() {
+    RefreshStage expected = RefreshStage::Received;
+    return stage_.compare_exchange_strong(expected, RefreshStage::Idle);
+}
+
 }  // namespace tandrel

@@ -15,6 +15,9 @@ class StageCounter {
     bool Is(RefreshStage stage) const { return value() == stage; }
     // One step forward; from Applying back to Idle. Returns the new stage.
     RefreshStage Advance();
+    // Takes a stored reply off the stage without applying it: Received straight to Idle, in one
+    // step. Returns false, and changes nothing, from any other stage.
+    bool DropReply();
     void Reset() { stage_.store(RefreshStage::Idle); }
 
   private:

@@ -1,21 +1,24 @@
 // The task list's merge with 10,000 tasks, on a shown list as the UI thread meets it: a steady
 // list, a tenth of the tasks changing speed and percent, a task gone from the middle under a
-// select-all, every task moving at once, and a category switch. Counters: cells written per
-// merge.
-
-// Before any Qt header: Qt's `slots` keyword macro would clash with the records' members.
-#include "api/families/task_records.h"
+// select-all, every task moving at once, and a category switch; the panel's whole apply step, and
+// the copy of the list it takes under the session's lock; selection records over as many rows.
+// Counters: cells written per merge.
 
 #include <benchmark/benchmark.h>
-
 #include <QApplication>
+#include <QStandardItemModel>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "api/families/guarded.h"
+#include "api/families/task_records.h"
+#include "api/session/nas_session.h"
 #include "ui/downloads/t_list_ctrl.h"
 #include "ui/downloads/task_list_model.h"
+#include "ui/downloads/torrent_opt_dlg.h"
+#include "ui/toolkit/list_ctrl_ext.h"
 
 namespace tandrel {
 namespace {
@@ -184,6 +187,90 @@ void BM_CategorySwitch(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_CategorySwitch)->Unit(benchmark::kMillisecond);
+
+// Selection records over 10,000 rows: the toolkit list over its own model (select-all, then
+// clearing it), and the task list.
+void BM_ToolkitSelectAll(benchmark::State& state) {
+    CListCtrlExt list;
+    list.SetFullRowSelect(true);
+    QStandardItemModel* model = list.standardModel();
+    model->setColumnCount(2);
+    for (int row = 0; row < kTasks; ++row) {
+        model->appendRow({new QStandardItem(QStringLiteral("key%1").arg(row)),
+                          new QStandardItem(QStringLiteral("text %1").arg(row))});
+    }
+    int selected = 0;
+    for (auto _ : state) {
+        list.selectAll();
+        selected = list.SelectedCount();
+        list.clearSelection();
+    }
+    state.counters["selected"] = selected;
+}
+BENCHMARK(BM_ToolkitSelectAll)->Unit(benchmark::kMillisecond);
+
+// Select-all on the task list, a hundred rows dropped from it one by one, the ids read in
+// selection order and selected again as a merge restores them.
+void BM_TaskListSelection(benchmark::State& state) {
+    ShownList shown;
+    Merge(shown, MakeTasks(kTasks), TaskCategory::All);
+    CTListCtrl& list = shown.list;
+    qsizetype ids = 0;
+    for (auto _ : state) {
+        list.selectAll();
+        for (int row = 0; row < kTasks; row += kTasks / 100)
+            list.DeselectRow(row);
+        const QStringList selected = list.SelectedIds();
+        list.RestoreSelection(selected);
+        ids = list.SelectedIds().size();
+        list.clearSelection();
+    }
+    state.counters["selected_ids"] = static_cast<double>(ids);
+}
+BENCHMARK(BM_TaskListSelection)->Unit(benchmark::kMillisecond);
+
+// The whole apply step of the panel, from the session's list: the copy taken under the lock,
+// the merge, the counts, the totals and the finished-task check. Two lists in turn, as polls of
+// a NAS with a tenth of its tasks moving.
+void BM_PanelApplyTenthChanged(benchmark::State& state) {
+    NasSession session;
+    CTorrentOptDlg panel(session, 0, nullptr);
+    panel.SetPollInterval(3600 * 1000);
+    panel.resize(1000, 700);
+    panel.show();
+    QApplication::processEvents();
+    const std::vector<TaskRecord> base = MakeTasks(kTasks);
+    const std::vector<TaskRecord> lists[2] = {Moved(base, 1), Moved(base, 2)};
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        session.records().tasks().Write([&](TaskState& s) { s.list.tasks = lists[round % 2]; });
+        ++round;
+        state.ResumeTiming();
+        panel.ApplyTaskList();
+    }
+}
+BENCHMARK(BM_PanelApplyTenthChanged)->Unit(benchmark::kMillisecond);
+
+// What the panel holds the session's list lock for: a copy of the list, into the buffer of the
+// previous merge (as the panel does) or into a new one. The merge itself runs after the lock.
+void BM_ListCopiedOut(benchmark::State& state) {
+    const bool reuse = state.range(0) != 0;
+    Guarded<TaskState> records;
+    records.Write([](TaskState& s) { s.list.tasks = Moved(MakeTasks(kTasks), 1); });
+    TaskList spare;
+    int round = 0;
+    for (auto _ : state) {
+        // Another reply between two merges, as the parser would leave it.
+        state.PauseTiming();
+        records.Write([&](TaskState& s) { s.list.tasks = Moved(MakeTasks(kTasks), ++round); });
+        if (!reuse) spare = TaskList{};
+        state.ResumeTiming();
+        records.Read([&spare](const TaskState& s) { spare = s.list; });
+        benchmark::DoNotOptimize(spare.tasks.data());
+    }
+}
+BENCHMARK(BM_ListCopiedOut)->ArgName("reused")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tandrel

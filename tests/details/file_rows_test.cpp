@@ -1,11 +1,10 @@
 // The rows of the files page on their own: names without folders, the sort orders, and updates
 // that touch only the cells whose text changed.
 
-#include "api/families/task_records.h"
-
 #include <QSignalSpy>
 #include <QtTest>
 
+#include "api/families/task_records.h"
 #include "ui/details/file_list_model.h"
 #include "ui/details/file_row.h"
 

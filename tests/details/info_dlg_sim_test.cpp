@@ -2,11 +2,6 @@
 // details task goes into the session, then the host is asked to refresh (and to fetch now), or a
 // background "torrent-info" reports to the host's completion target.
 
-#include "api/families/notifications.h"
-#include "api/session/nas_session.h"
-#include "core/text/text_codec.h"
-#include "sim/nas_simulator.h"
-
 #include <QHeaderView>
 #include <QLabel>
 #include <QRegularExpression>
@@ -19,6 +14,10 @@
 #include <memory>
 #include <mutex>
 
+#include "api/families/notifications.h"
+#include "api/session/nas_session.h"
+#include "core/text/text_codec.h"
+#include "sim/nas_simulator.h"
 #include "ui/details/content_page.h"
 #include "ui/details/file_list_model.h"
 #include "ui/details/info_dlg.h"

@@ -1,9 +1,6 @@
 // The Downloads panel without a NAS: categories, ids, the merge of fetched lists into the rows,
 // the selection kept by id, finished-task notices, the search box and file drops.
 
-#include "api/session/nas_session.h"
-#include "tests/downloads/downloads_test_support.h"
-
 #include <QDropEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,7 +11,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+#include <chrono>
+#include <future>
 
+#include "api/session/nas_session.h"
+#include "tests/downloads/downloads_test_support.h"
 #include "ui/app/ornell_app.h"
 #include "ui/details/info_dlg.h"
 #include "ui/downloads/dl_display_sel_dlg.h"
@@ -243,6 +244,31 @@ class DownloadsModelTest : public QObject {
         QCOMPARE(list.SelectedIds(), (QStringList{"6", "HF10"}));
     }
 
+    // The records are the toolkit list's, keyed by task id: select-all adds the rows not yet
+    // recorded in row order, an id shown on two rows is recorded once, a deselected row leaves
+    // the order, and a category switch (a model reset) empties the records.
+    void selectionRecordsByTaskId() {
+        NasSession session;
+        CTorrentOptDlg panel(session, 0, nullptr);
+        std::vector<TaskRecord> tasks = ManyTasks(6);
+        tasks.push_back(tasks[1]);  // task "2" once more, on row 6
+        Feed(session, panel, tasks);
+        CTListCtrl& list = *panel.taskList();
+        list.SelectRow(4);
+        list.SelectRow(1);
+        QCOMPARE(list.SelectedIds(), (QStringList{"5", "2"}));
+        list.selectAll();
+        QCOMPARE(list.SelectedIds(), (QStringList{"5", "2", "1", "3", "4", "6"}));
+        QCOMPARE(list.SelectedIndexes(), (std::vector<int>{4, 1, 0, 2, 3, 5}));
+        list.DeselectRow(2);
+        QCOMPARE(list.SelectedIds(), (QStringList{"5", "2", "1", "4", "6"}));
+        QCOMPARE(list.SelectedCount(), 5);
+        panel.SetCategory(static_cast<int>(TaskCategory::All));
+        QCOMPARE(list.taskModel().rowCount(), 7);
+        QCOMPARE(list.SelectedCount(), 0);
+        QVERIFY(list.SelectedIds().isEmpty());
+    }
+
     // A task removed from the middle shifts the rows below it up; the other selected tasks stay
     // selected and the vanished one is no longer selected.
     void removedTaskKeepsTheOtherSelectedRows() {
@@ -281,6 +307,54 @@ class DownloadsModelTest : public QObject {
         Feed(session, panel, ManyTasks(300));
         QCOMPARE(panel.taskList()->taskModel().cellWrites(), writes);
         QCOMPARE(changed.count(), 0);
+    }
+
+    // Slots reached from the model's signals may read the session's task list. Each probe reads
+    // it from another thread and gives up after a while: a merge that announces rows while it
+    // holds the list's lock fails here instead of hanging.
+    void mergeAnnouncesRowsWithTheListUnlocked() {
+        NasSession session;
+        CTorrentOptDlg panel(session, 0, nullptr);
+        TaskListModel& model = panel.taskList()->taskModel();
+        // Kept here: a blocked read ends only when the merge has let the lock go.
+        std::vector<std::future<size_t>> reads;
+        QStringList heldAt;
+        QStringList seen;
+        auto probe = [&](const QString& signal) {
+            if (seen.contains(signal)) return;
+            seen.push_back(signal);
+            reads.push_back(std::async(std::launch::async, [&session] {
+                return session.records().tasks().Read(
+                    [](const TaskState& state) { return state.list.tasks.size(); });
+            }));
+            if (reads.back().wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+                heldAt.push_back(signal);
+                return;
+            }
+            // Free for another thread, so free for this one too.
+            const size_t shown = session.records().tasks().Read(
+                [](const TaskState& state) { return state.list.tasks.size(); });
+            QCOMPARE(reads.back().get(), shown);
+        };
+        connect(&model, &QAbstractItemModel::rowsInserted, this,
+                [&] { probe(QStringLiteral("rowsInserted")); });
+        connect(&model, &QAbstractItemModel::dataChanged, this,
+                [&] { probe(QStringLiteral("dataChanged")); });
+        connect(&model, &QAbstractItemModel::rowsRemoved, this,
+                [&] { probe(QStringLiteral("rowsRemoved")); });
+
+        Feed(session, panel, ManyTasks(8));
+        std::vector<TaskRecord> moved = ManyTasks(8);
+        moved[3].percent = u"77.0";
+        Feed(session, panel, moved);
+        moved.pop_back();
+        Feed(session, panel, moved);
+        for (std::future<size_t>& read : reads) {
+            if (read.valid()) read.wait();
+        }
+        QCOMPARE(seen, (QStringList{"rowsInserted", "dataChanged", "rowsRemoved"}));
+        QVERIFY2(heldAt.isEmpty(), qPrintable("list locked during " + heldAt.join(", ")));
+        QCOMPARE(panel.taskList()->taskModel().rowCount(), 7);
     }
 
     void countsTotalsAndCategorySwitch() {

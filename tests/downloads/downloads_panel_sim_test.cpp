@@ -1,10 +1,6 @@
 // The Downloads panel against the simulated NAS: what it sends for sorting, searching and the
 // task operations, the refresh cycle, and the category counts of a real list.
 
-#include "api/session/nas_session.h"
-#include "sim/nas_simulator.h"
-#include "tests/downloads/downloads_test_support.h"
-
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
@@ -18,7 +14,10 @@
 #include <chrono>
 #include <memory>
 
+#include "api/session/nas_session.h"
 #include "core/text/text_codec.h"
+#include "sim/nas_simulator.h"
+#include "tests/downloads/downloads_test_support.h"
 #include "ui/app/ornell_app.h"
 #include "ui/details/info_dlg.h"
 #include "ui/downloads/edit_btn_dlg.h"

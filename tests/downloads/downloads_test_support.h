@@ -2,13 +2,12 @@
 // Shared pieces of the Downloads panel tests: task records, a message sink that records, a
 // notifier that records, and an application object on a temporary registry.
 
-#include "api/families/task_records.h"
-
 #include <QString>
 #include <QStringList>
 #include <string>
 #include <vector>
 
+#include "api/families/task_records.h"
 #include "ui/app/message_sink.h"
 #include "ui/downloads/task_notifier.h"
 

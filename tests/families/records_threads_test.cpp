@@ -79,5 +79,32 @@ TEST(StageCounterTest, CyclesAndResets) {
     EXPECT_TRUE(stage.Is(RefreshStage::Idle));
 }
 
+// Only a stored reply can be dropped; a request in flight or a reply being applied stays.
+TEST(StageCounterTest, DropReplyLeavesOnlyAReceivedStage) {
+    struct Case {
+        int advances;  // steps from Idle before the drop
+        bool dropped;
+        RefreshStage after;
+    };
+    const Case cases[] = {
+        {0, false, RefreshStage::Idle},
+        {1, false, RefreshStage::Requested},
+        {2, true, RefreshStage::Idle},
+        {3, false, RefreshStage::Applying},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.advances);
+        StageCounter stage;
+        for (int i = 0; i < c.advances; ++i)
+            stage.Advance();
+        EXPECT_EQ(stage.DropReply(), c.dropped);
+        EXPECT_EQ(stage.value(), c.after);
+        // A dropped reply leaves the cycle where a new request can start.
+        if (c.dropped) {
+            EXPECT_EQ(stage.Advance(), RefreshStage::Requested);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tandrel

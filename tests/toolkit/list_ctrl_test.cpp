@@ -4,6 +4,7 @@
 #include <QStandardItemModel>
 #include <QTest>
 #include <QVBoxLayout>
+#include <functional>
 
 #include "ui/toolkit/list_ctrl_ext.h"
 #include "ui/toolkit/menu_cmd_list_ctrl.h"
@@ -103,6 +104,86 @@ class ListCtrlTest : public QObject {
         list.SetKeyColumn(1);
         list.SelectRow(6);
         QCOMPARE(list.SelectedKeys(), (QStringList{"id-30", "text 6"}));
+    }
+
+    // The records through every kind of selection change, step by step: rows come in the order
+    // they were selected, whatever changed the selection and however the rows moved since.
+    void recordsFollowEverySelectionChange() {
+        CListCtrlExt list;
+        list.SetFullRowSelect(true);
+        Fill(list);
+        QStandardItemModel* model = list.standardModel();
+        struct Step {
+            const char* what;
+            std::function<void()> act;
+            std::vector<int> rows;
+            QStringList keys;
+        };
+        const Step steps[] = {
+            {"select 5, 2, 9",
+             [&] {
+                 for (int row : {5, 2, 9})
+                     list.SelectRow(row);
+             },
+             {5, 2, 9},
+             {"key5", "key2", "key9"}},
+            {"deselect 2", [&] { list.DeselectRow(2); }, {5, 9}, {"key5", "key9"}},
+            {"select all: the new rows after the old, in row order",
+             [&] { list.selectAll(); },
+             {5, 9, 0, 1, 2, 3, 4, 6, 7, 8},
+             {"key5", "key9", "key0", "key1", "key2", "key3", "key4", "key6", "key7", "key8"}},
+            {"select 3 alone",
+             [&] {
+                 list.selectionModel()->select(
+                     model->index(3, 0),
+                     QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+             },
+             {3},
+             {"key3"}},
+            {"clear", [&] { list.clearSelection(); }, {}, {}},
+            {"in order, out of range and twice left out",
+             [&] {
+                 list.SelectRowsInOrder({7, 3, 7, 42, -1, 1});
+             },
+             {7, 3, 1},
+             {"key7", "key3", "key1"}},
+            {"sorted: rows move, keys and order stay",
+             [&] { model->sort(0, Qt::DescendingOrder); },
+             {2, 6, 8},
+             {"key7", "key3", "key1"}},
+            {"selected row removed", [&] { model->removeRow(6); }, {2, 7}, {"key7", "key1"}},
+            {"reset", [&] { model->clear(); }, {}, {}},
+        };
+        for (const Step& step : steps) {
+            step.act();
+            QVERIFY2(list.SelectedRows() == step.rows, step.what);
+            QVERIFY2(list.SelectedKeys() == step.keys, step.what);
+            QVERIFY2(list.SelectedCount() == static_cast<int>(step.rows.size()), step.what);
+        }
+        QCOMPARE(list.currentIndex().isValid(), false);
+    }
+
+    // Rows with the same key are recorded each; a row whose key changed after it was selected
+    // leaves the records when it is removed.
+    void recordsAreKeptPerRow() {
+        CListCtrlExt list;
+        list.SetFullRowSelect(true);
+        Fill(list, 6);
+        QStandardItemModel* model = list.standardModel();
+        QStringList keys{"a", "b", "a", "c", "d", "e"};
+        list.SetKeyProvider([&keys](int row) { return keys.value(row); });
+        for (int row : {2, 0, 1})
+            list.SelectRow(row);
+        QCOMPARE(list.SelectedKeys(), (QStringList{"a", "a", "b"}));
+        list.DeselectRow(2);
+        QCOMPARE(list.SelectedRows(), Rows({0, 1}));
+        list.SelectRow(4);
+        keys[4] = QStringLiteral("renamed");
+        model->removeRow(4);
+        keys.removeAt(4);
+        QCOMPARE(list.SelectedRows(), Rows({0, 1}));
+        QCOMPARE(list.SelectedCount(), 2);
+        QCOMPARE(list.SelectedKeys(), (QStringList{"a", "b"}));
     }
 
     void enterAndEscapeStayInTheList() {

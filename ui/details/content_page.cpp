@@ -1,5 +1,3 @@
-#include "api/session/nas_session.h"
-
 #include "ui/details/content_page.h"
 
 #include <QHeaderView>
@@ -7,6 +5,7 @@
 #include <array>
 #include <vector>
 
+#include "api/session/nas_session.h"
 #include "ui/app/ornell_app.h"
 #include "ui/details/file_list_model.h"
 #include "ui/toolkit/image_table.h"

@@ -1,10 +1,9 @@
-#include "api/families/task_records.h"
-
 #include "ui/details/file_list_model.h"
 
 #include <algorithm>
 #include <numeric>
 
+#include "api/families/task_records.h"
 #include "core/strings/string_table.h"
 #include "ui/toolkit/ui_text.h"
 

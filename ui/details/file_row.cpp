@@ -1,7 +1,6 @@
-#include "api/families/task_records.h"
-
 #include "ui/details/file_row.h"
 
+#include "api/families/task_records.h"
 #include "core/values/value_compare.h"
 
 namespace tandrel {

@@ -1,10 +1,9 @@
-#include "api/families/notifications.h"
-#include "api/session/nas_session.h"
-
 #include "ui/details/info_dlg.h"
 
 #include <QVBoxLayout>
 
+#include "api/families/notifications.h"
+#include "api/session/nas_session.h"
 #include "ui/details/content_page.h"
 #include "ui/details/torrent_info_sheet.h"
 #include "ui/details/trans_info_page.h"
@@ -65,10 +64,7 @@ void CInfoDlg::OnRequestReport(int wParam, int lParam) {
     // The details were cleared while the request ran (an HTTP/FTP task was chosen, or the task
     // left the list): its reply is taken off the stage without being shown, so the next choice
     // of a task fetches at once.
-    StageCounter& stage = session_.records().detailsStage();
-    if (!stage.Is(RefreshStage::Received)) return;
-    stage.Advance();
-    stage.Advance();
+    session_.records().detailsStage().DropReply();
 }
 
 void CInfoDlg::Refresh(int wParam, int lParam) {

@@ -1,13 +1,11 @@
-#include "api/session/nas_session.h"
-
 #include "ui/details/trans_info_page.h"
 
 #include <QGridLayout>
 #include <QLabel>
 
+#include "api/session/nas_session.h"
 #include "core/strings/string_table.h"
 #include "core/strings/text_format.h"
-#include "ui/details/details_task.h"
 
 namespace tandrel {
 namespace {
@@ -67,7 +65,8 @@ CTransInfoPage::CTransInfoPage(NasSession& session, int nasIndex, QWidget* paren
 
 void CTransInfoPage::OnRefresh(int nasIndex) {
     nasIndex_ = nasIndex;
-    if (!DetailsTaskIsTorrent(session_)) {
+    // Only BitTorrent tasks have transfer figures.
+    if (session_.requestSlots().detailsTaskType != u"BT") {
         ClearValues();
         return;
     }

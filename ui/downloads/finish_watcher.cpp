@@ -1,6 +1,6 @@
-#include "api/families/task_records.h"
-
 #include "ui/downloads/finish_watcher.h"
+
+#include "api/families/task_records.h"
 
 namespace tandrel {
 

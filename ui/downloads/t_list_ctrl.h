@@ -3,9 +3,7 @@
 // keeps its selection by task id (in selection order), restores it after a merge in one batched
 // change, forwards its context commands, and collects files dropped on it.
 
-#include <QHash>
 #include <QStringList>
-#include <list>
 #include <vector>
 
 #include "ui/toolkit/menu_cmd_list_ctrl.h"
@@ -34,13 +32,10 @@ class CTListCtrl : public CMenuCmdHandleListCtrl {
     int FindRowById(const QString& id) const;
     const TaskRow* FindTaskRowById(const QString& id) const;
 
-    // Selection records: the ids of the selected rows and their rows, in selection order.
-    // (These replace the toolkit list's own records, whose lookups grow with the square of the
-    // selection.)
-    QStringList SelectedIds() const;
-    std::vector<int> SelectedIndexes() const;
-    int SelectedCount() const { return static_cast<int>(order_.size()); }
-    void ClearSelectionRecords();
+    // Selection records (the toolkit list's, keyed by task id): the ids of the selected rows
+    // and their rows, in selection order.
+    QStringList SelectedIds() const { return SelectedKeys(); }
+    std::vector<int> SelectedIndexes() const { return SelectedRows(); }
 
     // Selects exactly the rows of `ids` that are shown, in one selection change; the last one
     // found becomes the selection mark. The records keep the order of `ids`.
@@ -60,8 +55,6 @@ class CTListCtrl : public CMenuCmdHandleListCtrl {
     void filesDropped(const QStringList& paths);
 
   protected:
-    void OnRowSelected(int row) override;
-    void OnRowDeselected(int row) override;
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -70,15 +63,8 @@ class CTListCtrl : public CMenuCmdHandleListCtrl {
     void dropEvent(QDropEvent* event) override;
 
   private:
-    void OnSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
-    void Record(const QString& id);
-    void Forget(const QString& id);
-
     TaskListModel* model_;
     int nasIndex_ = -1;
-    bool restoring_ = false;
-    std::list<QString> order_;
-    QHash<QString, std::list<QString>::iterator> where_;
 };
 
 }  // namespace tandrel

@@ -1,10 +1,9 @@
-#include "api/families/task_records.h"
-
 #include "ui/downloads/task_list_model.h"
 
 #include <QStringView>
 #include <algorithm>
 
+#include "api/families/task_records.h"
 #include "core/strings/string_table.h"
 
 namespace tandrel {

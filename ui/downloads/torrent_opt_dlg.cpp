@@ -1,8 +1,5 @@
 // The Downloads panel: layout, the refresh cycle, the merge, sorting, filtering and the
 // selection's link to the details host. The operations are in torrent_opt_ops.cpp.
-#include "api/families/notifications.h"
-#include "api/session/nas_session.h"
-
 #include "ui/downloads/torrent_opt_dlg.h"
 
 #include <QHBoxLayout>
@@ -12,6 +9,8 @@
 #include <QMenu>
 #include <QVBoxLayout>
 
+#include "api/families/notifications.h"
+#include "api/session/nas_session.h"
 #include "core/strings/string_table.h"
 #include "ui/app/ornell_app.h"
 #include "ui/details/info_dlg.h"
@@ -263,22 +262,24 @@ void CTorrentOptDlg::OnTaskListReady(int lParam) {
 }
 
 void CTorrentOptDlg::ApplyTaskList() {
+    // Copied out under the list's lock (a category switch may come while a reply is being
+    // parsed) and merged outside it: the model's signals reach slots that may read the list.
+    // The copy goes into the buffer of the previous merge, so a steady list needs no new
+    // storage; the buffer is held locally meanwhile, so a merge started from one of those slots
+    // cannot pull it away.
+    TaskList fetched = std::move(spareList_);
+    session_.records().tasks().Read([&fetched](const TaskState& state) { fetched = state.list; });
     QStringList savedIds;
     bool saved = false;
     CategoryCounts counts;
-    QString download;
-    QString upload;
-    std::vector<FinishedTask> finished;
-    // Read under the list's lock: a category switch may come while a reply is being parsed.
-    session_.records().tasks().Read([&](const TaskState& state) {
-        list_->taskModel().Merge(state.list.tasks, category_, counts, [&] {
-            savedIds = list_->SelectedIds();
-            saved = true;
-        });
-        download = QString::fromStdU16String(state.list.totalDownloadSpeed);
-        upload = QString::fromStdU16String(state.list.totalUploadSpeed);
-        finished = finishWatcher_.Observe(state.list.tasks);
+    list_->taskModel().Merge(fetched.tasks, category_, counts, [&] {
+        savedIds = list_->SelectedIds();
+        saved = true;
     });
+    const QString download = QString::fromStdU16String(fetched.totalDownloadSpeed);
+    const QString upload = QString::fromStdU16String(fetched.totalUploadSpeed);
+    const std::vector<FinishedTask> finished = finishWatcher_.Observe(fetched.tasks);
+    spareList_ = std::move(fetched);
     if (saved) list_->RestoreSelection(savedIds);
     counts_ = counts;
     emit countsChanged(counts_);

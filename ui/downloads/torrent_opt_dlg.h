@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "api/families/task_records.h"
 #include "ui/downloads/finish_watcher.h"
 #include "ui/downloads/task_category.h"
 #include "ui/toolkit/base_dlg.h"
@@ -152,6 +153,8 @@ class CTorrentOptDlg : public CBaseDlg {
     bool closing_ = false;
     bool listAsked_ = false;  // a list request was posted once
 
+    // Storage for the next copy of the session's task list (see ApplyTaskList).
+    TaskList spareList_;
     FinishWatcher finishWatcher_;
     std::unique_ptr<TaskNotifier> notifier_;
 };

@@ -6,24 +6,8 @@
 #include <QStandardItemModel>
 #include <QStyle>
 #include <algorithm>
-#include <set>
 
 namespace tandrel {
-namespace {
-
-// The distinct rows of a selection, in the order the selection lists them.
-std::vector<int> RowsOf(const QItemSelection& selection) {
-    std::vector<int> rows;
-    std::set<int> seen;
-    for (const QItemSelectionRange& range : selection) {
-        for (int row = range.top(); row <= range.bottom(); ++row) {
-            if (seen.insert(row).second) rows.push_back(row);
-        }
-    }
-    return rows;
-}
-
-}  // namespace
 
 CListCtrlExt::CListCtrlExt(QWidget* parent)
     : QTableView(parent), own_(new QStandardItemModel(this)) {
@@ -43,7 +27,7 @@ CListCtrlExt::CListCtrlExt(QWidget* parent)
 }
 
 void CListCtrlExt::setModel(QAbstractItemModel* model) {
-    records_.clear();
+    ClearSelectionRecords();
     QTableView::setModel(model);
     ConnectModel();
 }
@@ -61,8 +45,10 @@ void CListCtrlExt::ConnectModel() {
                                         this, &CListCtrlExt::OnSelectionChanged));
     modelConnections_.push_back(connect(model(), &QAbstractItemModel::rowsAboutToBeRemoved, this,
                                         &CListCtrlExt::OnRowsAboutToBeRemoved));
+    modelConnections_.push_back(connect(model(), &QAbstractItemModel::rowsRemoved, this,
+                                        &CListCtrlExt::DropRecordsOfLostRows));
     modelConnections_.push_back(connect(model(), &QAbstractItemModel::modelAboutToBeReset, this,
-                                        [this] { records_.clear(); }));
+                                        &CListCtrlExt::ClearSelectionRecords));
     modelConnections_.push_back(connect(model(), &QAbstractItemModel::rowsInserted, this,
                                         [this](const QModelIndex& parent, int first, int last) {
                                             if (!checkBoxes_ || parent.isValid() ||
@@ -92,6 +78,16 @@ void CListCtrlExt::SetKeyProvider(std::function<QString(int row)> provider) {
     keyProvider_ = std::move(provider);
 }
 
+void CListCtrlExt::SetRowFinder(std::function<int(const QString& key)> finder) {
+    ClearSelectionRecords();
+    rowFinder_ = std::move(finder);
+}
+
+int CListCtrlExt::RowOf(const Record& record) const {
+    if (rowFinder_) return rowFinder_(record.key);
+    return record.row.isValid() ? record.row.row() : -1;
+}
+
 QString CListCtrlExt::RowKey(int row) const {
     if (keyProvider_) return keyProvider_(row);
     if (!model()) return {};
@@ -104,16 +100,19 @@ int CListCtrlExt::SelectedCount() const {
 
 std::vector<int> CListCtrlExt::SelectedRows() const {
     std::vector<int> rows;
+    rows.reserve(records_.size());
     for (const Record& record : records_) {
-        if (record.row.isValid()) rows.push_back(record.row.row());
+        if (const int row = RowOf(record); row >= 0) rows.push_back(row);
     }
     return rows;
 }
 
 QStringList CListCtrlExt::SelectedKeys() const {
     QStringList keys;
+    keys.reserve(static_cast<qsizetype>(records_.size()));
     for (const Record& record : records_) {
-        if (record.row.isValid()) keys.push_back(record.key);
+        // Found by key, a record leaves with its row: no need to look the row up.
+        if (rowFinder_ || RowOf(record) >= 0) keys.push_back(record.key);
     }
     return keys;
 }
@@ -133,44 +132,129 @@ void CListCtrlExt::DeselectRow(int row) {
     if (HasRecord(row)) OnRowDeselected(row);
 }
 
+void CListCtrlExt::SelectRowsInOrder(const std::vector<int>& rows) {
+    if (!model()) return;
+    const int count = model()->rowCount();
+    std::vector<int> wantedRows;
+    wantedRows.reserve(rows.size());
+    for (int row : rows) {
+        if (row >= 0 && row < count) wantedRows.push_back(row);
+    }
+    const int mark = wantedRows.empty() ? -1 : wantedRows.back();
+    std::sort(wantedRows.begin(), wantedRows.end());
+    wantedRows.erase(std::unique(wantedRows.begin(), wantedRows.end()), wantedRows.end());
+    // Neighbouring rows form one range: a restored select-all is one range, not thousands.
+    QItemSelection wanted;
+    const int lastColumn = std::max(model()->columnCount() - 1, 0);
+    for (size_t i = 0; i < wantedRows.size();) {
+        size_t j = i;
+        while (j + 1 < wantedRows.size() && wantedRows[j + 1] == wantedRows[j] + 1)
+            ++j;
+        wanted.append(QItemSelectionRange(model()->index(wantedRows[i], 0),
+                                          model()->index(wantedRows[j], lastColumn)));
+        i = j + 1;
+    }
+    batchSelecting_ = true;
+    selectionModel()->select(wanted, QItemSelectionModel::ClearAndSelect);
+    if (mark >= 0)
+        selectionModel()->setCurrentIndex(model()->index(mark, 0), QItemSelectionModel::NoUpdate);
+    batchSelecting_ = false;
+    ClearSelectionRecords();
+    for (int row : rows) {
+        if (row >= 0 && row < count && !HasRecord(row)) OnRowSelected(row);
+    }
+}
+
 void CListCtrlExt::ClearSelectionRecords() {
     records_.clear();
+    byKey_.clear();
+    lostRecords_ = false;
+}
+
+CListCtrlExt::Records::const_iterator CListCtrlExt::FindRecord(int row, Search search) const {
+    const QString key = RowKey(row);
+    auto it = byKey_.constFind(key);
+    // Keys are unique where rows are found by key: the row showing a recorded key is its row.
+    if (rowFinder_ && it != byKey_.cend()) return it.value();
+    for (; it != byKey_.cend() && it.key() == key; ++it) {
+        if (RowOf(*it.value()) == row) return it.value();
+    }
+    if (search == Search::ByKey) return records_.cend();
+    // The row's key changed after it was recorded: rare, and only for a row that was selected.
+    return std::find_if(records_.cbegin(), records_.cend(),
+                        [this, row](const Record& record) { return RowOf(record) == row; });
 }
 
 bool CListCtrlExt::HasRecord(int row) const {
-    return std::any_of(records_.begin(), records_.end(), [row](const Record& record) {
-        return record.row.isValid() && record.row.row() == row;
-    });
+    return FindRecord(row, Search::ByKey) != records_.cend();
 }
 
 void CListCtrlExt::OnRowSelected(int row) {
-    records_.push_back({QPersistentModelIndex(model()->index(row, 0)), RowKey(row)});
+    QString key = RowKey(row);
+    QPersistentModelIndex tracked;
+    if (!rowFinder_) {
+        tracked = QPersistentModelIndex(model()->index(row, 0));
+    } else if (key.isEmpty()) {
+        return;  // no key finds this row again
+    }
+    records_.push_back({tracked, std::move(key)});
+    byKey_.insert(records_.back().key, std::prev(records_.cend()));
 }
 
 void CListCtrlExt::OnRowDeselected(int row) {
-    records_.erase(std::remove_if(records_.begin(), records_.end(),
-                                  [row](const Record& record) {
-                                      return !record.row.isValid() || record.row.row() == row;
-                                  }),
-                   records_.end());
+    // A row that lost its selection was selected, so it has a record unless it had no key to
+    // record: the search by row is for a row whose key changed since.
+    const auto record = FindRecord(row, Search::AlsoByRow);
+    if (record == records_.cend()) return;
+    byKey_.remove(record->key, record);
+    records_.erase(record);
 }
 
 void CListCtrlExt::OnSelectionChanged(const QItemSelection& selected,
                                       const QItemSelection& deselected) {
-    for (int row : RowsOf(deselected)) {
-        if (!selectionModel()->rowIntersectsSelection(row, QModelIndex()) && HasRecord(row)) {
-            OnRowDeselected(row);
+    if (batchSelecting_) return;
+    for (const QItemSelectionRange& range : deselected) {
+        for (int row = range.top(); row <= range.bottom(); ++row) {
+            if (!selectionModel()->rowIntersectsSelection(row, QModelIndex())) OnRowDeselected(row);
         }
     }
-    for (int row : RowsOf(selected)) {
-        if (!HasRecord(row)) OnRowSelected(row);
+    // Rows that one change selects (a select-all, a shift-click) are recorded top to bottom,
+    // whatever order the selection model lists its ranges in.
+    std::vector<QItemSelectionRange> ranges(selected.begin(), selected.end());
+    std::sort(ranges.begin(), ranges.end(),
+              [](const QItemSelectionRange& a, const QItemSelectionRange& b) {
+                  return a.top() < b.top();
+              });
+    for (const QItemSelectionRange& range : ranges) {
+        for (int row = range.top(); row <= range.bottom(); ++row) {
+            if (!HasRecord(row)) OnRowSelected(row);
+        }
     }
 }
 
 void CListCtrlExt::OnRowsAboutToBeRemoved(const QModelIndex& parent, int first, int last) {
     if (parent.isValid()) return;
     for (int row = first; row <= last; ++row) {
-        if (HasRecord(row)) OnRowDeselected(row);
+        if (HasRecord(row)) {
+            OnRowDeselected(row);
+        } else if (selectionModel()->rowIntersectsSelection(row, QModelIndex())) {
+            // Selected, but not found under the key it shows now: its key changed after it was
+            // recorded. The record is found by its lost row once the rows are gone.
+            lostRecords_ = true;
+        }
+    }
+}
+
+void CListCtrlExt::DropRecordsOfLostRows() {
+    if (!lostRecords_) return;
+    lostRecords_ = false;
+    for (auto it = records_.cbegin(); it != records_.cend();) {
+        if (RowOf(*it) >= 0) {
+            ++it;
+            continue;
+        }
+        byKey_.remove(it->key, it);
+        it = records_.erase(it);
     }
 }
 
