@@ -1,7 +1,5 @@
 // The main window against a simulated NAS: the first start, the three-NAS limit, removing,
 // closing, placement, and torrents handed over by other starts.
-#include "api/session/nas_session.h"
-
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
@@ -11,6 +9,7 @@
 #include <QTimer>
 #include <memory>
 
+#include "api/session/nas_session.h"
 #include "core/handoff/handoff_item.h"
 #include "core/handoff/share_buffer.h"
 #include "core/text/text_codec.h"

@@ -1,12 +1,11 @@
 // The connection progress window and the double-click binding window.
-#include "api/session/nas_session.h"
-
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
+#include "api/session/nas_session.h"
 #include "core/strings/string_table.h"
 #include "tests/nas_dialogs/dialog_test_support.h"
 #include "ui/nas/dbclick_set_dlg.h"

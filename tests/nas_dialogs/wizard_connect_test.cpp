@@ -1,7 +1,5 @@
 // The add-NAS wizard's test logins: the manual page, the Cloud ID page and trusting a NAS's own
 // certificate, against the simulated NAS.
-#include "api/session/nas_session.h"
-
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,6 +8,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "api/session/nas_session.h"
 #include "core/settings/nas_entry.h"
 #include "core/strings/string_table.h"
 #include "core/text/text_codec.h"

@@ -1,7 +1,5 @@
 // The add-NAS wizard's list of discovered NAS units: rows by the aggregation layout, fed from the
 // kernel's dispatcher thread, sorted by header clicks; the choice and the Next button.
-#include "api/session/nas_session.h"
-
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -11,6 +9,7 @@
 #include <chrono>
 #include <thread>
 
+#include "api/session/nas_session.h"
 #include "discovery/kernel/nas_kernel.h"
 #include "tests/discovery_link/test_records.h"
 #include "tests/nas_dialogs/dialog_test_support.h"

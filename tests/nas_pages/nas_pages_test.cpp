@@ -1,13 +1,12 @@
 // The NAS sheet and its pages against a simulated NAS: tabs, layout, the right-side switch, the
 // first login, going offline and back, reconnecting, and the orderly end of a page.
-#include "api/session/nas_session.h"
-
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
 #include <memory>
 
 #include "api/request/request_monitor.h"
+#include "api/session/nas_session.h"
 #include "sim/nas_simulator.h"
 #include "tests/mainframe/ui_test_support.h"
 #include "ui/app/ornell_app.h"

@@ -10,19 +10,19 @@
 #include "core/handoff/share_buffer.h"
 #include "core/strings/string_table.h"
 #include "ui/app/ornell_app.h"
+#include "ui/toolkit/common_texts.h"
 #include "ui/toolkit/trace.h"
 
 namespace tandrel {
 namespace {
 
-constexpr int kTextProductName = 128;
 // The main frame's size when none is stored.
 constexpr QSize kDefaultSize(928, 551);
 
 }  // namespace
 
 CPlaceholderFrame::CPlaceholderFrame(COrnellApp& app) : app_(app) {
-    setWindowTitle(QString::fromStdU16String(LoadText(kTextProductName)));
+    setWindowTitle(QString::fromStdU16String(LoadText(common_text::kProductName)));
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
     auto* title = new QLabel(QString::fromStdU16String(LoadText(text_id::kAppTitle)), central);

@@ -5,12 +5,12 @@
 
 #include "api/families/task_records.h"
 #include "core/strings/string_table.h"
+#include "ui/toolkit/common_texts.h"
 #include "ui/toolkit/ui_text.h"
 
 namespace tandrel {
 namespace {
 
-constexpr int kTextName = 114;
 constexpr int kTextSize = 115;
 constexpr int kTextDownloaded = 1353;
 constexpr int kTextWanted = 9250;
@@ -81,7 +81,7 @@ QVariant FileListModel::headerData(int section, Qt::Orientation orientation, int
     if (role != Qt::DisplayRole) return {};
     switch (section) {
         case kFileNameColumn:
-            return UiText(kTextName);
+            return UiText(common_text::kName);
         case kFileSizeColumn:
             return UiText(kTextSize);
         case kFileDownloadedColumn:

@@ -27,6 +27,7 @@
 #include "ui/toolkit/image_table.h"
 #include "ui/toolkit/trace.h"
 #include "ui/toolkit/ui_scale.h"
+#include "ui/toolkit/ui_text.h"
 
 namespace tandrel {
 namespace {
@@ -53,10 +54,6 @@ constexpr const char16_t* kSortKeys[kTaskColumnCount] = {
 int ScaleIndex() {
     const COrnellApp* app = COrnellApp::instance();
     return app ? app->uiScale().index : 0;
-}
-
-QString Text(int id) {
-    return QString::fromStdU16String(LoadText(id));
 }
 
 }  // namespace
@@ -137,7 +134,7 @@ void CTorrentOptDlg::BuildToolbar(const ImageTable& images) {
         auto* button = new CBaseButton(toolbar_);
         const ToolInfo& tool = kTools[i];
         button->SetImages(images, tool.normal, tool.hover, tool.pressed, tool.disabled);
-        button->SetToolTipText(Text(tool.tipId));
+        button->SetToolTipText(UiText(tool.tipId));
         button->setFixedSize(buttonSize);
         buttons_[static_cast<size_t>(i)] = button;
         row->addWidget(button, 0, Qt::AlignVCenter);
@@ -300,7 +297,7 @@ void CTorrentOptDlg::AnnounceFinished(const std::vector<FinishedTask>& finished)
     } else {
         text = LoadText(downloads_text::kTasksFinished, finished.size());
     }
-    notifier_->Notify(Text(downloads_text::kDownloadComplete), QString::fromStdU16String(text));
+    notifier_->Notify(UiText(downloads_text::kDownloadComplete), QString::fromStdU16String(text));
 }
 
 void CTorrentOptDlg::SetTotals(const QString& download, const QString& upload) {

@@ -1,10 +1,9 @@
 // The Downloads panel's operations on the selected tasks, from the toolbar and the context menu.
+#include <QMenu>
+
 #include "api/bodies/task_bodies.h"
 #include "api/families/pref_records.h"
 #include "api/session/nas_session.h"
-
-#include <QMenu>
-
 #include "ui/app/ornell_app.h"
 #include "ui/downloads/downloads_texts.h"
 #include "ui/downloads/remove_task_dlg.h"

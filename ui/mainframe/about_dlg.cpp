@@ -8,13 +8,12 @@
 
 #include "core/strings/string_table.h"
 #include "ui/app/updater_launch.h"
+#include "ui/toolkit/common_texts.h"
 #include "ui/toolkit/image_table.h"
 
 namespace tandrel {
 namespace {
 
-constexpr int kTextAbout = 101;
-constexpr int kTextOk = 189;
 constexpr int kTextVersion = 9100;
 constexpr int kIconSide = 48;
 
@@ -30,13 +29,13 @@ QString WithoutMnemonic(const QString& text) {
 }
 
 CAboutDlg::CAboutDlg(QWidget* parent) : CBaseDlg(parent) {
-    setWindowTitle(WithoutMnemonic(QString::fromStdU16String(LoadText(kTextAbout))));
+    setWindowTitle(WithoutMnemonic(QString::fromStdU16String(LoadText(common_text::kAbout))));
     auto* icon = new QLabel(this);
     icon->setPixmap(QIcon(AppIconResource()).pixmap(kIconSide, kIconSide));
     version_ =
         new QLabel(QString::fromStdU16String(LoadText(kTextVersion, FileVersionText())), this);
     version_->setObjectName(QStringLiteral("versionText"));
-    auto* ok = new QPushButton(QString::fromStdU16String(LoadText(kTextOk)), this);
+    auto* ok = new QPushButton(QString::fromStdU16String(LoadText(common_text::kOk)), this);
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     SetOkButton(ok);

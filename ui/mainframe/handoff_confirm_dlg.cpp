@@ -7,12 +7,12 @@
 #include <QVBoxLayout>
 
 #include "core/strings/string_table.h"
+#include "ui/toolkit/common_texts.h"
 #include "ui/toolkit/ui_text.h"
 
 namespace tandrel {
 namespace {
 
-constexpr int kTextCancel = 190;
 constexpr int kTextTitle = 9102;
 constexpr int kTextQuestion = 9103;
 constexpr int kTextTorrent = 9104;
@@ -47,7 +47,7 @@ CHandOffConfirmDlg::CHandOffConfirmDlg(const QString& torrentName, const QString
     form->addRow(UiText(kTextFolder), folder_);
 
     add_ = new QPushButton(UiText(kTextAdd), this);
-    cancel_ = new QPushButton(UiText(kTextCancel), this);
+    cancel_ = new QPushButton(UiText(common_text::kCancel), this);
     // Enter must not add by accident: the safe answer is the default.
     cancel_->setDefault(true);
     connect(add_, &QPushButton::clicked, this, &QDialog::accept);

@@ -14,6 +14,7 @@
 #include "ui/app/ornell_app.h"
 #include "ui/mainframe/about_dlg.h"
 #include "ui/nas/nas_sheet.h"
+#include "ui/toolkit/common_texts.h"
 #include "ui/toolkit/image_table.h"
 #include "ui/toolkit/trace.h"
 #include "ui/toolkit/ui_text.h"
@@ -21,8 +22,6 @@
 namespace tandrel {
 namespace {
 
-constexpr int kTextAbout = 101;
-constexpr int kTextProductName = 128;
 constexpr int kTextClose = 186;
 constexpr int kTextAddNas = 216;
 constexpr int kTextRemoveNas = 217;
@@ -46,7 +45,7 @@ CMainFrame::CMainFrame(COrnellApp& app, MainFrameHooks hooks)
     : app_(app),
       hooks_(std::move(hooks)),
       kernel_(std::make_unique<CNasKernel>(KernelLinkSettings())) {
-    setWindowTitle(UiText(kTextProductName));
+    setWindowTitle(UiText(common_text::kProductName));
     setWindowIcon(QIcon(AppIconResource()));
     BuildMenus();
     kernel_->Initialize();
@@ -87,7 +86,7 @@ void CMainFrame::BuildMenus() {
     // Linux windows have no system menu: the update check and the about box go to Help.
     helpMenu_ = menuBar()->addMenu(UiText(kTextHelp));
     checkUpdates_ = helpMenu_->addAction(UiText(kTextCheckUpdates));
-    about_ = helpMenu_->addAction(UiText(kTextAbout));
+    about_ = helpMenu_->addAction(UiText(common_text::kAbout));
 
     // WM_ADD_NAS is posted: the menu closes before the wizard opens.
     connect(addNas_, &QAction::triggered, this,

@@ -1,5 +1,3 @@
-#include "api/session/nas_session.h"
-
 #include "ui/mainframe/main_view.h"
 
 #include <QDialog>
@@ -12,6 +10,7 @@
 #include "api/bodies/add_bodies.h"
 #include "api/families/pref_records.h"
 #include "api/families/task_records.h"
+#include "api/session/nas_session.h"
 #include "core/handoff/handoff_item.h"
 #include "core/handoff/handoff_watcher.h"
 #include "core/handoff/share_buffer.h"

@@ -8,12 +8,12 @@
 #include <QVBoxLayout>
 
 #include "core/strings/string_table.h"
+#include "ui/toolkit/common_texts.h"
 #include "ui/toolkit/ui_text.h"
 
 namespace tandrel {
 namespace {
 
-constexpr int kTextCancel = 190;
 constexpr int kTextTrust = 9153;
 constexpr int kTextNasHost = 9154;
 
@@ -45,7 +45,7 @@ CCertTrustDlg::CCertTrustDlg(const PeerCertificate& certificate, const QString& 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     trust_ = new QPushButton(UiText(kTextTrust), this);
-    cancel_ = new QPushButton(UiText(kTextCancel), this);
+    cancel_ = new QPushButton(UiText(common_text::kCancel), this);
     // Enter must not trust a certificate by accident.
     cancel_->setDefault(true);
     trust_->setAutoDefault(false);

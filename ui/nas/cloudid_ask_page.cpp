@@ -1,5 +1,3 @@
-#include "api/session/saved_connection.h"
-
 #include "ui/nas/cloudid_ask_page.h"
 
 #include <QFormLayout>
@@ -7,18 +5,17 @@
 #include <QRegularExpression>
 #include <QVBoxLayout>
 
+#include "api/session/saved_connection.h"
 #include "core/strings/string_table.h"
 #include "ui/app/ornell_app.h"
 #include "ui/nas/trusted_trial.h"
+#include "ui/toolkit/common_texts.h"
 #include "ui/toolkit/ui_text.h"
 
 namespace tandrel {
 namespace {
 
 constexpr int kTextCloudId = 196;
-constexpr int kTextAccount = 1335;
-constexpr int kTextPassword = 1336;
-constexpr int kTextFinish = 9152;
 constexpr int kTextBadCloudId = 9155;
 const QString kFirstHttpPort = QStringLiteral("8000");
 const QString kFirstHttpsPort = QStringLiteral("8001");
@@ -41,8 +38,8 @@ CCloudidAskPage::CCloudidAskPage(QWidget* parent) : CBasePropPage(parent) {
     password_ = new QLineEdit(this);
     password_->setEchoMode(QLineEdit::Password);
     form->addRow(UiText(kTextCloudId), cloudId_);
-    form->addRow(UiText(kTextAccount), account_);
-    form->addRow(UiText(kTextPassword), password_);
+    form->addRow(UiText(common_text::kAccount), account_);
+    form->addRow(UiText(common_text::kPassword), password_);
     layout->addLayout(form);
     layout->addStretch(1);
     for (QLineEdit* field : {cloudId_, account_, password_})
@@ -66,7 +63,7 @@ QString CCloudidAskPage::CloudHost(const QString& name, const QString& domain) {
 void CCloudidAskPage::UpdateFinish() {
     const bool filled =
         !cloudId_->text().isEmpty() && !account_->text().isEmpty() && !password_->text().isEmpty();
-    SetWizardButtons(kBack | (filled ? kFinish : kDisabledFinish), UiText(kTextFinish));
+    SetWizardButtons(kBack | (filled ? kFinish : kDisabledFinish), UiText(common_text::kFinish));
 }
 
 void CCloudidAskPage::OnPageActivated() {

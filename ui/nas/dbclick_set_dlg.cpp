@@ -7,14 +7,13 @@
 #include <QVBoxLayout>
 
 #include "core/strings/string_table.h"
+#include "ui/toolkit/common_texts.h"
 #include "ui/toolkit/ui_text.h"
 
 namespace tandrel {
 namespace {
 
 constexpr int kTextTitle = 113;
-constexpr int kTextOk = 189;
-constexpr int kTextCancel = 190;
 constexpr int kTextApply = 299;
 constexpr int kTextExplanation = 300;
 constexpr int kTextBindingLabel = 301;
@@ -50,8 +49,8 @@ CDBClickSetDlg::CDBClickSetDlg(const QString& binding, const QStringList& hosts,
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    ok_ = new QPushButton(UiText(kTextOk), this);
-    cancel_ = new QPushButton(UiText(kTextCancel), this);
+    ok_ = new QPushButton(UiText(common_text::kOk), this);
+    cancel_ = new QPushButton(UiText(common_text::kCancel), this);
     apply_ = new QPushButton(UiText(kTextApply), this);
     ok_->setDefault(true);
     apply_->setEnabled(false);

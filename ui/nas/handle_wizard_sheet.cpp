@@ -1,10 +1,9 @@
-#include "api/session/nas_session.h"
-
 #include "ui/nas/handle_wizard_sheet.h"
 
 #include <QDialog>
 #include <QPushButton>
 
+#include "api/session/nas_session.h"
 #include "core/strings/string_table.h"
 #include "ui/app/ornell_app.h"
 #include "ui/nas/cloudid_ask_page.h"

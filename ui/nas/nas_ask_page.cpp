@@ -10,6 +10,7 @@
 
 #include "core/strings/string_table.h"
 #include "ui/nas/nas_event_relay.h"
+#include "ui/toolkit/common_texts.h"
 #include "ui/toolkit/list_ctrl_ext.h"
 #include "ui/toolkit/ui_text.h"
 
@@ -19,7 +20,6 @@ namespace {
 constexpr int kTextScan = 178;
 constexpr int kTextManual = 179;
 constexpr int kTextCloudId = 193;
-constexpr int kTextName = 114;
 constexpr int kTextAddress = 180;
 constexpr int kTextModel = 181;
 constexpr int kAddressWidth = 150;
@@ -70,7 +70,7 @@ CNasAskPage::CNasAskPage(CNasKernel* kernel, QWidget* parent)
     list_->verticalHeader()->hide();
     list_->setShowGrid(false);
     list_->standardModel()->setHorizontalHeaderLabels(
-        {UiText(kTextName), UiText(kTextAddress), UiText(kTextModel)});
+        {UiText(common_text::kName), UiText(kTextAddress), UiText(kTextModel)});
     list_->setColumnWidth(kColumnAddress, kAddressWidth);
     list_->setColumnWidth(kColumnModel, kModelWidth);
     list_->horizontalHeader()->setSectionsClickable(true);

@@ -1,10 +1,9 @@
-#include "api/session/nas_session.h"
-
 #include "ui/nas/nas_page.h"
 
 #include <QResizeEvent>
 #include <QTimer>
 
+#include "api/session/nas_session.h"
 #include "api/session/saved_connection.h"
 #include "ui/details/info_dlg.h"
 #include "ui/downloads/dl_display_sel_dlg.h"

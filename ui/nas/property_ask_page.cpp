@@ -1,5 +1,3 @@
-#include "api/session/saved_connection.h"
-
 #include "ui/nas/property_ask_page.h"
 
 #include <QComboBox>
@@ -8,8 +6,10 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include "api/session/saved_connection.h"
 #include "core/strings/string_table.h"
 #include "ui/nas/trusted_trial.h"
+#include "ui/toolkit/common_texts.h"
 #include "ui/toolkit/ui_text.h"
 
 namespace tandrel {
@@ -17,11 +17,8 @@ namespace {
 
 constexpr int kTextTitle = 182;
 constexpr int kTextHost = 183;
-constexpr int kTextAccount = 1335;
-constexpr int kTextPassword = 1336;
 constexpr int kTextType = 195;
 constexpr int kTextPort = 1392;
-constexpr int kTextFinish = 9152;
 constexpr int kHttpsIndex = 1;
 
 }  // namespace
@@ -39,14 +36,14 @@ CPropertyAskPage::CPropertyAskPage(QWidget* parent) : CBasePropPage(parent) {
     type_->setCurrentIndex(0);
     port_ = new QLineEdit(this);
     form->addRow(UiText(kTextHost), host_);
-    form->addRow(UiText(kTextAccount), account_);
-    form->addRow(UiText(kTextPassword), password_);
+    form->addRow(UiText(common_text::kAccount), account_);
+    form->addRow(UiText(common_text::kPassword), password_);
     form->addRow(UiText(kTextType), type_);
     form->addRow(UiText(kTextPort), port_);
     layout->addLayout(form);
     layout->addStretch(1);
     // Back and Finish are always available here.
-    SetWizardButtons(kBack | kFinish, UiText(kTextFinish));
+    SetWizardButtons(kBack | kFinish, UiText(common_text::kFinish));
 }
 
 void CPropertyAskPage::SetHost(const QString& host) {
@@ -58,7 +55,7 @@ void CPropertyAskPage::SetPort(const QString& port) {
 }
 
 void CPropertyAskPage::OnPageActivated() {
-    SetWizardButtons(kBack | kFinish, UiText(kTextFinish));
+    SetWizardButtons(kBack | kFinish, UiText(common_text::kFinish));
 }
 
 bool CPropertyAskPage::OnWizardFinish() {

@@ -1,7 +1,6 @@
-#include "api/session/nas_session.h"
-
 #include "ui/nas/trusted_trial.h"
 
+#include "api/session/nas_session.h"
 #include "ui/nas/cert_trust_dlg.h"
 
 namespace tandrel {

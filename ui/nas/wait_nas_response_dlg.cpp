@@ -1,5 +1,3 @@
-#include "api/session/nas_session.h"
-
 #include "ui/nas/wait_nas_response_dlg.h"
 
 #include <QCloseEvent>
@@ -7,6 +5,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "api/session/nas_session.h"
 #include "core/strings/string_table.h"
 
 namespace tandrel {

@@ -5,13 +5,13 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "ui/toolkit/common_texts.h"
 #include "ui/toolkit/ui_text.h"
 
 namespace tandrel {
 namespace {
 
 constexpr int kTextWaitingForNas = 9030;
-constexpr int kTextCancel = 190;
 
 }  // namespace
 
@@ -28,7 +28,7 @@ CRequestWaitWindow::CRequestWaitWindow(const QString& host, std::function<void()
     layout->addWidget(text);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    cancel_ = new QPushButton(UiText(kTextCancel), this);
+    cancel_ = new QPushButton(UiText(common_text::kCancel), this);
     cancel_->setDefault(true);
     buttons->addWidget(cancel_);
     layout->addLayout(buttons);

@@ -10,15 +10,11 @@
 
 #include "core/strings/string_table.h"
 #include "ui/toolkit/base_prop_page.h"
+#include "ui/toolkit/common_texts.h"
 #include "ui/toolkit/ui_text.h"
 
 namespace tandrel {
-namespace {
-
-constexpr int kTextOk = 189;
-constexpr int kTextCancel = 190;
-
-}  // namespace
+namespace {}  // namespace
 
 CBasePropSheet::CBasePropSheet(Mode mode, QWidget* parent) : QWidget(parent), mode_(mode) {
     auto* layout = new QVBoxLayout(this);
@@ -120,14 +116,14 @@ int CBasePropSheet::RunModal(int pointSize, const QString& face, QWidget* owner)
     layout->addWidget(this);
     auto* buttons = new QDialogButtonBox(&dialog);
     if (mode_ == Mode::kTabs) {
-        buttons->addButton(UiText(kTextOk), QDialogButtonBox::AcceptRole);
-        buttons->addButton(UiText(kTextCancel), QDialogButtonBox::RejectRole);
+        buttons->addButton(UiText(common_text::kOk), QDialogButtonBox::AcceptRole);
+        buttons->addButton(UiText(common_text::kCancel), QDialogButtonBox::RejectRole);
         connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     } else {
         back_ = buttons->addButton(QStringLiteral("< &Back"), QDialogButtonBox::ActionRole);
         next_ = buttons->addButton(QStringLiteral("&Next >"), QDialogButtonBox::ActionRole);
         finish_ = buttons->addButton(QStringLiteral("&Finish"), QDialogButtonBox::ActionRole);
-        buttons->addButton(UiText(kTextCancel), QDialogButtonBox::RejectRole);
+        buttons->addButton(UiText(common_text::kCancel), QDialogButtonBox::RejectRole);
         connect(back_, &QPushButton::clicked, this, &CBasePropSheet::GoBack);
         connect(next_, &QPushButton::clicked, this, &CBasePropSheet::GoNext);
         connect(finish_, &QPushButton::clicked, this, &CBasePropSheet::Finish);
