@@ -109,6 +109,16 @@ int PerformCancellable(CURL* h, TransferCancel& cancel) {
     return result;
 }
 
+// Whether the transfer got past connecting and began to send its request. libcurl stamps the
+// pre-transfer time just before it sends; the issued request size counts what went out.
+bool RequestStarted(CURL* h) {
+    curl_off_t preTransfer = 0;
+    long requestBytes = 0;
+    curl_easy_getinfo(h, CURLINFO_PRETRANSFER_TIME_T, &preTransfer);
+    curl_easy_getinfo(h, CURLINFO_REQUEST_SIZE, &requestBytes);
+    return preTransfer > 0 || requestBytes > 0;
+}
+
 bool FileReadable(const std::string& path) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return false;
@@ -123,9 +133,12 @@ bool IsUnreachableResult(int r) {
            r == CURLE_COULDNT_CONNECT || r == CURLE_OPERATION_TIMEDOUT;
 }
 
-int RetryWhileUnreachable(const std::function<int()>& attempt) {
+int RetryWhileUnreachable(const std::function<int()>& attempt,
+                          const std::function<bool()>& mayRepeat) {
     int result = attempt();
-    for (int n = 1; n < HttpTransfer::kMaxAttempts && IsUnreachableResult(result); ++n) {
+    for (int n = 1; n < HttpTransfer::kMaxAttempts && IsUnreachableResult(result) &&
+                    (!mayRepeat || mayRepeat());
+         ++n) {
         result = attempt();
     }
     return result;
@@ -159,17 +172,19 @@ int HttpTransfer::PostFile(const std::string& filePath, const std::string& partN
 }
 
 int HttpTransfer::GetWithRetry() {
-    return RetryWhileUnreachable([this] { return Get(); });
+    return RetryWhileUnreachable([this] { return Get(); }, [this] { return !requestStarted; });
 }
 
 int HttpTransfer::PostWithRetry(std::string_view body) {
-    return RetryWhileUnreachable([this, body] { return PostForm(body); });
+    return RetryWhileUnreachable([this, body] { return PostForm(body); },
+                                 [this] { return !requestStarted; });
 }
 
 int HttpTransfer::Perform(Method method, std::string_view body, const FilePart* file) {
     EnsureHttpLibrary();
     ResetReply();
     peerCertificate_ = PeerCertificate{};
+    requestStarted = false;
     if (options_.cancel && options_.cancel->cancelled()) {
         transferResult = kCancelledResult;
         return transferResult;
@@ -242,6 +257,7 @@ int HttpTransfer::Perform(Method method, std::string_view body, const FilePart* 
 
     transferResult =
         options_.cancel ? PerformCancellable(h, *options_.cancel) : curl_easy_perform(h);
+    requestStarted = RequestStarted(h);
     const bool cancelled = options_.cancel && options_.cancel->cancelled();
     if (transferResult == CURLE_ABORTED_BY_CALLBACK && stall.stalled && !cancelled) {
         transferResult = CURLE_OPERATION_TIMEDOUT;

@@ -49,8 +49,10 @@ struct PeerCertificate {
 bool IsUnreachableResult(int transferResult);
 
 // Runs `attempt` until it gives a result other than an unreachable one, 4 attempts at most,
-// back to back; returns the last result.
-int RetryWhileUnreachable(const std::function<int()>& attempt);
+// back to back, and only while `mayRepeat` (when given) says nothing of the request can have
+// reached the NAS; returns the last result.
+int RetryWhileUnreachable(const std::function<int()>& attempt,
+                          const std::function<bool()>& mayRepeat = {});
 
 // True when the URL is longer than 6 characters and starts with exactly "https".
 bool IsHttpsUrl(std::string_view url);
@@ -86,6 +88,9 @@ class HttpTransfer {
     Json::Value replyJson;
     bool replyParsed = false;
     int attempts = 0;  // transfers performed by this object, for diagnostics and tests
+    // The last transfer got as far as sending its request (some of it may have reached the NAS):
+    // it must not be sent again.
+    bool requestStarted = false;
 
     const PeerCertificate& peerCertificate() const { return peerCertificate_; }
     const TransferOptions& options() const { return options_; }

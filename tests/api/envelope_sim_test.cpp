@@ -76,8 +76,8 @@ TEST_F(BundleSimTest, PreferenceBundleStopsWhenTheNasDoesNotAnswer) {
     sim_->SetReplyDelay(std::chrono::milliseconds(2500));
     session.RunRequest(K::PrefBundle, nullptr, false);
     sim_->SetReplyDelay(std::chrono::milliseconds(0));
-    // Four attempts of the first act, none of the others.
-    EXPECT_EQ(Acts(), std::vector<std::string>(4, "get-pref"));
+    // The first act went out once; it is not sent again, and nothing follows it.
+    EXPECT_EQ(Acts(), std::vector<std::string>{"get-pref"});
     EXPECT_EQ(session.status(), S::Unreachable);
 }
 
