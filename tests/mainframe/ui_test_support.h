@@ -74,7 +74,8 @@ class SimNas {
     SimNas();
     ~SimNas();
     // `tasks`: that many generated tasks, all downloading, so every poll changes the list.
-    bool Start(std::string* error, std::size_t tasks = 0);
+    // `sampleData`: the demo's folders, tasks and feeds.
+    bool Start(std::string* error, std::size_t tasks = 0, bool sampleData = false);
     sim::NasSimulator& sim() { return *sim_; }
     // The saved entry for this NAS under `host` (127.0.0.1 or localhost both reach it).
     NasEntry Entry(const std::u16string& host = u"127.0.0.1") const;

@@ -1,0 +1,94 @@
+#include "ui/adding/select_folder_dlg.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "ui/adding/create_folder_dlg.h"
+#include "ui/adding/tree_file_explorer.h"
+#include "ui/toolkit/common_texts.h"
+#include "ui/toolkit/ui_scale.h"
+#include "ui/toolkit/ui_text.h"
+
+namespace tandrel {
+namespace {
+
+constexpr int kTextTitle = 125;
+constexpr int kTextCreate = 194;
+// The chooser's size in dialog units.
+constexpr int kWidthDlu = 316;
+constexpr int kHeightDlu = 183;
+
+const QString kSeparator = QStringLiteral("/");
+
+}  // namespace
+
+CSelectFolderDlg::CSelectFolderDlg(NasSession& session, QWidget* parent)
+    : CBaseDlg(parent), session_(session) {
+    setWindowTitle(UiText(kTextTitle));
+    auto* layout = new QVBoxLayout(this);
+    auto* top = new QHBoxLayout;
+    create_ = new QPushButton(UiText(kTextCreate), this);
+    top->addWidget(create_);
+    top->addStretch();
+    layout->addLayout(top);
+    tree_ = new CTreeFileExplorer(this);
+    tree_->SetSession(&session_);
+    layout->addWidget(tree_, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    ok_ = new QPushButton(UiText(common_text::kOk), this);
+    auto* cancel = new QPushButton(UiText(common_text::kCancel), this);
+    ok_->setDefault(true);
+    buttons->addWidget(ok_);
+    buttons->addWidget(cancel);
+    layout->addLayout(buttons);
+    SetOkButton(ok_);
+    SetCancelButton(cancel);
+    resize(DluToPixelsX(font(), kWidthDlu), DluToPixelsY(font(), kHeightDlu));
+
+    connect(create_, &QPushButton::clicked, this, &CSelectFolderDlg::CreateFolder);
+    connect(ok_, &QPushButton::clicked, this, &CSelectFolderDlg::accept);
+    connect(cancel, &QPushButton::clicked, this, &CSelectFolderDlg::reject);
+    connect(tree_, &QTreeWidget::itemSelectionChanged, this, &CSelectFolderDlg::OnSelectionChanged);
+}
+
+void CSelectFolderDlg::Load() {
+    if (loaded_) return;
+    loaded_ = true;
+    tree_->LoadShareFolders();
+}
+
+int CSelectFolderDlg::exec() {
+    Load();
+    return CBaseDlg::exec();
+}
+
+void CSelectFolderDlg::OnSelectionChanged() {
+    const QList<QTreeWidgetItem*> selected = tree_->selectedItems();
+    const QTreeWidgetItem* item = selected.isEmpty() ? nullptr : selected.first();
+    const bool any = !CBaseTreeCtrl::ItemPath(item, kSeparator, false).isEmpty();
+    ok_->setEnabled(any);
+    create_->setEnabled(any);
+}
+
+void CSelectFolderDlg::CreateFolder() {
+    const QString parentPath = CBaseTreeCtrl::ItemPath(tree_->CurrentItem(), kSeparator, true);
+    CCreateFolderDlg ask(session_, parentPath, this);
+    if (ask.exec() != QDialog::Accepted) return;
+    tree_->AddChildFolder(ask.name());
+}
+
+void CSelectFolderDlg::accept() {
+    resultPath_ = CBaseTreeCtrl::ItemPath(tree_->CurrentItem(), kSeparator, true);
+    CBaseDlg::accept();
+}
+
+bool ChooseNasFolder(NasSession& session, QWidget* owner, QString* path) {
+    CSelectFolderDlg chooser(session, owner);
+    if (chooser.exec() != QDialog::Accepted) return false;
+    if (path) *path = chooser.resultPath();
+    return true;
+}
+
+}  // namespace tandrel
