@@ -12,10 +12,13 @@
 #include <cstdio>
 
 #include "sim/nas_simulator.h"
+#include "ui/adding/select_folder_dlg.h"
+#include "ui/adding/tree_file_explorer.h"
 #include "ui/app/ornell_app.h"
 #include "ui/downloads/t_list_ctrl.h"
 #include "ui/downloads/torrent_opt_dlg.h"
 #include "ui/nas/handle_wizard_sheet.h"
+#include "ui/nas/nas_page.h"
 #include "ui/session/request_wait_window.h"
 #include "ui/session/ui_request_waiter.h"
 
@@ -156,6 +159,9 @@ void ShotDirector::TickPages() {
             if (scene_.goOffline) {
                 nas_.front()->SetAcceptingConnections(false);
                 step_ = Step::kOffline;
+            } else if (scene_.folderChooser) {
+                OpenChooser(window);
+                step_ = Step::kChooser;
             } else if (scene_.slowStart) {
                 SelectDownloadingTorrent(window);
                 nas_.front()->SetFailure("torrent-start", sim::FailMode::Silent);
@@ -185,6 +191,12 @@ void ShotDirector::TickPages() {
             step_ = Step::kWaitEnding;
             return;
         }
+        case Step::kChooser:
+            if (!chooser_ || stepClock_.elapsed() < 800) return;
+            Save(chooser_, scene_.name);
+            chooser_->close();
+            Finish(0);
+            return;
         case Step::kWaitEnding:
             if (UiRequestWaiter::ForApplication().waiting()) return;
             Finish(0);
@@ -211,6 +223,27 @@ bool ShotDirector::Save(QWidget* widget, const QString& name) {
     std::fflush(stdout);
     shotsWritten_ += saved ? 1 : 0;
     return saved;
+}
+
+void ShotDirector::OpenChooser(QWidget* window) {
+    auto* page = window->findChild<CNasPage*>();
+    if (!page) return;
+    auto* chooser = new CSelectFolderDlg(page->session(), window);
+    chooser->setAttribute(Qt::WA_DeleteOnClose);
+    chooser_ = chooser;
+    chooser->show();
+    chooser->Load();
+    CTreeFileExplorer* tree = chooser->tree();
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* share = tree->topLevelItem(i);
+        if (share->text(0) != QLatin1String("Download")) continue;
+        tree->LoadChildren(share);
+        share->setExpanded(true);
+        if (share->childCount() > 0) {
+            tree->SetCurrentItem(share->child(0));
+            tree->setCurrentItem(share->child(0));
+        }
+    }
 }
 
 bool ShotDirector::SaveWithWaitWindow(QWidget* window, QWidget* wait, const QString& name) {

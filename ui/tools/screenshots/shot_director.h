@@ -3,6 +3,7 @@
 
 #include <QElapsedTimer>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QTimer>
 #include <memory>
@@ -35,6 +36,7 @@ class ShotDirector : public QObject {
         kDetails,
         kOffline,
         kWaiting,
+        kChooser,
         kWaitEnding,
         kDone
     };
@@ -44,6 +46,7 @@ class ShotDirector : public QObject {
     void TickPages();
     bool Save(QWidget* widget, const QString& name);
     bool SaveWithWaitWindow(QWidget* window, QWidget* wait, const QString& name);
+    void OpenChooser(QWidget* window);
     void Finish(int code);
 
     COrnellApp& app_;
@@ -55,6 +58,7 @@ class ShotDirector : public QObject {
     QElapsedTimer stepClock_;
     Step step_ = Step::kStart;
     int shotsWritten_ = 0;
+    QPointer<QWidget> chooser_;
 };
 
 }  // namespace shots

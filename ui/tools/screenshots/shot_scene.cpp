@@ -37,6 +37,13 @@ const std::vector<Scene>& AllScenes() {
         slow.slowStart = true;
         list.push_back(slow);
 
+        Scene folders;
+        folders.name = QStringLiteral("folder-chooser");
+        folders.caption = QStringLiteral("the NAS folder chooser, a share opened");
+        folders.nas = {SceneNas{}};
+        folders.folderChooser = true;
+        list.push_back(folders);
+
         Scene many;
         many.name = QStringLiteral("many-tasks");
         many.caption = QStringLiteral("a NAS with a few hundred tasks");

@@ -13,13 +13,14 @@ struct SceneNas {
 };
 
 struct Scene {
-    QString name;               // also the file name, without ".png"
-    QString caption;            // one line for the README's list
-    std::vector<SceneNas> nas;  // saved and connected at start, in slot order
-    bool goOffline = false;     // the first NAS stops answering once its list is shown
-    int rowsWanted = 1;         // the first page's list must show this many rows
-    bool wizard = false;        // picture the add-NAS wizard's pages (no NAS saved)
-    bool slowStart = false;     // the first NAS stays silent on Start: the waiting window shows
+    QString name;                // also the file name, without ".png"
+    QString caption;             // one line for the README's list
+    std::vector<SceneNas> nas;   // saved and connected at start, in slot order
+    bool goOffline = false;      // the first NAS stops answering once its list is shown
+    int rowsWanted = 1;          // the first page's list must show this many rows
+    bool wizard = false;         // picture the add-NAS wizard's pages (no NAS saved)
+    bool slowStart = false;      // the first NAS stays silent on Start: the waiting window shows
+    bool folderChooser = false;  // picture the NAS folder chooser over the first page
 };
 
 // Every scene the tool renders, in the README's order.
