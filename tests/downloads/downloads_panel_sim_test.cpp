@@ -1,9 +1,11 @@
 // The Downloads panel against the simulated NAS: what it sends for sorting, searching and the
 // task operations, the refresh cycle, and the category counts of a real list.
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -18,6 +20,7 @@
 #include "core/text/text_codec.h"
 #include "sim/nas_simulator.h"
 #include "tests/downloads/downloads_test_support.h"
+#include "ui/adding/link_ask_dlg.h"
 #include "ui/app/ornell_app.h"
 #include "ui/details/info_dlg.h"
 #include "ui/downloads/edit_btn_dlg.h"
@@ -314,18 +317,41 @@ class DownloadsPanelSimTest : public QObject {
         QCOMPARE(session_->records().listStage().value(), RefreshStage::Idle);
     }
 
-    void preferencesAndAddSayTheyAreNotThereYet() {
+    void addOpensTheDialogOnTheDefaultFolderAndRefreshesAfterLinks() {
+        QString folderShown;
+        // The preferences are read first (a wait of its own): look until the dialog is there.
+        QTimer driver;
+        driver.setInterval(20);
+        connect(&driver, &QTimer::timeout, this, [&] {
+            auto* dialog = qobject_cast<CLinkAskDlg*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            driver.stop();
+            folderShown = dialog->saveFolder();
+            dialog->SetMode(CLinkAskDlg::kUrls);
+            dialog->SetLinkType(LinkType::HttpFtp);
+            dialog->urlListEdit()->setPlainText(QStringLiteral("http://h.example/f.iso"));
+            dialog->okButton()->click();
+        });
+        driver.start();
+        panel_->AddTask();
+        QVERIFY(!folderShown.isEmpty());
+        std::vector<std::string> acts;
+        for (const Sent& sent : SentSinceStart())
+            acts.push_back(sent.act);
+        QCOMPARE(acts, (std::vector<std::string>{"get-pref", "download-add", "torrent-list"}));
+        QVERIFY(testing::RecordingMessages::shown.empty());
+    }
+
+    void preferencesAndEditSayTheyAreNotThereYet() {
         panel_->OpenPreferences();
         QCOMPARE(testing::RecordingMessages::shown, std::vector<int>{9202});
         for (const char* act : {"get-pref", "torrent-scheduler-get", "torrent-search-site-list"})
             sim_->SetFailure(act, sim::FailMode::Fail);
         panel_->OpenPreferences();
         QCOMPARE(testing::RecordingMessages::shown, (std::vector<int>{9202, 283}));
-        panel_->AddTask();
-        QCOMPARE(testing::RecordingMessages::shown.back(), 9201);
         Select({"HF1"});
         panel_->EditTasks();
-        QCOMPARE(testing::RecordingMessages::shown.size(), size_t{3});
+        QCOMPARE(testing::RecordingMessages::shown.size(), size_t{2});
         Select({"HF1", "4"});
         panel_->EditTasks();
         QCOMPARE(testing::RecordingMessages::shown.back(), 9203);

@@ -4,6 +4,7 @@
 #include "api/bodies/task_bodies.h"
 #include "api/families/pref_records.h"
 #include "api/session/nas_session.h"
+#include "ui/adding/link_ask_dlg.h"
 #include "ui/app/ornell_app.h"
 #include "ui/downloads/downloads_texts.h"
 #include "ui/downloads/remove_task_dlg.h"
@@ -94,7 +95,18 @@ void CTorrentOptDlg::EditTasks() {
 }
 
 void CTorrentOptDlg::AddTask() {
-    Show(downloads_text::kAddNotAvailable, AppMessage::Icon::kInformation, this);
+    // The NAS's default download folder starts the dialog; it opens without it too.
+    PreferencesRecord prefs;
+    session_.RunRequest(RequestKind::GetPref, &prefs, true);
+    CLinkAskDlg dialog(session_, QString::fromStdU16String(prefs.prefs.defaultFolder), this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    if (!dialog.handOver()) {
+        AfterOperation(true, 0);
+        return;
+    }
+    if (!dialog.items().isEmpty()) {
+        Show(downloads_text::kTorrentsNotAvailable, AppMessage::Icon::kInformation, this);
+    }
 }
 
 void CTorrentOptDlg::OpenPreferences() {
