@@ -188,6 +188,28 @@ TEST_F(PipeServerTest, TheLaterOfTwoRegistrationsWithOneIdGetsTheNotices) {
     EXPECT_FALSE(first.Read(300ms)) << "the replaced connection hears nothing";
 }
 
+TEST_F(PipeServerTest, AClientThatRegistersAgainOnANewConnectionStillLetsTheServiceEnd) {
+    settings_.housekeeping = 300ms;
+    Start();
+    auto first = std::make_unique<RawClient>(settings_.runtimeDir);
+    ASSERT_TRUE(first->Handshake());
+    ASSERT_TRUE(first->Send(Register(u"first")));
+    ASSERT_TRUE(WaitRegistered(getpid(), true));
+    first->EndRequests();
+    // The service closed its end: that connection's thread is over while it is still mapped.
+    ASSERT_TRUE(first->ReadConnectionClosed());
+
+    auto second = std::make_unique<RawClient>(settings_.runtimeDir);
+    ASSERT_TRUE(second->Handshake());
+    ASSERT_TRUE(second->Send(Register(u"second")));
+    EXPECT_TRUE(first->WaitClosed()) << "the replaced connection is closed";
+    ASSERT_TRUE(second->Send(RawClient::Message(REQ_SEARCH)));
+    ASSERT_TRUE(second->ReadUntil(NOTICE_SEARCH_DONE, 0)) << "the new connection is served";
+    first.reset();
+    second.reset();
+    EXPECT_TRUE(runner_->WaitEnded(10s)) << "no client is left";
+}
+
 TEST_F(PipeServerTest, ASecondServiceEndsAtOnceWithoutTouchingTheRegistry) {
     Start();
     {
