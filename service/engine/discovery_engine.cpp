@@ -81,6 +81,8 @@ void DiscoveryEngine::BeginStop() {
         std::lock_guard<std::mutex> lock(orderMutex_);  // a waiting probe thread sees the stop
     }
     orderChanged_.notify_all();
+    { std::lock_guard<std::mutex> lock(repeatMutex_); }
+    repeatChanged_.notify_all();
 }
 
 void DiscoveryEngine::Stop() {
@@ -101,6 +103,7 @@ void DiscoveryEngine::Stop() {
     agingChanged_.notify_all();
     if (agingThread_.joinable()) agingThread_.join();
     probes_.JoinAll();
+    if (repeaterThread_.joinable()) repeaterThread_.join();  // no probe is left to start it
     if (listenFd_ >= 0) close(listenFd_);
     if (wakeFd_ >= 0) close(wakeFd_);
     listenFd_ = wakeFd_ = -1;
@@ -202,6 +205,7 @@ void DiscoveryEngine::ProbeThread(const std::shared_ptr<ProcessingBlock>& block)
     }
     if (stop_.IsSet()) return;
     OnNasEvent(anyReachable ? 1 : 2, *block);
+    if (!block->reachRequest.empty()) QueueRepeated(std::move(block->reachRequest), 3);
 }
 
 void DiscoveryEngine::SendRepeated(uint8_t* buffer, size_t size, int times) {
@@ -211,6 +215,49 @@ void DiscoveryEngine::SendRepeated(uint8_t* buffer, size_t size, int times) {
         std::vector<LocalAddress> used;
         const bool read = UsedAddresses(&used);
         if (sender_.SendToAll(read ? &used : nullptr, buffer, size) < 0) return;
+    }
+}
+
+void DiscoveryEngine::QueueRepeated(std::vector<uint8_t> packet, int times) {
+    if (!settings_.enabled || times <= 0 || settings_.maxPending == 0) return;
+    {
+        std::lock_guard<std::mutex> lock(repeatMutex_);
+        if (stop_.IsSet()) return;
+        while (repeats_.size() >= settings_.maxPending)
+            repeats_.pop_front();
+        repeats_.push_back({std::move(packet), times, std::chrono::steady_clock::now()});
+        if (!repeaterThread_.joinable()) {
+            repeaterThread_ = std::thread(&DiscoveryEngine::RepeaterLoop, this);
+        }
+    }
+    repeatChanged_.notify_all();
+}
+
+void DiscoveryEngine::RepeaterLoop() {
+    std::unique_lock<std::mutex> lock(repeatMutex_);
+    for (;;) {
+        repeatChanged_.wait(lock, [&] { return stop_.IsSet() || !repeats_.empty(); });
+        if (stop_.IsSet()) return;
+        auto next = std::min_element(
+            repeats_.begin(), repeats_.end(),
+            [](const QueuedSend& a, const QueuedSend& b) { return a.due < b.due; });
+        if (next->due > std::chrono::steady_clock::now()) {
+            repeatChanged_.wait_until(lock, next->due);  // or a newer send, or the stop
+            continue;
+        }
+        QueuedSend send = std::move(*next);
+        repeats_.erase(next);
+        lock.unlock();
+        // The same buffer every time: the repeats carry the very same bytes.
+        std::vector<LocalAddress> used;
+        const bool read = UsedAddresses(&used);
+        const bool sent =
+            sender_.SendToAll(read ? &used : nullptr, send.packet.data(), send.packet.size()) >= 0;
+        lock.lock();
+        if (sent && --send.left > 0 && repeats_.size() < settings_.maxPending) {
+            send.due = std::chrono::steady_clock::now() + settings_.repeatGap;
+            repeats_.push_back(std::move(send));
+        }
     }
 }
 
