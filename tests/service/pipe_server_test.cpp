@@ -231,6 +231,22 @@ TEST_F(PipeServerTest, WithoutAnyClientTheServiceEndsAfterOneHousekeepingInterva
     EXPECT_NE(access(socket.c_str(), F_OK), 0) << "its sockets are gone";
 }
 
+TEST_F(PipeServerTest, WhileTheServiceEndsNoNewClientCanConnect) {
+    settings_.housekeeping = 200ms;
+    settings_.engine.enabled = true;
+    std::atomic<int> connectedWhileEnding{-1};
+    // The engine's receiver ends inside the engine's stop: a client that comes now must find
+    // no service, so that it starts a new one.
+    settings_.engine.trace = [&](const std::string& text) {
+        if (text.find("receiver ended") == std::string::npos) return;
+        RawClient late(settings_.runtimeDir);
+        connectedWhileEnding = late.ConnectNotice() ? 1 : 0;
+    };
+    Start();
+    ASSERT_TRUE(runner_->WaitEnded(10s));
+    EXPECT_EQ(connectedWhileEnding, 0);
+}
+
 TEST_F(PipeServerTest, AKilledClientIsDroppedAtTheNextPing) {
     settings_.housekeeping = 1s;  // slow sanitizer builds under load still answer every ping
     Start();
