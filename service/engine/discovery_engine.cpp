@@ -139,19 +139,21 @@ void DiscoveryEngine::AcceptDatagram(uint8_t* buffer, size_t received, unsigned 
     int total = 0;
     if (disc_pkt_check(buffer, received, &total) < 0) return;
     if (ring_.Contains(buffer)) return;
-    ring_.Remember(buffer);
+    uint8_t header[kDiscHeaderLen];
+    std::memcpy(header, buffer, sizeof header);
     if (disc_pkt_descramble(buffer, static_cast<size_t>(total)) < 0) return;
     buffer[kDiscOffFlags] &= static_cast<uint8_t>(~kDiscFlagBuilderOwned);
     disc_bytes::Put16(buffer + total, static_cast<uint32_t>(kDiscMaxPacket - total));
     DiscoveredNas nas;
     if (disc_pkt_decode(buffer, static_cast<size_t>(total), &nas) < 0) return;
-    DispatchPacket(nas, buffer, received);
+    // One dropped while every probe thread was busy is not remembered: its repeat may be taken.
+    if (DispatchPacket(nas, buffer, received)) ring_.Remember(header);
 }
 
-void DiscoveryEngine::DispatchPacket(const DiscoveredNas& nas, const uint8_t* packet,
+bool DiscoveryEngine::DispatchPacket(const DiscoveredNas& nas, const uint8_t* packet,
                                      size_t received) {
     if (nas.command != DISC_ANNOUNCE && nas.command != DISC_REPLY && nas.command != DISC_LEAVE) {
-        return;
+        return true;
     }
     auto block = std::make_shared<ProcessingBlock>();
     std::memset(&block->record, 0, sizeof block->record);
@@ -162,13 +164,14 @@ void DiscoveryEngine::DispatchPacket(const DiscoveredNas& nas, const uint8_t* pa
         block->record.reach[i] = static_cast<uint32_t>(
             nas.interfaces[i].linkState() != 0 ? ReachState::ToProbe : ReachState::NotProbed);
     }
-    if (stop_.IsSet()) return;
+    if (stop_.IsSet()) return true;
     block->ticket = ticketsIssued_;
-    if (probes_.Start([this, block] { ProbeThread(block); }, settings_.maxProbeThreads)) {
-        ++ticketsIssued_;
-    } else {
+    if (!probes_.Start([this, block] { ProbeThread(block); }, settings_.maxProbeThreads)) {
         Trace(std::string("busy: packet of ") + nas.nasKey + " dropped");
+        return false;
     }
+    ++ticketsIssued_;
+    return true;
 }
 
 bool DiscoveryEngine::TakeInOrder(ProcessingBlock& block) {

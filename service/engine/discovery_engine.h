@@ -91,7 +91,8 @@ class DiscoveryEngine {
     };
 
     void ReceiverLoop();
-    void DispatchPacket(const DiscoveredNas& nas, const uint8_t* packet, size_t received);
+    // False when the packet was dropped because every probe thread is busy.
+    bool DispatchPacket(const DiscoveredNas& nas, const uint8_t* packet, size_t received);
     void ProbeThread(const std::shared_ptr<ProcessingBlock>& block);
     // OnNasEvent(0) once every packet that arrived before has had its turn.
     bool TakeInOrder(ProcessingBlock& block);
