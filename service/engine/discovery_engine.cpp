@@ -244,8 +244,10 @@ void DiscoveryEngine::RepeaterLoop() {
         auto next = std::min_element(
             repeats_.begin(), repeats_.end(),
             [](const QueuedSend& a, const QueuedSend& b) { return a.due < b.due; });
-        if (next->due > std::chrono::steady_clock::now()) {
-            repeatChanged_.wait_until(lock, next->due);  // or a newer send, or the stop
+        // A copy: the entry may give way while the lock is released.
+        const std::chrono::steady_clock::time_point due = next->due;
+        if (due > std::chrono::steady_clock::now()) {
+            repeatChanged_.wait_until(lock, due);  // or a newer send, or the stop
             continue;
         }
         QueuedSend send = std::move(*next);
