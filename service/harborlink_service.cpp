@@ -68,6 +68,9 @@ ServiceOutcome HarborlinkService::Run(std::string* error) {
         }
     }
 
+    // First, so that a client that comes now finds no service and starts a new one, rather than
+    // being linked and then closed while the engine stops.
+    listener.StopAccepting();
     engine.BeginStop();
     queue.Stop();
     engine.Stop();

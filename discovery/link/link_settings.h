@@ -23,6 +23,10 @@ struct LinkSettings {
     std::chrono::milliseconds sendTimeout{2000};
     // How long Disconnect lets the service close the notice socket before closing it itself.
     std::chrono::milliseconds unregisterGrace{200};
+    // Notices waiting for the events. Beyond this NAS notices are dropped (the next search
+    // brings the list back); search ends and answers to this client's own requests are still
+    // taken up to twice as many.
+    size_t maxQueuedNotices = 1024;
     std::u16string displayName = u"VELMORA Tandrel";
     // Diagnostic lines ("[PipeClient] Try to connect to server."); none when empty.
     std::function<void(const std::string&)> trace;

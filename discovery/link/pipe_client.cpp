@@ -198,16 +198,31 @@ void PipeClient::ReaderLoop() {
         const ssize_t n = ReceiveOne(noticeFd_, buf, sizeof buf);
         if (n <= 0) break;
         if (static_cast<size_t>(n) != kNoticeSize) continue;  // not a notice: dropped
-        {
-            std::lock_guard<std::mutex> lock(queueMutex_);
-            queue_.emplace_back(buf, buf + kNoticeSize);
+        if (QueueNotice(buf)) {
+            dropping_ = false;
+            queueChanged_.notify_one();
+        } else if (!dropping_) {
+            dropping_ = true;
+            Trace("[PipeClient] Notice queue full: notices dropped.");
         }
-        queueChanged_.notify_one();
     }
     std::lock_guard<std::mutex> lock(mutex_);
     readerEnded_ = true;
     if (!stop_) state_ = LinkState::kEnded;
     changed_.notify_all();
+}
+
+bool PipeClient::QueueNotice(const uint8_t* bytes) {
+    Notice notice{};
+    if (!DecodeNotice(bytes, kNoticeSize, &notice)) return false;
+    if (notice.kind == NOTICE_LINK) return true;  // pings need nothing
+    // A slow window must not let any host on the LAN fill this process's memory.
+    const size_t limit =
+        notice.kind == NOTICE_NAS ? settings_.maxQueuedNotices : 2 * settings_.maxQueuedNotices;
+    std::lock_guard<std::mutex> lock(queueMutex_);
+    if (queue_.size() >= limit) return false;
+    queue_.emplace_back(bytes, bytes + kNoticeSize);
+    return true;
 }
 
 void PipeClient::DispatcherLoop() {

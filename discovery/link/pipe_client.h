@@ -59,6 +59,8 @@ class PipeClient {
     Attempt TryWriteSocket();
     bool ReadNotice(Notice* notice);
     void ReaderLoop();
+    // False when the queue has no room for this notice.
+    bool QueueNotice(const uint8_t* bytes);
     void DispatcherLoop();
     void Dispatch(const Notice& notice);
     void SetState(LinkState state);
@@ -85,6 +87,7 @@ class PipeClient {
     std::condition_variable queueChanged_;
     std::deque<std::vector<uint8_t>> queue_;
     bool dispatcherStop_ = false;
+    bool dropping_ = false;  // reader thread only
 
     std::thread linkThread_;
     std::thread dispatcherThread_;

@@ -81,6 +81,8 @@ void DiscoveryEngine::BeginStop() {
         std::lock_guard<std::mutex> lock(orderMutex_);  // a waiting probe thread sees the stop
     }
     orderChanged_.notify_all();
+    { std::lock_guard<std::mutex> lock(repeatMutex_); }
+    repeatChanged_.notify_all();
 }
 
 void DiscoveryEngine::Stop() {
@@ -101,6 +103,7 @@ void DiscoveryEngine::Stop() {
     agingChanged_.notify_all();
     if (agingThread_.joinable()) agingThread_.join();
     probes_.JoinAll();
+    if (repeaterThread_.joinable()) repeaterThread_.join();  // no probe is left to start it
     if (listenFd_ >= 0) close(listenFd_);
     if (wakeFd_ >= 0) close(wakeFd_);
     listenFd_ = wakeFd_ = -1;
@@ -136,19 +139,21 @@ void DiscoveryEngine::AcceptDatagram(uint8_t* buffer, size_t received, unsigned 
     int total = 0;
     if (disc_pkt_check(buffer, received, &total) < 0) return;
     if (ring_.Contains(buffer)) return;
-    ring_.Remember(buffer);
+    uint8_t header[kDiscHeaderLen];
+    std::memcpy(header, buffer, sizeof header);
     if (disc_pkt_descramble(buffer, static_cast<size_t>(total)) < 0) return;
     buffer[kDiscOffFlags] &= static_cast<uint8_t>(~kDiscFlagBuilderOwned);
     disc_bytes::Put16(buffer + total, static_cast<uint32_t>(kDiscMaxPacket - total));
     DiscoveredNas nas;
     if (disc_pkt_decode(buffer, static_cast<size_t>(total), &nas) < 0) return;
-    DispatchPacket(nas, buffer, received);
+    // One dropped while every probe thread was busy is not remembered: its repeat may be taken.
+    if (DispatchPacket(nas, buffer, received)) ring_.Remember(header);
 }
 
-void DiscoveryEngine::DispatchPacket(const DiscoveredNas& nas, const uint8_t* packet,
+bool DiscoveryEngine::DispatchPacket(const DiscoveredNas& nas, const uint8_t* packet,
                                      size_t received) {
     if (nas.command != DISC_ANNOUNCE && nas.command != DISC_REPLY && nas.command != DISC_LEAVE) {
-        return;
+        return true;
     }
     auto block = std::make_shared<ProcessingBlock>();
     std::memset(&block->record, 0, sizeof block->record);
@@ -159,13 +164,14 @@ void DiscoveryEngine::DispatchPacket(const DiscoveredNas& nas, const uint8_t* pa
         block->record.reach[i] = static_cast<uint32_t>(
             nas.interfaces[i].linkState() != 0 ? ReachState::ToProbe : ReachState::NotProbed);
     }
-    if (stop_.IsSet()) return;
+    if (stop_.IsSet()) return true;
     block->ticket = ticketsIssued_;
-    if (probes_.Start([this, block] { ProbeThread(block); }, settings_.maxProbeThreads)) {
-        ++ticketsIssued_;
-    } else {
+    if (!probes_.Start([this, block] { ProbeThread(block); }, settings_.maxProbeThreads)) {
         Trace(std::string("busy: packet of ") + nas.nasKey + " dropped");
+        return false;
     }
+    ++ticketsIssued_;
+    return true;
 }
 
 bool DiscoveryEngine::TakeInOrder(ProcessingBlock& block) {
@@ -202,6 +208,7 @@ void DiscoveryEngine::ProbeThread(const std::shared_ptr<ProcessingBlock>& block)
     }
     if (stop_.IsSet()) return;
     OnNasEvent(anyReachable ? 1 : 2, *block);
+    if (!block->reachRequest.empty()) QueueRepeated(std::move(block->reachRequest), 3);
 }
 
 void DiscoveryEngine::SendRepeated(uint8_t* buffer, size_t size, int times) {
@@ -211,6 +218,51 @@ void DiscoveryEngine::SendRepeated(uint8_t* buffer, size_t size, int times) {
         std::vector<LocalAddress> used;
         const bool read = UsedAddresses(&used);
         if (sender_.SendToAll(read ? &used : nullptr, buffer, size) < 0) return;
+    }
+}
+
+void DiscoveryEngine::QueueRepeated(std::vector<uint8_t> packet, int times) {
+    if (!settings_.enabled || times <= 0 || settings_.maxPending == 0) return;
+    {
+        std::lock_guard<std::mutex> lock(repeatMutex_);
+        if (stop_.IsSet()) return;
+        while (repeats_.size() >= settings_.maxPending)
+            repeats_.pop_front();
+        repeats_.push_back({std::move(packet), times, std::chrono::steady_clock::now()});
+        if (!repeaterThread_.joinable()) {
+            repeaterThread_ = std::thread(&DiscoveryEngine::RepeaterLoop, this);
+        }
+    }
+    repeatChanged_.notify_all();
+}
+
+void DiscoveryEngine::RepeaterLoop() {
+    std::unique_lock<std::mutex> lock(repeatMutex_);
+    for (;;) {
+        repeatChanged_.wait(lock, [&] { return stop_.IsSet() || !repeats_.empty(); });
+        if (stop_.IsSet()) return;
+        auto next = std::min_element(
+            repeats_.begin(), repeats_.end(),
+            [](const QueuedSend& a, const QueuedSend& b) { return a.due < b.due; });
+        // A copy: the entry may give way while the lock is released.
+        const std::chrono::steady_clock::time_point due = next->due;
+        if (due > std::chrono::steady_clock::now()) {
+            repeatChanged_.wait_until(lock, due);  // or a newer send, or the stop
+            continue;
+        }
+        QueuedSend send = std::move(*next);
+        repeats_.erase(next);
+        lock.unlock();
+        // The same buffer every time: the repeats carry the very same bytes.
+        std::vector<LocalAddress> used;
+        const bool read = UsedAddresses(&used);
+        const bool sent =
+            sender_.SendToAll(read ? &used : nullptr, send.packet.data(), send.packet.size()) >= 0;
+        lock.lock();
+        if (sent && --send.left > 0 && repeats_.size() < settings_.maxPending) {
+            send.due = std::chrono::steady_clock::now() + settings_.repeatGap;
+            repeats_.push_back(std::move(send));
+        }
     }
 }
 

@@ -4,11 +4,13 @@
 // an ageing window, matches replies to pending requests and tells the clients of every change.
 //
 // Locks, always taken in this order: known list, then pending list or seen list, then (inside
-// the notice sink) the client map. The sender's own lock is taken last of all.
+// the notice sink) the client map. The sender's own lock is taken last of all. The repeater's
+// lock is taken alone. No broadcast goes out while a list lock is held.
 
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -73,7 +75,8 @@ class DiscoveryEngine {
     struct ProcessingBlock {
         KnownNasRecord record;
         DiscoveredNas nas;
-        uint64_t ticket = 0;  // arrival order
+        uint64_t ticket = 0;                // arrival order
+        std::vector<uint8_t> reachRequest;  // to go out once the list locks are released
     };
     struct PendingRequest {
         int32_t type;
@@ -81,9 +84,15 @@ class DiscoveryEngine {
         std::string key;
         DiscoveredNas decoded;
     };
+    struct QueuedSend {
+        std::vector<uint8_t> packet;
+        int left = 0;
+        std::chrono::steady_clock::time_point due;
+    };
 
     void ReceiverLoop();
-    void DispatchPacket(const DiscoveredNas& nas, const uint8_t* packet, size_t received);
+    // False when the packet was dropped because every probe thread is busy.
+    bool DispatchPacket(const DiscoveredNas& nas, const uint8_t* packet, size_t received);
     void ProbeThread(const std::shared_ptr<ProcessingBlock>& block);
     // OnNasEvent(0) once every packet that arrived before has had its turn.
     bool TakeInOrder(ProcessingBlock& block);
@@ -97,6 +106,17 @@ class DiscoveryEngine {
     // Sends up to `times` times, `repeatGap` apart; stops early when the addresses cannot be
     // read or the engine stops.
     void SendRepeated(uint8_t* buffer, size_t size, int times);
+    // Like SendRepeated, but on the repeater thread: the caller does not wait for the repeats.
+    // When `maxPending` sends wait already, the oldest gives way.
+    void QueueRepeated(std::vector<uint8_t> packet, int times);
+    void RepeaterLoop();
+    // Room in the known list for one more unit (known lock held): the oldest unit none of whose
+    // interfaces could be reached gives way, one whose probes are over first. False when every
+    // unit is reachable.
+    bool MakeRoomLocked();
+    // Adds a pending request (pending lock held); when full, the oldest reachability request
+    // gives way, else the oldest request.
+    void AddPendingLocked(PendingRequest request);
     bool UsedAddresses(std::vector<LocalAddress>* out) const;
     int FindKnownLocked(std::string_view key) const;
     // The first pending request of `type` for `key` (pending lock held), or pending_.end().
@@ -138,6 +158,11 @@ class DiscoveryEngine {
     std::condition_variable orderChanged_;
     uint64_t nextTicket_ = 0;
     ThreadGroup probes_;
+
+    std::mutex repeatMutex_;
+    std::condition_variable repeatChanged_;
+    std::deque<QueuedSend> repeats_;
+    std::thread repeaterThread_;  // started by the first queued send
 };
 
 }  // namespace tandrel::service

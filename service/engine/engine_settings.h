@@ -24,6 +24,10 @@ struct EngineSettings {
     std::chrono::milliseconds probeTimeout{5000};
     std::chrono::milliseconds sendTimeout{1000};
     size_t maxProbeThreads = 32;  // packets beyond this while probes run are dropped
+    // Any LAN host can announce new keys: the known list and the pending requests stay within
+    // these (the oldest unreachable units and reachability requests give way first).
+    size_t maxKnown = 256;
+    size_t maxPending = 256;
     uint16_t wakeOnLanPort = 80;
     TraceFn trace;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "discovery/codec/disc_packet.h"
 #include "service/engine/discovery_engine.h"
@@ -57,6 +58,55 @@ void DiscoveryEngine::NoteSeenLocked(std::string_view key) {
     if (std::find(seen_.begin(), seen_.end(), key) == seen_.end()) seen_.emplace_back(key);
 }
 
+bool DiscoveryEngine::MakeRoomLocked() {
+    if (known_.size() < settings_.maxKnown) return true;
+    auto reachableOr = [](const KnownNasRecord& record, ReachState also) {
+        return std::any_of(std::begin(record.reach), std::end(record.reach), [&](uint32_t state) {
+            return state == static_cast<uint32_t>(ReachState::Reachable) ||
+                   state == static_cast<uint32_t>(also);
+        });
+    };
+    // Probed and found unreachable first; then one still being probed (or never probed).
+    auto victim = std::find_if(known_.begin(), known_.end(), [&](const KnownNasRecord& r) {
+        return !reachableOr(r, ReachState::ToProbe);
+    });
+    if (victim == known_.end()) {
+        victim = std::find_if(known_.begin(), known_.end(), [&](const KnownNasRecord& r) {
+            return !reachableOr(r, ReachState::Reachable);
+        });
+    }
+    if (victim == known_.end()) return false;
+    const std::string key = KeyText(victim->nasKey);
+    Trace("known list full: " + key + " gives way");
+    sink_.Notify(NAS_REMOVED, NOTICE_NAS, &*victim, 0);
+    {
+        std::lock_guard<std::mutex> lock(seenMutex_);
+        seen_.erase(std::remove(seen_.begin(), seen_.end(), key), seen_.end());
+    }
+    {
+        std::lock_guard<std::mutex> lock(pendingMutex_);
+        pending_.erase(std::remove_if(pending_.begin(), pending_.end(),
+                                      [&](const PendingRequest& p) {
+                                          return p.type == REQ_REACH && p.key == key;
+                                      }),
+                       pending_.end());
+    }
+    known_.erase(victim);
+    return true;
+}
+
+void DiscoveryEngine::AddPendingLocked(PendingRequest request) {
+    if (settings_.maxPending == 0) return;
+    if (pending_.size() >= settings_.maxPending) {
+        auto oldest = std::find_if(pending_.begin(), pending_.end(),
+                                   [](const PendingRequest& p) { return p.type == REQ_REACH; });
+        if (oldest == pending_.end()) oldest = pending_.begin();
+        Trace("pending list full: the request to " + oldest->key + " is given up");
+        pending_.erase(oldest);
+    }
+    pending_.push_back(std::move(request));
+}
+
 bool DiscoveryEngine::OnNasEvent(int event, ProcessingBlock& block) {
     std::lock_guard<std::mutex> lock(knownMutex_);
     const std::string key = KeyText(block.record.nasKey);
@@ -89,13 +139,18 @@ bool DiscoveryEngine::OnNasEvent(int event, ProcessingBlock& block) {
 
 bool DiscoveryEngine::OnAnnounce(ProcessingBlock& block, int index) {
     const std::string key = KeyText(block.record.nasKey);
-    NoteSeenLocked(key);
     if (index < 0) {
+        if (!MakeRoomLocked()) {
+            Trace("known list full of reachable units: " + key + " not taken");
+            return false;
+        }
+        NoteSeenLocked(key);
         known_.push_back(block.record);
         Trace("added " + key);
         sink_.Notify(NAS_ADDED, NOTICE_NAS, &block.record, 0);
         return true;
     }
+    NoteSeenLocked(key);
     KnownNasRecord& stored = known_[static_cast<size_t>(index)];
     if (std::memcmp(stored.packet, block.record.packet, kCompareBytes) == 0) return false;
     stored = block.record;
@@ -173,10 +228,11 @@ void DiscoveryEngine::OnReply(ProcessingBlock& block, int index) {
 }
 
 void DiscoveryEngine::OnUnreachable(ProcessingBlock& block, int index) {
+    if (index < 0) return;  // it left or gave way meanwhile: no reply would be taken
     const std::string key = KeyText(block.record.nasKey);
     std::lock_guard<std::mutex> lock(pendingMutex_);
     if (FindPendingLocked(REQ_REACH, key) != pending_.end()) return;  // one at a time
-    if (index >= 0) known_[static_cast<size_t>(index)] = block.record;
+    known_[static_cast<size_t>(index)] = block.record;
 
     DiscoveredNas request = block.nas;
     request.command = DISC_REQUEST;
@@ -187,12 +243,12 @@ void DiscoveryEngine::OnUnreachable(ProcessingBlock& block, int index) {
     std::memset(request.requesterIp, 0, sizeof request.requesterIp);
     std::memcpy(request.requesterIp, requester.data(),
                 std::min(requester.size(), sizeof request.requesterIp - 1));
-    uint8_t buffer[kDiscMaxPacket + 4] = {};
-    uint8_t* packet = buffer;
+    std::vector<uint8_t> buffer(kDiscMaxPacket + 4);
+    uint8_t* packet = buffer.data();
     if (disc_pkt_encode(&packet, kDiscMaxPacket, &request) < 0) return;
-    pending_.push_back({REQ_REACH, 0, key, request});
+    AddPendingLocked({REQ_REACH, 0, key, request});
     Trace("asking " + key + " whether it can be reached");
-    SendRepeated(buffer, sizeof buffer, 3);
+    block.reachRequest = std::move(buffer);  // sent by the probe thread after the locks
 }
 
 }  // namespace tandrel::service

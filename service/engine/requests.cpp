@@ -46,7 +46,7 @@ void DiscoveryEngine::Forward(const ClientMessage& message) {
         DiscoveredNas decoded;
         if (disc_pkt_decode(buffer, static_cast<size_t>(total), &decoded) < 0) return;
         std::lock_guard<std::mutex> lock(pendingMutex_);
-        pending_.push_back({message.type, message.clientId, KeyText(message.nasKey), decoded});
+        AddPendingLocked({message.type, message.clientId, KeyText(message.nasKey), decoded});
     }
     SendRepeated(buffer, sizeof buffer, times);
 }

@@ -64,7 +64,14 @@ bool ClientMap::SendLink(ClientChannel& channel, int32_t code) {
 void ClientMap::Register(int32_t clientId, const std::shared_ptr<ClientChannel>& channel,
                          const std::u16string& displayName) {
     std::lock_guard<std::mutex> lock(mapMutex_);
-    map_[clientId] = channel;
+    std::shared_ptr<ClientChannel>& slot = map_[clientId];
+    if (slot && slot != channel) {
+        // The replaced connection's thread may have ended already (it stayed because it was
+        // mapped): nothing else would count it down or close it.
+        CountDownLocked(*slot);
+        CloseLocked(*slot);
+    }
+    slot = channel;
     mirror_.AddClient(clientId, displayName);
     if (trace_) trace_("[pipe] client " + std::to_string(clientId) + " registered");
 }

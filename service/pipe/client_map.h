@@ -29,7 +29,8 @@ class ClientMap : public NoticeSink {
     void Admit(const std::shared_ptr<ClientChannel>& channel);
     // A link notice on a connection that may not be registered yet.
     bool SendLink(ClientChannel& channel, int32_t code);
-    // Maps `clientId` to this connection (replacing an earlier one) and mirrors it.
+    // Maps `clientId` to this connection and mirrors it. An earlier connection of that id is
+    // counted down and closed.
     void Register(int32_t clientId, const std::shared_ptr<ClientChannel>& channel,
                   const std::u16string& displayName);
     // The connection `channel` unregisters: it leaves the map if it is the one mapped to

@@ -43,7 +43,7 @@ bool PipeListener::Start(std::string* error) {
     return true;
 }
 
-void PipeListener::Stop() {
+void PipeListener::StopAccepting() {
     if (wakeFd_ >= 0) {
         const uint64_t one = 1;
         ssize_t ignored = write(wakeFd_, &one, sizeof one);
@@ -60,6 +60,10 @@ void PipeListener::Stop() {
     }
     if (wakeFd_ >= 0) close(wakeFd_);
     wakeFd_ = -1;
+}
+
+void PipeListener::Stop() {
+    StopAccepting();
     pairing_.CancelAll();
     active_.ShutdownAll();
     sessions_.JoinAll();

@@ -35,7 +35,9 @@ class PipeListener {
     // Creates both sockets and starts listening. False with `error` when they cannot be made:
     // no client can connect then.
     bool Start(std::string* error);
-    // Removes the sockets and ends every client thread.
+    // Removes the sockets: no further client can connect. Clients already there are served on.
+    void StopAccepting();
+    // StopAccepting, then ends every client thread.
     void Stop();
 
   private:

@@ -160,6 +160,89 @@ TEST_F(LinkTest, AServiceThatAnswersWithAnythingElseLeavesTheLinkUnfinished) {
     EXPECT_EQ(accepted, 1) << "no further attempts";
 }
 
+// Holds the dispatcher in its first NAS notice until released, and counts what it hands on.
+class StalledEvents : public LinkEvents {
+  public:
+    void OnNasAdded(const ClientNasRecord&) override {
+        std::unique_lock<std::mutex> lock(mutex_);
+        ++added_;
+        changed_.notify_all();
+        changed_.wait(lock, [&] { return released_; });
+    }
+    void OnSearchDone() override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        done_ = true;
+        changed_.notify_all();
+    }
+    void Release() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        released_ = true;
+        changed_.notify_all();
+    }
+    bool WaitDone(std::chrono::milliseconds t = 10s) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        return changed_.wait_for(lock, t, [&] { return done_; });
+    }
+    int added() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return added_;
+    }
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    int added_ = 0;
+    bool released_ = false;
+    bool done_ = false;
+};
+
+TEST_F(LinkTest, NoticesBeyondTheQueueBoundAreDroppedButTheSearchStillEnds) {
+    std::string error;
+    const int writeListener = ListenLocal(settings_.runtimeDir + "/HarborlinkWrite", 4, &error);
+    const int readListener = ListenLocal(settings_.runtimeDir + "/HarborlinkRead", 4, &error);
+    ASSERT_GE(writeListener, 0) << error;
+    ASSERT_GE(readListener, 0) << error;
+    KnownNasRecord record{};
+    const DiscoveredNas nas = sim::UnitRecord(service::Unit("nas-a", "KEY-A"), DISC_ANNOUNCE);
+    uint8_t* packet = record.packet;
+    ASSERT_GT(disc_pkt_encode(&packet, kDiscMaxPacket, &nas), 0);
+    SetKeyText(record.nasKey, "KEY-A");
+    constexpr int kFlood = 300;
+    std::thread fake([&] {
+        auto send = [](int fd, int32_t kind, int32_t code, const KnownNasRecord* r) {
+            uint8_t notice[kNoticeSize];
+            EncodeNotice(kind, code, r, notice);
+            return SendWhole(fd, notice, sizeof notice);
+        };
+        const int noticeFd = AcceptLocal(writeListener);
+        send(noticeFd, NOTICE_LINK, LINK_WRITE_READY, nullptr);
+        const int readFd = AcceptLocal(readListener);
+        send(noticeFd, NOTICE_LINK, LINK_READ_READY, nullptr);
+        for (int i = 0; i < kFlood; ++i)
+            send(noticeFd, NOTICE_NAS, NAS_ADDED, &record);
+        send(noticeFd, NOTICE_SEARCH_DONE, 0, nullptr);
+        close(noticeFd);  // the link reads all of it, then ends
+        close(readFd);
+    });
+    StalledEvents events;
+    LinkSettings s = Link();
+    s.maxQueuedNotices = 16;
+    PipeClient client(events, s);
+    client.Connect();
+    for (int i = 0; i < 1000 && client.state() != LinkState::kEnded; ++i) {
+        std::this_thread::sleep_for(10ms);
+    }
+    fake.join();
+    close(writeListener);
+    close(readListener);
+    ASSERT_EQ(client.state(), LinkState::kEnded) << "every notice was read";
+    events.Release();
+    EXPECT_TRUE(events.WaitDone()) << "the search end was kept";
+    EXPECT_GE(events.added(), 1);
+    EXPECT_LE(events.added(), 1 + 16) << "one in the events, the rest from the bounded queue";
+    client.Disconnect();
+}
+
 TEST_F(LinkTest, TheLinkEndsWhenTheServiceGoesAway) {
     auto runner = std::make_unique<ServiceRunner>(settings_);
     ASSERT_TRUE(runner->Start());

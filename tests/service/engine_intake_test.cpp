@@ -2,6 +2,9 @@
 
 #include <net/if.h>
 
+#include <condition_variable>
+#include <mutex>
+
 #include "discovery/codec/byte_order.h"
 #include "tests/service/engine_test_support.h"
 
@@ -26,11 +29,12 @@ class IntakeTest : public EngineTest {
         engine_ =
             std::make_unique<DiscoveryEngine>(Settings(), sink_, AddressSource{}, probes_.Probe());
     }
-    void Feed(std::vector<uint8_t> datagram, unsigned ifindex = if_nametoindex("lo")) {
+    void Feed(std::vector<uint8_t> datagram, unsigned ifindex = if_nametoindex("lo"),
+              bool join = true) {
         const size_t size = datagram.size();
         datagram.resize(kDiscMaxPacket + 4);
         engine_->AcceptDatagram(datagram.data(), std::min<size_t>(size, kDiscMaxPacket), ifindex);
-        engine_->JoinProbes();
+        if (join) engine_->JoinProbes();
     }
 };
 
@@ -74,6 +78,41 @@ TEST_F(IntakeTest, ARepeatedDatagramIsTakenOnce) {
         Feed(a);
     EXPECT_EQ(sink_.Count(NOTICE_NAS, NAS_ADDED), 1u);
     EXPECT_EQ(probes_.Urls().size(), 1u) << "probed once";
+}
+
+TEST_F(IntakeTest, APacketDroppedWhileEveryProbeThreadIsBusyIsTakenWhenItComesAgain) {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool probing = false;
+    bool open = false;
+    ReachProbe gate = [&](const std::string&) {
+        std::unique_lock<std::mutex> lock(mutex);
+        probing = true;
+        changed.notify_all();
+        changed.wait(lock, [&] { return open; });
+        return true;
+    };
+    EngineSettings settings = Settings();
+    settings.maxProbeThreads = 1;
+    engine_ = std::make_unique<DiscoveryEngine>(settings, sink_, AddressSource{}, gate);
+    const unsigned lo = if_nametoindex("lo");
+    const std::vector<uint8_t> b = Announcement("KEY-B");
+    Feed(Announcement("KEY-A"), lo, false);
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, 10s, [&] { return probing; }));
+    }
+    Feed(b, lo, false);  // the only probe thread is busy: dropped
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        open = true;
+    }
+    changed.notify_all();
+    engine_->JoinProbes();
+    EXPECT_EQ(engine_->KnownKeys(), (std::vector<std::string>{"KEY-A"}));
+    Feed(b);  // its repeat
+    EXPECT_EQ(SortedKnown(), (std::vector<std::string>{"KEY-A", "KEY-B"}));
+    engine_.reset();  // before the gate goes
 }
 
 TEST_F(IntakeTest, DatagramsFromInterfacesNotInUseAreIgnored) {

@@ -1,7 +1,9 @@
 // Searches, ageing, leaving units and a lost network.
 
+#include <algorithm>
 #include <thread>
 
+#include "discovery/net/udp_broadcast.h"
 #include "tests/service/eavesdropper.h"
 #include "tests/service/engine_test_support.h"
 
@@ -128,6 +130,67 @@ TEST_F(EngineTest, WithoutANetworkASearchEmptiesTheListFirstAndStillBroadcasts) 
     EXPECT_EQ(sink_.Count(NOTICE_NAS, NAS_ADDED), 2u);
     responder_.reset();
     engine_.reset();  // before the flag its address source reads goes
+}
+
+// An announcement of `key` whose only interface lies outside every subnet the engine uses.
+std::vector<uint8_t> UnreachableAnnouncement(const std::string& key) {
+    const DiscoveredNas record = sim::UnitRecord(Unit("fake", key, "192.0.2.7"), DISC_ANNOUNCE);
+    std::vector<uint8_t> buffer(kDiscMaxPacket + 4);
+    uint8_t* packet = buffer.data();
+    const int total = disc_pkt_encode(&packet, kDiscMaxPacket, &record);
+    disc_pkt_scramble(buffer.data(), buffer.size());
+    buffer.resize(static_cast<size_t>(std::max(total, 0)));
+    return buffer;
+}
+
+TEST_F(EngineTest, AFloodOfUnreachableNewKeysNeitherHidesARealUnitNorGrowsTheLists) {
+    EngineSettings settings = Settings();
+    settings.maxKnown = 40;  // more than the probe threads, so a finished entry can always go
+    settings.maxPending = 8;
+    StartEngine(settings);
+    StartUnits({Unit("nas-real", "REAL")});  // heard only once a search asks
+
+    std::atomic<bool> flooding{true};
+    std::thread flood([&] {
+        // From loopback, as the units do: the engine shares its port with the simulated one.
+        for (int i = 0; flooding; ++i) {
+            const std::vector<uint8_t> datagram =
+                UnreachableAnnouncement("FAKE" + std::to_string(i));
+            SendBroadcastFrom(Ip("127.0.0.1"), datagram.data(), datagram.size(), port_, 1s);
+            std::this_thread::sleep_for(2ms);  // pace only: about 500 new keys a second
+        }
+    });
+    std::atomic<size_t> mostKnown{0};
+    std::atomic<size_t> mostPending{0};
+    std::thread watch([&] {
+        while (flooding) {
+            mostKnown = std::max(mostKnown.load(), engine_->KnownKeys().size());
+            mostPending = std::max(mostPending.load(), engine_->PendingCount());
+            std::this_thread::sleep_for(1ms);
+        }
+    });
+    const bool floodTookHold = sink_.WaitFor(NOTICE_NAS, NAS_ADDED, 100);
+    engine_->StartSearch(7);
+    const bool searchEnded = sink_.WaitFor(NOTICE_SEARCH_DONE, 0, 1);
+    const bool realReached = sink_.WaitFor(NOTICE_NAS, NAS_REACH, 1, "REAL");
+    flooding = false;
+    flood.join();
+    watch.join();
+    engine_->JoinProbes();
+
+    ASSERT_TRUE(floodTookHold);
+    ASSERT_TRUE(searchEnded);
+    EXPECT_GE(sink_.Count(NOTICE_NAS, NAS_ADDED, "REAL"), 1u) << "the search reported it";
+    EXPECT_TRUE(realReached);
+    EXPECT_EQ(sink_.Last(NOTICE_NAS, NAS_REACH, "REAL").record.reach[0],
+              static_cast<uint32_t>(ReachState::Reachable));
+    const std::vector<std::string> known = engine_->KnownKeys();
+    EXPECT_TRUE(std::find(known.begin(), known.end(), "REAL") != known.end());
+    EXPECT_LE(mostKnown.load(), settings.maxKnown);
+    EXPECT_LE(mostPending.load(), settings.maxPending);
+    EXPECT_LE(known.size(), settings.maxKnown);
+    EXPECT_LE(engine_->PendingCount(), settings.maxPending);
+    EXPECT_GT(sink_.Count(NOTICE_NAS, NAS_REMOVED), 0u) << "clients hear of the keys that gave way";
 }
 
 TEST_F(EngineTest, AnEngineWithDiscoveryOffEndsSearchesEmpty) {

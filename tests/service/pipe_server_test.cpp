@@ -188,6 +188,28 @@ TEST_F(PipeServerTest, TheLaterOfTwoRegistrationsWithOneIdGetsTheNotices) {
     EXPECT_FALSE(first.Read(300ms)) << "the replaced connection hears nothing";
 }
 
+TEST_F(PipeServerTest, AClientThatRegistersAgainOnANewConnectionStillLetsTheServiceEnd) {
+    settings_.housekeeping = 300ms;
+    Start();
+    auto first = std::make_unique<RawClient>(settings_.runtimeDir);
+    ASSERT_TRUE(first->Handshake());
+    ASSERT_TRUE(first->Send(Register(u"first")));
+    ASSERT_TRUE(WaitRegistered(getpid(), true));
+    first->EndRequests();
+    // The service closed its end: that connection's thread is over while it is still mapped.
+    ASSERT_TRUE(first->ReadConnectionClosed());
+
+    auto second = std::make_unique<RawClient>(settings_.runtimeDir);
+    ASSERT_TRUE(second->Handshake());
+    ASSERT_TRUE(second->Send(Register(u"second")));
+    EXPECT_TRUE(first->WaitClosed()) << "the replaced connection is closed";
+    ASSERT_TRUE(second->Send(RawClient::Message(REQ_SEARCH)));
+    ASSERT_TRUE(second->ReadUntil(NOTICE_SEARCH_DONE, 0)) << "the new connection is served";
+    first.reset();
+    second.reset();
+    EXPECT_TRUE(runner_->WaitEnded(10s)) << "no client is left";
+}
+
 TEST_F(PipeServerTest, ASecondServiceEndsAtOnceWithoutTouchingTheRegistry) {
     Start();
     {
@@ -207,6 +229,22 @@ TEST_F(PipeServerTest, WithoutAnyClientTheServiceEndsAfterOneHousekeepingInterva
     EXPECT_TRUE(runner_->WaitEnded(5s));
     const std::string socket = settings_.runtimeDir + "/" + kServiceWriteSocket;
     EXPECT_NE(access(socket.c_str(), F_OK), 0) << "its sockets are gone";
+}
+
+TEST_F(PipeServerTest, WhileTheServiceEndsNoNewClientCanConnect) {
+    settings_.housekeeping = 200ms;
+    settings_.engine.enabled = true;
+    std::atomic<int> connectedWhileEnding{-1};
+    // The engine's receiver ends inside the engine's stop: a client that comes now must find
+    // no service, so that it starts a new one.
+    settings_.engine.trace = [&](const std::string& text) {
+        if (text.find("receiver ended") == std::string::npos) return;
+        RawClient late(settings_.runtimeDir);
+        connectedWhileEnding = late.ConnectNotice() ? 1 : 0;
+    };
+    Start();
+    ASSERT_TRUE(runner_->WaitEnded(10s));
+    EXPECT_EQ(connectedWhileEnding, 0);
 }
 
 TEST_F(PipeServerTest, AKilledClientIsDroppedAtTheNextPing) {

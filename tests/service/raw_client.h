@@ -3,6 +3,7 @@
 // well-behaved client never would.
 
 #include <poll.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -90,6 +91,9 @@ class RawClient {
         uint8_t byte;
         return ReceiveOne(request_, &byte, 1) == 0;
     }
+
+    // The client stops writing requests, as a link that closed its request socket.
+    void EndRequests() { shutdown(request_, SHUT_WR); }
 
     static ClientMessage Message(int32_t type, int32_t clientId = getpid()) {
         ClientMessage m{};

@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "api/transport/http_library.h"
 #include "ui/app/ornell_app.h"
 #include "ui/mainframe/main_frame.h"
 #include "ui/tools/run_probes.h"
@@ -14,6 +15,8 @@ int main(int argc, char** argv) {
     // over them: two arenas keep the resident size flat (about a sixth less with 10,000 tasks).
     mallopt(M_ARENA_MAX, 2);
 #endif
+    // Declared first: released only after the application (and every transfer) has ended.
+    tandrel::HttpLibraryScope http;
     tandrel::COrnellApp app(argc, argv);
     app.SetMainWindowFactory([](tandrel::COrnellApp& owner) -> std::unique_ptr<QWidget> {
         return std::make_unique<tandrel::CMainFrame>(owner);
