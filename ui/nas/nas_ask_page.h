@@ -48,6 +48,7 @@ class CNasAskPage : public CBasePropPage {
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
   private:
     void StartDiscovery();
@@ -56,6 +57,8 @@ class CNasAskPage : public CBasePropPage {
     void OnChoice(int choice);
     void ShowRows();
     void UpdateNext();
+    void FitColumns();
+    int ColumnWidthFor(int column, const QString& widest) const;
 
     static int sortColumn_;
     static int sortDirection_;
@@ -67,6 +70,7 @@ class CNasAskPage : public CBasePropPage {
     int choice_ = kScan;
     QRadioButton* radios_[3] = {};
     CListCtrlExt* list_ = nullptr;
+    int minNameWidth_ = 0;
     std::vector<NasListRow> rows_;   // the page's copy, in the current sort order
     std::vector<NasListRow> shown_;  // what the list shows, row by row
 };
