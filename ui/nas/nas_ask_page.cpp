@@ -190,14 +190,6 @@ bool CNasAskPage::OnWizardNext() {
     return false;
 }
 
-void CNasAskPage::resizeEvent(QResizeEvent* event) {
-    CBasePropPage::resizeEvent(event);
-    // The name column takes what the other two leave, so no column is cut at the right edge.
-    const int others = list_->columnWidth(kColumnAddress) + list_->columnWidth(kColumnModel);
-    list_->setColumnWidth(kColumnName,
-                          std::max(minNameWidth_, list_->viewport()->width() - others));
-}
-
 int CNasAskPage::ColumnWidthFor(int column, const QString& widest) const {
     const QFontMetrics cells = list_->fontMetrics();
     const QFontMetrics header = list_->horizontalHeader()->fontMetrics();
@@ -210,14 +202,15 @@ int CNasAskPage::ColumnWidthFor(int column, const QString& widest) const {
 }
 
 void CNasAskPage::FitColumns() {
-    minNameWidth_ = ColumnWidthFor(kColumnName, kShortestName);
+    const int name = ColumnWidthFor(kColumnName, kShortestName);
     const int address = ColumnWidthFor(kColumnAddress, kWidestAddress);
     const int model = ColumnWidthFor(kColumnModel, kWidestModel);
     list_->setColumnWidth(kColumnAddress, address);
     list_->setColumnWidth(kColumnModel, model);
-    list_->setColumnWidth(kColumnName, minNameWidth_);
+    // The name column takes what the other two leave, so no column is cut at the right edge.
+    list_->horizontalHeader()->setSectionResizeMode(kColumnName, QHeaderView::Stretch);
     // The wizard opens wide enough for all three columns whole, a scroll bar included.
-    list_->setMinimumWidth(minNameWidth_ + address + model + 2 * list_->frameWidth() +
+    list_->setMinimumWidth(name + address + model + 2 * list_->frameWidth() +
                            list_->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2);
 }
 

@@ -47,7 +47,6 @@ class CNasAskPage : public CBasePropPage {
     void proceed(int choice, const QString& address);
 
   protected:
-    void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
 
   private:
@@ -70,7 +69,6 @@ class CNasAskPage : public CBasePropPage {
     int choice_ = kScan;
     QRadioButton* radios_[3] = {};
     CListCtrlExt* list_ = nullptr;
-    int minNameWidth_ = 0;
     std::vector<NasListRow> rows_;   // the page's copy, in the current sort order
     std::vector<NasListRow> shown_;  // what the list shows, row by row
 };
