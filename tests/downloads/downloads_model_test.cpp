@@ -32,6 +32,7 @@
 #include "ui/downloads/torrent_opt_dlg.h"
 #include "ui/toolkit/base_button.h"
 #include "ui/toolkit/image_table.h"
+#include "ui/toolkit/progress_delegate.h"
 
 namespace tandrel {
 
@@ -512,6 +513,7 @@ class DownloadsModelTest : public QObject {
                                   header->fontMetrics().horizontalAdvance(title)),
                      fit.text);
         }
+        QVERIFY(qobject_cast<CProgressDelegate*>(list->itemDelegateForColumn(kColumnPercent)));
         Feed(session, panel, ManyTasks(3));
         panel.resize(900, 300);
         panel.show();
