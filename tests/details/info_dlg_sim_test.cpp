@@ -25,6 +25,7 @@
 #include "ui/details/trans_info_page.h"
 #include "ui/session/ui_session_hooks.h"
 #include "ui/toolkit/list_ctrl_ext.h"
+#include "ui/toolkit/progress_delegate.h"
 
 using namespace tandrel;
 
@@ -221,6 +222,10 @@ class InfoDlgSimTest : public QObject {
                  QString("Download directory:"));
         QCOMPARE(dlg.sheet()->filesPage()->model()->rowCount(), 0);
         QVERIFY(!dlg.isWindow());
+        // The files' percents draw their bar; the other columns draw plain text.
+        CListCtrlExt* files = dlg.sheet()->filesPage()->list();
+        QVERIFY(qobject_cast<CProgressDelegate*>(files->itemDelegateForColumn(kFilePercentColumn)));
+        QVERIFY(!qobject_cast<CProgressDelegate*>(files->itemDelegateForColumn(kFileSizeColumn)));
 
         // Escape in a panel of the page closes nothing.
         nasPage.show();

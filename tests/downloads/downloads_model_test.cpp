@@ -2,10 +2,12 @@
 // the selection kept by id, finished-task notices, the search box and file drops.
 
 #include <QDropEvent>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
@@ -15,6 +17,9 @@
 #include <future>
 
 #include "api/session/nas_session.h"
+#include "core/settings/column_settings.h"
+#include "core/settings/registry_layout.h"
+#include "platform/registry/registry_store.h"
 #include "tests/downloads/downloads_test_support.h"
 #include "ui/app/ornell_app.h"
 #include "ui/details/info_dlg.h"
@@ -27,6 +32,7 @@
 #include "ui/downloads/torrent_opt_dlg.h"
 #include "ui/toolkit/base_button.h"
 #include "ui/toolkit/image_table.h"
+#include "ui/toolkit/progress_delegate.h"
 
 namespace tandrel {
 
@@ -481,6 +487,114 @@ class DownloadsModelTest : public QObject {
         QCOMPARE(dropped.at(0).at(0).toStringList(),
                  (QStringList{"/tmp/a.torrent", "/tmp/notes.txt"}));
         QCOMPARE(testing::RecordingMessages::shown, std::vector<int>{9200});
+    }
+
+    void columnsFitTheirTextsAndNameTakesTheFreeWidth() {
+        NasSession session;
+        CTorrentOptDlg panel(session, 0, nullptr);
+        CTListCtrl* list = panel.taskList();
+        QHeaderView* header = list->horizontalHeader();
+        QCOMPARE(header->sectionResizeMode(kColumnName), QHeaderView::Stretch);
+        const struct {
+            int column;
+            const char* text;
+        } widest[] = {{kColumnSize, "999.99 MB"},
+                      {kColumnPercent, "100.0"},
+                      {kColumnDownload, "999.99 KB/s"},
+                      {kColumnUpload, "999.99 KB/s"},
+                      {kColumnEta, "99:59:59"},
+                      {kColumnStatus, "Downloading"},
+                      {kColumnType, "BT"}};
+        for (const auto& fit : widest) {
+            QCOMPARE(header->sectionResizeMode(fit.column), QHeaderView::Interactive);
+            const QString title = list->model()->headerData(fit.column, Qt::Horizontal).toString();
+            QVERIFY2(list->columnWidth(fit.column) >
+                         std::max(list->fontMetrics().horizontalAdvance(QLatin1String(fit.text)),
+                                  header->fontMetrics().horizontalAdvance(title)),
+                     fit.text);
+        }
+        QVERIFY(qobject_cast<CProgressDelegate*>(list->itemDelegateForColumn(kColumnPercent)));
+        Feed(session, panel, ManyTasks(3));
+        panel.resize(900, 300);
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        QTRY_VERIFY(list->columnWidth(kColumnName) > 0);
+        const int wide = list->columnWidth(kColumnName);
+        panel.resize(700, 300);
+        QTRY_COMPARE(list->columnWidth(kColumnName), wide - 200);
+        QVERIFY(!list->horizontalScrollBar()->isVisible());
+    }
+
+    void columnWidthsAndOrderAreKeptAcrossRuns() {
+        QTemporaryDir folder;
+        platform::RegistryOpenResult opened = platform::RegistryStore::Open(
+            folder.filePath(QStringLiteral("columns.db")).toStdString());
+        QVERIFY2(opened.store, opened.message.c_str());
+        platform::RegistryStore& store = *opened.store;
+        {
+            CTListCtrl list;
+            list.SetUpColumns(&store);
+            QSignalSpy saved(&list, &CTListCtrl::columnsSaved);
+            QHeaderView* header = list.horizontalHeader();
+            header->resizeSection(kColumnSize, 123);
+            header->moveSection(header->visualIndex(kColumnType), 0);
+            // One write for changes close together.
+            QVERIFY(saved.wait(5000));
+            QTest::qWait(CTListCtrl::kColumnSaveDelayMs + 100);
+            QCOMPARE(saved.count(), 1);
+        }
+        {
+            CTListCtrl again;
+            again.SetUpColumns(&store);
+            QCOMPARE(again.columnWidth(kColumnSize), 123);
+            QCOMPARE(again.horizontalHeader()->visualIndex(kColumnType), 0);
+            QCOMPARE(again.horizontalHeader()->visualIndex(kColumnName), 1);
+            QCOMPARE(again.columnWidth(kColumnEta), again.DefaultColumnWidth(kColumnEta));
+            // A change left pending when the list goes is written on the way out.
+            again.horizontalHeader()->resizeSection(kColumnEta, 77);
+        }
+        std::uint32_t eta = 0;
+        QCOMPARE(store.GetDword(reg_layout::kRootKey,
+                                ColumnWidthValue(CTListCtrl::kColumnSettingsPrefix, u"ETA"), eta),
+                 platform::RegStatus::kOk);
+        QCOMPARE(eta, 77u);
+        // Without a store the defaults stay and nothing is written.
+        CTListCtrl fresh;
+        fresh.SetUpColumns(nullptr);
+        QCOMPARE(fresh.columnWidth(kColumnSize), fresh.DefaultColumnWidth(kColumnSize));
+        QCOMPARE(fresh.horizontalHeader()->visualIndex(kColumnName), 0);
+    }
+
+    void toolbarAndSearchBoxAnswerTheKeyboard() {
+        NasSession session;
+        CTorrentOptDlg panel(session, 0, nullptr);
+        panel.show();
+        panel.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&panel));
+        for (int tool = 0; tool < CTorrentOptDlg::kToolCount; ++tool)
+            QVERIFY(panel.button(static_cast<CTorrentOptDlg::Tool>(tool))->focusPolicy() &
+                    Qt::TabFocus);
+        const QString del = QKeySequence(QKeySequence::Delete).toString(QKeySequence::NativeText);
+        QCOMPARE(panel.button(CTorrentOptDlg::Tool::Remove)->toolTip(),
+                 QStringLiteral("Remove (%1)").arg(del));
+        QCOMPARE(panel.button(CTorrentOptDlg::Tool::Add)->toolTip(), QStringLiteral("Add"));
+
+        // Tab leaves the Add button for the next button that can act (the others wait for a
+        // selection), and Space presses it.
+        CBaseButton* add = panel.button(CTorrentOptDlg::Tool::Add);
+        add->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(add->hasFocus());
+        testing::RecordingMessages::shown.clear();
+        QTest::keyClick(add, Qt::Key_Space);
+        QCOMPARE(testing::RecordingMessages::shown, std::vector<int>{9201});
+        QTest::keyClick(add, Qt::Key_Tab);
+        QTRY_VERIFY(panel.button(CTorrentOptDlg::Tool::Preferences)->hasFocus());
+
+        // Ctrl+F from anywhere in the window goes to the search box.
+        panel.taskList()->setFocus();
+        QTRY_VERIFY(panel.taskList()->hasFocus());
+        QTest::keyClick(panel.taskList(), Qt::Key_F, Qt::ControlModifier);
+        QTRY_VERIFY(panel.searchBox()->edit()->hasFocus());
     }
 
     void contextMenuNeedsASelection() {

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -16,6 +17,10 @@
 #include "sim/nas_simulator.h"
 #include "tests/mainframe/ui_test_support.h"
 #include "ui/app/ornell_app.h"
+#include "ui/downloads/dl_display_sel_dlg.h"
+#include "ui/downloads/t_list_ctrl.h"
+#include "ui/downloads/task_row.h"
+#include "ui/downloads/torrent_opt_dlg.h"
 #include "ui/mainframe/about_dlg.h"
 #include "ui/mainframe/handoff_confirm_dlg.h"
 #include "ui/mainframe/main_frame.h"
@@ -293,6 +298,28 @@ class MainFrameTest : public QObject {
         app().settings().maximized = true;
         auto frame = MakeFrame();
         QCOMPARE(updaterStarts_, QList<bool>{});
+    }
+
+    void defaultWindowShowsTaskColumnsAndCategoriesWhole() {
+        QVERIFY(testing::SaveEntry(nas_->Entry(), 0));
+        auto frame = FrameWithPages(1);
+        QCOMPARE(frame->size(), CMainFrame::kDefaultSize);
+        CNasPage* page = frame->view()->PageForSlot(0);
+        CTListCtrl* list = page->downloadsPanel()->taskList();
+        QTRY_VERIFY_WITH_TIMEOUT(list->isVisible(), kWaitMs);
+        // Every column fits beside a Name column that keeps room for a name.
+        QTRY_VERIFY(list->columnWidth(kColumnName) >= 12 * list->fontMetrics().averageCharWidth());
+        QVERIFY(!list->horizontalScrollBar()->isVisible());
+        int columns = 0;
+        for (int column = 0; column < kTaskColumnCount; ++column)
+            columns += list->columnWidth(column);
+        QVERIFY(columns <= list->viewport()->width());
+
+        CListCtrlExt* categories = page->categoryPane()->categoryList();
+        QVERIFY(!categories->verticalScrollBar()->isVisible());
+        const QRect shown = categories->viewport()->rect();
+        for (int row = 0; row < categories->model()->rowCount(); ++row)
+            QVERIFY(shown.contains(categories->visualRect(categories->model()->index(row, 0))));
     }
 
     void menusAndAboutBox() {

@@ -3,6 +3,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTest>
 #include <atomic>
@@ -205,6 +206,38 @@ class WizardListTest : public QObject {
         QCOMPARE(wizard.nasAskPage()->list()->model()->rowCount(), 0);
         wizard.nasAskPage()->choiceButton(CNasAskPage::kCloudId)->click();
         QVERIFY(wizard.nasAskPage()->wizardButtons() & CBasePropPage::kNext);
+    }
+
+    void opensWideEnoughForEveryColumnWhole() {
+        CNasAskPage page(nullptr);
+        page.resize(page.sizeHint());
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        CListCtrlExt* list = page.list();
+        auto columns = [list] {
+            int total = 0;
+            for (int column = 0; column < list->model()->columnCount(); ++column)
+                total += list->columnWidth(column);
+            return total;
+        };
+        const QFontMetrics metrics = list->fontMetrics();
+        QVERIFY(list->columnWidth(CNasAskPage::kColumnAddress) >
+                metrics.horizontalAdvance(QStringLiteral("255.255.255.255")));
+        // Name takes what the others leave, at the smallest size and wider.
+        QTRY_COMPARE(columns(), list->viewport()->width());
+        // Beside a vertical scroll bar every column still shows whole.
+        for (int row = 0; row < 40; ++row) {
+            list->standardModel()->appendRow({new QStandardItem(QStringLiteral("NAS-%1").arg(row)),
+                                              new QStandardItem(QStringLiteral("10.0.0.1")),
+                                              new QStandardItem(QStringLiteral("VN-4200"))});
+        }
+        QTRY_VERIFY(list->verticalScrollBar()->isVisible());
+        QTRY_COMPARE(columns(), list->viewport()->width());
+        QVERIFY(!list->horizontalScrollBar()->isVisible());
+        QVERIFY(list->columnWidth(CNasAskPage::kColumnName) >=
+                metrics.horizontalAdvance(QStringLiteral("NAS-WWWWWWWW")));
+        page.resize(page.width() + 120, page.height());
+        QTRY_COMPARE(columns(), list->viewport()->width());
     }
 };
 

@@ -1,5 +1,7 @@
 // The NAS sheet and its pages against a simulated NAS: tabs, layout, the right-side switch, the
 // first login, going offline and back, reconnecting, and the orderly end of a page.
+#include <QLabel>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
@@ -19,6 +21,7 @@
 #include "ui/session/ui_session_hooks.h"
 #include "ui/toolkit/split_container.h"
 #include "ui/toolkit/split_strategy.h"
+#include "ui/toolkit/ui_text.h"
 
 namespace tandrel {
 
@@ -28,6 +31,7 @@ namespace {
 
 constexpr int kWaitMs = 20000;
 constexpr int kTextCannotConnect = 219;
+constexpr int kTextLoginRefused = 220;
 
 }  // namespace
 
@@ -48,6 +52,17 @@ class NasPagesTest : public QObject {
         if (!page) return nullptr;
         [&] { QTRY_VERIFY_WITH_TIMEOUT(page->session().IsConnected(), kWaitMs); }();
         return page;
+    }
+
+    // The page shows why its panes are gone, and a way back.
+    static void ExpectOfflinePane(CNasPage& page, int messageId) {
+        QVERIFY(page.offlinePane()->isVisible());
+        QCOMPARE(page.offlinePane()->geometry(), page.rect());
+        QCOMPARE(page.offlineTitle()->text(), page.host() + QStringLiteral(" is not connected."));
+        QCOMPARE(page.offlineMessage()->text(), UiText(messageId));
+        QVERIFY(page.reconnectButton()->isVisible());
+        QVERIFY(page.reconnectButton()->isEnabled());
+        QCOMPARE(page.reconnectButton()->text(), UiText(218));
     }
 
     testing::ScriptedSink* sink_ = nullptr;
@@ -147,13 +162,17 @@ class NasPagesTest : public QObject {
         QTest::qWait(1200);
         QCOMPARE(panes.count(), 1);
         QCOMPARE(sink_->Count(kTextCannotConnect), 1);
+        ExpectOfflinePane(*page, kTextCannotConnect);
 
+        // The page's own Reconnect button does what the Actions menu's command does.
         QVERIFY(nas_->sim().SetAcceptingConnections(true));
-        sheet->ReconnectActiveNas();
+        page->reconnectButton()->click();
         QTRY_COMPARE_WITH_TIMEOUT(panes.count(), 2, kWaitMs);
         QCOMPARE(panes.at(1).at(0).toBool(), true);
         QVERIFY(page->session().IsConnected());
         QCOMPARE(sheet->TabImage(0), 1);
+        QVERIFY(page->offlinePane()->isHidden());
+        QVERIFY(page->pageSplit()->isVisible());
     }
 
     void reconnectWhileConnectedDoesNothingAndAppMissingRechecksHaulbay() {
@@ -232,7 +251,8 @@ class NasPagesTest : public QObject {
                                   kWaitMs);
         QCOMPARE(sheet->PageCount(), 1);
         QTRY_COMPARE_WITH_TIMEOUT(panes.count(), 1, kWaitMs);
-        QCOMPARE(sink_->Count(220), 1);
+        QCOMPARE(sink_->Count(kTextLoginRefused), 1);
+        ExpectOfflinePane(*page, kTextLoginRefused);
         nas_->sim().ClearRequests();
         sheet.reset();
         // No login held: no logout on the way out.

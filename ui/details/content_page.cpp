@@ -10,6 +10,7 @@
 #include "ui/details/file_list_model.h"
 #include "ui/toolkit/image_table.h"
 #include "ui/toolkit/list_ctrl_ext.h"
+#include "ui/toolkit/progress_delegate.h"
 #include "ui/toolkit/ui_scale.h"
 
 namespace tandrel {
@@ -44,6 +45,7 @@ CContentPage::CContentPage(NasSession& session, int nasIndex, QWidget* parent)
         list_->setColumnWidth(
             column, DluToPixelsX(font(), kColumnWidths[static_cast<std::size_t>(column)]));
     }
+    list_->setItemDelegateForColumn(kFilePercentColumn, new CProgressDelegate(list_));
     LoadImages();
 
     auto* layout = new QVBoxLayout(this);

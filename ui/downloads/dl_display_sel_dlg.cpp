@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QStandardItemModel>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <functional>
 
 #include "core/strings/string_table.h"
@@ -79,6 +80,12 @@ CDLDisplaySelDlg::CDLDisplaySelDlg(CTorrentOptDlg* panel, QWidget* parent)
                                          std::max(1, images.ImageCount(kCategoryStripSlot)),
                                      images.Size(kCategoryStripSlot).height())
                              : QSize(34, 17));
+    // Rows as high as their text and image need, so the five categories fit the pane of a
+    // default-sized window.
+    list_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    list_->verticalHeader()->setMinimumSectionSize(1);
+    list_->verticalHeader()->setDefaultSectionSize(
+        std::max(list_->iconSize().height(), list_->fontMetrics().height()) + 8);
     QStandardItemModel* model = list_->standardModel();
     model->setColumnCount(1);
     for (int category = 0; category < kCategoryCount; ++category) {

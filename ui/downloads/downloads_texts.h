@@ -12,6 +12,7 @@ inline constexpr int kTaskFinished = 9205;
 inline constexpr int kTaskSeeding = 9206;
 inline constexpr int kSearch = 9207;
 inline constexpr int kClear = 9208;
+inline constexpr int kToolTipWithShortcut = 9209;
 inline constexpr int kTasksFinished = 9230;
 
 // Texts of the original table used by the panel.

@@ -11,7 +11,9 @@
 #include <QUrl>
 #include <algorithm>
 
+#include "core/settings/column_settings.h"
 #include "ui/downloads/task_list_model.h"
+#include "ui/toolkit/progress_delegate.h"
 
 namespace tandrel {
 namespace {
@@ -21,6 +23,14 @@ bool HasLocalFiles(const QMimeData* mime) {
     const QList<QUrl> urls = mime->urls();
     return std::any_of(urls.begin(), urls.end(), [](const QUrl& url) { return url.isLocalFile(); });
 }
+
+// Names of the columns in their settings.
+const std::vector<std::u16string_view> kColumnKeys = {u"Name",   u"Size", u"Percent", u"Download",
+                                                      u"Upload", u"ETA",  u"Status",  u"Type"};
+
+// The longest texts a column usually shows; the default widths fit them.
+constexpr const char* kWidestTexts[kTaskColumnCount] = {
+    "", "999.99 MB", "100.0", "999.99 KB/s", "999.99 KB/s", "99:59:59", "Downloading", "BT"};
 
 }  // namespace
 
@@ -46,10 +56,18 @@ CTListCtrl::CTListCtrl(QWidget* parent)
     horizontalHeader()->setStretchLastSection(false);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+    setItemDelegateForColumn(kColumnPercent, new CProgressDelegate(this));
+    columnSave_.setSingleShot(true);
+    columnSave_.setInterval(kColumnSaveDelayMs);
+    connect(&columnSave_, &QTimer::timeout, this, &CTListCtrl::SaveColumns);
     SetKeyProvider([this](int row) { return model_->RowId(row); });
     SetRowFinder([this](const QString& id) { return model_->FindRowById(id); });
     connect(this, &CListCtrlExt::listSelectionChanged, this,
             &CTListCtrl::selectionEvaluationRequested);
+}
+
+CTListCtrl::~CTListCtrl() {
+    if (columnSave_.isActive()) SaveColumns();
 }
 
 QString CTListCtrl::RowId(int row) const {
@@ -77,6 +95,68 @@ void CTListCtrl::RestoreSelection(const QStringList& ids) {
 int CTListCtrl::SelectionMark() const {
     const QModelIndex current = currentIndex();
     return current.isValid() ? current.row() : -1;
+}
+
+int CTListCtrl::DefaultColumnWidth(int column) const {
+    if (column < 0 || column >= kTaskColumnCount) return 0;
+    const QFontMetrics cells = fontMetrics();
+    const QFontMetrics header = horizontalHeader()->fontMetrics();
+    // Cell margins on both sides; the header text also leaves room for the sort arrow.
+    int cellWidth = cells.horizontalAdvance(QLatin1String(kWidestTexts[column])) +
+                    2 * cells.averageCharWidth() + 4;
+    // The percent's bar needs room beyond its number to be seen as a bar.
+    if (column == kColumnPercent) cellWidth += 4 * cells.averageCharWidth();
+    const int headerWidth =
+        header.horizontalAdvance(model_->headerData(column, Qt::Horizontal).toString()) +
+        style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, this) +
+        4 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this);
+    return std::max(cellWidth, headerWidth);
+}
+
+void CTListCtrl::SetUpColumns(platform::RegistryStore* store) {
+    QHeaderView* header = horizontalHeader();
+    header->setSectionsMovable(true);
+    header->setMinimumSectionSize(
+        std::max(header->minimumSectionSize(), fontMetrics().averageCharWidth() * 3));
+    for (int column = 0; column < kTaskColumnCount; ++column) {
+        header->setSectionResizeMode(
+            column, column == kColumnName ? QHeaderView::Stretch : QHeaderView::Interactive);
+        if (column != kColumnName) setColumnWidth(column, DefaultColumnWidth(column));
+    }
+    columnStore_ = store;
+    const std::vector<ColumnPlace> places =
+        LoadColumnPlaces(store, kColumnSettingsPrefix, kColumnKeys);
+    for (int column = 0; column < kTaskColumnCount; ++column) {
+        const ColumnPlace& place = places[static_cast<size_t>(column)];
+        if (column != kColumnName && place.width > 0) setColumnWidth(column, place.width);
+    }
+    // Placed from the leftmost position on, so each move leaves the earlier places alone.
+    for (int position = 0; position < kTaskColumnCount; ++position) {
+        for (int column = 0; column < kTaskColumnCount; ++column) {
+            if (places[static_cast<size_t>(column)].position != position) continue;
+            header->moveSection(header->visualIndex(column), position);
+            break;
+        }
+    }
+    // Only the user's changes are written; the stretched Name column follows the window.
+    connect(header, &QHeaderView::sectionResized, this, [this](int column, int, int) {
+        if (column != kColumnName) columnSave_.start();
+    });
+    connect(header, &QHeaderView::sectionMoved, this, [this] { columnSave_.start(); });
+}
+
+void CTListCtrl::SaveColumns() {
+    columnSave_.stop();
+    if (!columnStore_) return;
+    const QHeaderView* header = horizontalHeader();
+    std::vector<ColumnPlace> places(kColumnKeys.size());
+    for (int column = 0; column < kTaskColumnCount; ++column) {
+        ColumnPlace& place = places[static_cast<size_t>(column)];
+        if (column != kColumnName) place.width = columnWidth(column);
+        place.position = header->visualIndex(column);
+    }
+    SaveColumnPlaces(*columnStore_, kColumnSettingsPrefix, kColumnKeys, places);
+    emit columnsSaved();
 }
 
 void CTListCtrl::mousePressEvent(QMouseEvent* event) {

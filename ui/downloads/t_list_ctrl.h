@@ -4,11 +4,17 @@
 // change, forwards its context commands, and collects files dropped on it.
 
 #include <QStringList>
+#include <QTimer>
+#include <string_view>
 #include <vector>
 
 #include "ui/toolkit/menu_cmd_list_ctrl.h"
 
 namespace tandrel {
+
+namespace platform {
+class RegistryStore;
+}
 
 class TaskListModel;
 struct TaskRow;
@@ -21,6 +27,8 @@ class CTListCtrl : public CMenuCmdHandleListCtrl {
     static constexpr int kMaxDroppedPath = 260;
 
     explicit CTListCtrl(QWidget* parent = nullptr);
+    // A change the user made just before the end is written still.
+    ~CTListCtrl() override;
 
     TaskListModel& taskModel() const { return *model_; }
 
@@ -44,6 +52,20 @@ class CTListCtrl : public CMenuCmdHandleListCtrl {
     // The row last clicked or moved to; -1 when there is none.
     int SelectionMark() const;
 
+    // Prefix of the columns' settings ("Task_Column_Size_Width", "Task_Column_Size_Order").
+    static constexpr std::u16string_view kColumnSettingsPrefix = u"Task_Column";
+    // How long after the user's last resize or move the columns are written.
+    static constexpr int kColumnSaveDelayMs = 400;
+
+    // Name takes the free width; the other columns fit their usual texts at the list's font.
+    // Widths and order stored in `store` (may be null) replace those, and the user's later
+    // changes are written back there.
+    void SetUpColumns(platform::RegistryStore* store);
+    // A column's width before the user changed it.
+    int DefaultColumnWidth(int column) const;
+    // Writes the columns' widths and order now; no store, nothing.
+    void SaveColumns();
+
   signals:
     // A click or right-click on a row, or an Up/Down move: the panel evaluates the selection.
     void selectionEvaluationRequested();
@@ -53,6 +75,8 @@ class CTListCtrl : public CMenuCmdHandleListCtrl {
     void refreshKeyPressed();
     // Local files dropped on the list.
     void filesDropped(const QStringList& paths);
+    // The columns' widths and order were written to the store.
+    void columnsSaved();
 
   protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -65,6 +89,8 @@ class CTListCtrl : public CMenuCmdHandleListCtrl {
   private:
     TaskListModel* model_;
     int nasIndex_ = -1;
+    platform::RegistryStore* columnStore_ = nullptr;
+    QTimer columnSave_;
 };
 
 }  // namespace tandrel

@@ -5,8 +5,11 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 #include "api/families/notifications.h"
@@ -44,12 +47,17 @@ constexpr ToolInfo kTools[CTorrentOptDlg::kToolCount] = {
 
 constexpr int kButtonSizeSlot = 46;
 
-// Column widths in dialog units.
-constexpr int kColumnWidths[kTaskColumnCount] = {100, 45, 30, 45, 40, 35, 35, 45};
-
 // The sort key the NAS takes for each column.
 constexpr const char16_t* kSortKeys[kTaskColumnCount] = {
     u"name", u"size", u"percent", u"download", u"upload", u"eta", u"status", u"type"};
+
+// "Remove (Del)": a tool tip that names the key doing the same.
+QString ToolTipWithShortcut(const QString& tip, QKeySequence::StandardKey key) {
+    const QString keys = QKeySequence(key).toString(QKeySequence::NativeText);
+    if (keys.isEmpty()) return tip;
+    return QString::fromStdU16String(LoadText(downloads_text::kToolTipWithShortcut,
+                                              tip.toStdU16String(), keys.toStdU16String()));
+}
 
 int ScaleIndex() {
     const COrnellApp* app = COrnellApp::instance();
@@ -73,8 +81,8 @@ CTorrentOptDlg::CTorrentOptDlg(NasSession& session, int nasIndex, CInfoDlg* deta
 
     list_ = new CTListCtrl(this);
     list_->SetNasIndex(nasIndex_);
-    for (int column = 0; column < kTaskColumnCount; ++column)
-        list_->setColumnWidth(column, DluToPixelsX(font(), kColumnWidths[column]));
+    COrnellApp* app = COrnellApp::instance();
+    list_->SetUpColumns(app ? app->store() : nullptr);
     connect(list_->horizontalHeader(), &QHeaderView::sectionClicked, this,
             &CTorrentOptDlg::OnHeaderClicked);
     connect(list_, &CTListCtrl::selectionEvaluationRequested, this,
@@ -117,6 +125,19 @@ CTorrentOptDlg::CTorrentOptDlg(NasSession& session, int nasIndex, CInfoDlg* deta
         row->addSpacing(16);
     }
     connect(search_, &CEditBtnDlg::searchText, this, &CTorrentOptDlg::OnSearchText);
+    InstallFindShortcut();
+}
+
+void CTorrentOptDlg::InstallFindShortcut() {
+    // A window-wide shortcut: only the shown page's panel is visible, so only it answers.
+    auto* find = new QShortcut(QKeySequence::Find, this);
+    find->setContext(Qt::WindowShortcut);
+    connect(find, &QShortcut::activated, this, [this] {
+        search_->edit()->setFocus(Qt::ShortcutFocusReason);
+        search_->edit()->selectAll();
+    });
+    search_->edit()->setToolTip(
+        ToolTipWithShortcut(UiText(downloads_text::kSearch), QKeySequence::Find));
 }
 
 CTorrentOptDlg::~CTorrentOptDlg() {
@@ -135,12 +156,18 @@ void CTorrentOptDlg::BuildToolbar(const ImageTable& images) {
         const ToolInfo& tool = kTools[i];
         button->SetImages(images, tool.normal, tool.hover, tool.pressed, tool.disabled);
         button->SetToolTipText(UiText(tool.tipId));
+        // Reachable from the keyboard like any button; Space presses it.
+        button->setFocusPolicy(Qt::TabFocus);
         button->setFixedSize(buttonSize);
         buttons_[static_cast<size_t>(i)] = button;
         row->addWidget(button, 0, Qt::AlignVCenter);
     }
     row->addStretch(1);
     toolbar_->setFixedHeight(std::max(toolbar_->minimumRowHeight(), buttonSize.height() + 4));
+    // The list's Delete key removes too.
+    button(Tool::Remove)
+        ->SetToolTipText(ToolTipWithShortcut(UiText(kTools[static_cast<int>(Tool::Remove)].tipId),
+                                             QKeySequence::Delete));
     connect(button(Tool::Add), &QAbstractButton::clicked, this, &CTorrentOptDlg::AddTask);
     connect(button(Tool::Remove), &QAbstractButton::clicked, this, &CTorrentOptDlg::RemoveTasks);
     connect(button(Tool::Start), &QAbstractButton::clicked, this, &CTorrentOptDlg::StartTasks);

@@ -113,6 +113,7 @@ class CTorrentOptDlg : public CBaseDlg {
 
   private:
     void BuildToolbar(const ImageTable& images);
+    void InstallFindShortcut();
     void OnNotified(unsigned message, qintptr wParam, qintptr lParam);
     void OnTimer();
     void RefreshDetailsTask();

@@ -1,9 +1,11 @@
 #include "ui/nas/nas_ask_page.h"
 
+#include <QEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QRadioButton>
 #include <QStandardItemModel>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <optional>
@@ -22,8 +24,11 @@ constexpr int kTextManual = 179;
 constexpr int kTextCloudId = 193;
 constexpr int kTextAddress = 180;
 constexpr int kTextModel = 181;
-constexpr int kAddressWidth = 150;
-constexpr int kModelWidth = 130;
+// The widest texts the address and model columns usually show; the name column takes the rest
+// but keeps at least room for a name of this length.
+const QString kWidestAddress = QStringLiteral("255.255.255.255");
+const QString kWidestModel = QStringLiteral("WWW-0000XXXX");
+const QString kShortestName = QStringLiteral("NAS-WWWWWWWW");
 constexpr int kNasAdded = 1;
 
 // The kernel widened the key byte by byte; a unit beyond one byte matches no NAS.
@@ -71,8 +76,7 @@ CNasAskPage::CNasAskPage(CNasKernel* kernel, QWidget* parent)
     list_->setShowGrid(false);
     list_->standardModel()->setHorizontalHeaderLabels(
         {UiText(common_text::kName), UiText(kTextAddress), UiText(kTextModel)});
-    list_->setColumnWidth(kColumnAddress, kAddressWidth);
-    list_->setColumnWidth(kColumnModel, kModelWidth);
+    FitColumns();
     list_->horizontalHeader()->setSectionsClickable(true);
     list_->SetSortArrow(sortColumn_, sortDirection_ < 0);
     connect(list_->horizontalHeader(), &QHeaderView::sectionClicked, this,
@@ -186,10 +190,34 @@ bool CNasAskPage::OnWizardNext() {
     return false;
 }
 
-void CNasAskPage::resizeEvent(QResizeEvent* event) {
-    CBasePropPage::resizeEvent(event);
-    list_->setColumnWidth(kColumnName,
-                          std::max(kAddressWidth / 2, list_->viewport()->width() - kAddressWidth));
+int CNasAskPage::ColumnWidthFor(int column, const QString& widest) const {
+    const QFontMetrics cells = list_->fontMetrics();
+    const QFontMetrics header = list_->horizontalHeader()->fontMetrics();
+    const QString title = list_->standardModel()->headerData(column, Qt::Horizontal).toString();
+    // Cell margins, and the header's room for the sort arrow.
+    return std::max(cells.horizontalAdvance(widest) + 2 * cells.averageCharWidth(),
+                    header.horizontalAdvance(title) +
+                        list_->style()->pixelMetric(QStyle::PM_HeaderMarkSize) +
+                        4 * list_->style()->pixelMetric(QStyle::PM_HeaderMargin));
+}
+
+void CNasAskPage::FitColumns() {
+    const int name = ColumnWidthFor(kColumnName, kShortestName);
+    const int address = ColumnWidthFor(kColumnAddress, kWidestAddress);
+    const int model = ColumnWidthFor(kColumnModel, kWidestModel);
+    list_->setColumnWidth(kColumnAddress, address);
+    list_->setColumnWidth(kColumnModel, model);
+    // The name column takes what the other two leave, so no column is cut at the right edge.
+    list_->horizontalHeader()->setSectionResizeMode(kColumnName, QHeaderView::Stretch);
+    // The wizard opens wide enough for all three columns whole, a scroll bar included.
+    list_->setMinimumWidth(name + address + model + 2 * list_->frameWidth() +
+                           list_->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2);
+}
+
+void CNasAskPage::changeEvent(QEvent* event) {
+    CBasePropPage::changeEvent(event);
+    // The sheet sets its font on the pages before it runs.
+    if (event->type() == QEvent::FontChange) FitColumns();
 }
 
 }  // namespace tandrel

@@ -47,7 +47,7 @@ class CNasAskPage : public CBasePropPage {
     void proceed(int choice, const QString& address);
 
   protected:
-    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
   private:
     void StartDiscovery();
@@ -56,6 +56,8 @@ class CNasAskPage : public CBasePropPage {
     void OnChoice(int choice);
     void ShowRows();
     void UpdateNext();
+    void FitColumns();
+    int ColumnWidthFor(int column, const QString& widest) const;
 
     static int sortColumn_;
     static int sortDirection_;

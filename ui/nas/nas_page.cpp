@@ -1,8 +1,12 @@
 #include "ui/nas/nas_page.h"
 
+#include <QLabel>
+#include <QPushButton>
 #include <QResizeEvent>
 #include <QTimer>
+#include <QVBoxLayout>
 
+#include "api/session/connection_status.h"
 #include "api/session/nas_session.h"
 #include "api/session/saved_connection.h"
 #include "ui/details/info_dlg.h"
@@ -15,6 +19,7 @@
 #include "ui/toolkit/split_container.h"
 #include "ui/toolkit/trace.h"
 #include "ui/toolkit/ui_scale.h"
+#include "ui/toolkit/ui_text.h"
 
 namespace tandrel {
 namespace {
@@ -22,6 +27,9 @@ namespace {
 constexpr int kTextTorrentSearch = 122;
 constexpr int kTextRss = 176;
 constexpr int kTextAllRssFeeds = 187;
+constexpr int kTextReconnectNas = 218;
+constexpr int kTextCannotConnect = 219;
+constexpr int kTextNotConnected = 9140;
 
 // The page's areas in dialog units.
 constexpr QSize kPageArea(475, 284);
@@ -59,6 +67,9 @@ CNasPage::CNasPage(const NasEntry& entry, int slot, QWidget* parent)
         emit connectionChanged();
     });
     BuildPanes();
+    BuildOfflinePane();
+    // A failed reconnect can leave another reason than the one the panes went away with.
+    connect(this, &CNasPage::connectionChanged, this, &CNasPage::UpdateOfflineTexts);
     session_->StartMonitor();
 }
 
@@ -109,6 +120,39 @@ void CNasPage::BuildPanes() {
             [this] { ShowRightPane(RightPane::kDownloads); });
     // Files dropped on the task list wait for the upload flow of the adding dialogs; until then
     // nothing takes them.
+}
+
+void CNasPage::BuildOfflinePane() {
+    offline_ = new QWidget(this);
+    offline_->setObjectName(QStringLiteral("offlinePane"));
+    offlineTitle_ = new QLabel(offline_);
+    QFont bold = offlineTitle_->font();
+    bold.setBold(true);
+    bold.setPointSizeF(bold.pointSizeF() * 1.2);
+    offlineTitle_->setFont(bold);
+    offlineTitle_->setAlignment(Qt::AlignCenter);
+    offlineMessage_ = new QLabel(offline_);
+    offlineMessage_->setAlignment(Qt::AlignCenter);
+    offlineMessage_->setWordWrap(true);
+    offlineMessage_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    reconnect_ = new QPushButton(UiText(kTextReconnectNas), offline_);
+    connect(reconnect_, &QPushButton::clicked, this, &CNasPage::Reconnect);
+    auto* layout = new QVBoxLayout(offline_);
+    layout->addStretch(1);
+    layout->addWidget(offlineTitle_);
+    layout->addWidget(offlineMessage_);
+    layout->addSpacing(DluToPixelsY(font(), 7));
+    layout->addWidget(reconnect_, 0, Qt::AlignHCenter);
+    layout->addStretch(2);
+    offline_->hide();
+}
+
+void CNasPage::UpdateOfflineTexts() {
+    if (panesShown_) return;
+    offlineTitle_->setText(QString::fromStdU16String(LoadText(kTextNotConnected, entry_.host)));
+    // A status without a message of its own (still connecting) is shown as unreachable.
+    const int id = ConnectionMessageId(session_->status());
+    offlineMessage_->setText(UiText(id != 0 ? id : kTextCannotConnect));
 }
 
 NasSession& CNasPage::session() {
@@ -181,6 +225,8 @@ void CNasPage::ShowPanes(bool shown) {
     if (closed_ || panesShown_ == shown) return;
     panesShown_ = shown;
     pageSplit_->setVisible(shown);
+    UpdateOfflineTexts();
+    offline_->setVisible(!shown);
     qCDebug(lcTrace, "[CNasPage] %s panes %s", qPrintable(host()), shown ? "shown" : "hidden");
     emit panesShownChanged(shown);
     update();
@@ -223,6 +269,7 @@ void CNasPage::Close() {
 void CNasPage::resizeEvent(QResizeEvent* event) {
     CBasePropPage::resizeEvent(event);
     pageSplit_->setGeometry(rect());
+    offline_->setGeometry(rect());
 }
 
 }  // namespace tandrel

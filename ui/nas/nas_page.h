@@ -10,6 +10,9 @@
 #include "core/settings/nas_entry.h"
 #include "ui/toolkit/base_prop_page.h"
 
+class QLabel;
+class QPushButton;
+
 namespace tandrel {
 
 class CDLDisplaySelDlg;
@@ -62,6 +65,12 @@ class CNasPage : public CBasePropPage {
     // Stops the panes, waits for the posted requests, logs out when the NAS holds a login.
     void Close();
 
+    // Shown instead of the panes while they are hidden: why, and a Reconnect button.
+    QWidget* offlinePane() const { return offline_; }
+    QLabel* offlineTitle() const { return offlineTitle_; }
+    QLabel* offlineMessage() const { return offlineMessage_; }
+    QPushButton* reconnectButton() const { return reconnect_; }
+
     CTorrentOptDlg* downloadsPanel() const { return downloads_; }
     CInfoDlg* detailsPanel() const { return details_; }
     CDLDisplaySelDlg* categoryPane() const { return category_; }
@@ -84,6 +93,8 @@ class CNasPage : public CBasePropPage {
 
   private:
     void BuildPanes();
+    void BuildOfflinePane();
+    void UpdateOfflineTexts();
     void RunFirstActivation();
     void ConnectNow();
     QWidget* RightWidget(RightPane pane) const;
@@ -105,6 +116,10 @@ class CNasPage : public CBasePropPage {
     CSplitContainer* leftPart_ = nullptr;
     CSplitContainer* upperLeft_ = nullptr;
     CSplitContainer* rightPart_ = nullptr;
+    QWidget* offline_ = nullptr;
+    QLabel* offlineTitle_ = nullptr;
+    QLabel* offlineMessage_ = nullptr;
+    QPushButton* reconnect_ = nullptr;
 
     RightPane rightPane_ = RightPane::kDownloads;
     bool firstActivation_ = true;

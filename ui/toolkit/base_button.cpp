@@ -2,6 +2,8 @@
 
 #include <QEnterEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 
 #include "ui/toolkit/image_table.h"
 
@@ -47,6 +49,13 @@ void CBaseButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     QSize size = image.deviceIndependentSize().toSize();
     painter.drawPixmap(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), image);
+    // Buttons that take the focus (by Tab) must show that they have it.
+    if (hasFocus()) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = rect().adjusted(1, 1, -1, -1);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+    }
 }
 
 void CBaseButton::enterEvent(QEnterEvent* event) {

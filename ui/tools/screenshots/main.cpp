@@ -84,11 +84,12 @@ int RunScene(const shots::Scene& scene, const QString& outDir, int argc, char** 
     }
 
     COrnellApp app(argc, argv);
-    app.SetMainWindowFactory([](COrnellApp& owner) -> std::unique_ptr<QWidget> {
+    const bool defaultSize = scene.defaultSize;
+    app.SetMainWindowFactory([defaultSize](COrnellApp& owner) -> std::unique_ptr<QWidget> {
         MainFrameHooks hooks;
         hooks.launchUpdater = [](bool) {};
         auto frame = std::make_unique<CMainFrame>(owner, hooks);
-        frame->resize(1100, 660);
+        if (!defaultSize) frame->resize(1100, 660);
         return frame;
     });
     if (!app.InitInstance()) return 2;

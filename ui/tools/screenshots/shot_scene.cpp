@@ -17,6 +17,12 @@ const std::vector<Scene>& AllScenes() {
         one.nas = {SceneNas{}};
         list.push_back(one);
 
+        Scene small = one;
+        small.name = QStringLiteral("one-nas-default-size");
+        small.caption = QStringLiteral("one NAS in a window of the first start's size");
+        small.defaultSize = true;
+        list.push_back(small);
+
         Scene three;
         three.name = QStringLiteral("three-nas");
         three.caption = QStringLiteral("three NAS units, one tab each");
@@ -25,7 +31,7 @@ const std::vector<Scene>& AllScenes() {
 
         Scene offline;
         offline.name = QStringLiteral("nas-offline");
-        offline.caption = QStringLiteral("the NAS stopped answering: its panes are hidden");
+        offline.caption = QStringLiteral("the NAS stopped answering: why, and a Reconnect button");
         offline.nas = {SceneNas{}};
         offline.goOffline = true;
         list.push_back(offline);

@@ -20,6 +20,7 @@ struct Scene {
     int rowsWanted = 1;          // the first page's list must show this many rows
     bool wizard = false;         // picture the add-NAS wizard's pages (no NAS saved)
     bool slowStart = false;      // the first NAS stays silent on Start: the waiting window shows
+    bool defaultSize = false;    // the window keeps the size of a first start
     bool folderChooser = false;  // picture the NAS folder chooser over the first page
 };
 
