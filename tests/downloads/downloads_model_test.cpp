@@ -1,6 +1,7 @@
 // The Downloads panel without a NAS: categories, ids, the merge of fetched lists into the rows,
 // the selection kept by id, finished-task notices, the search box and file drops.
 
+#include <QApplication>
 #include <QDropEvent>
 #include <QHeaderView>
 #include <QLabel>
@@ -12,6 +13,7 @@
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 #include <chrono>
 #include <future>
@@ -21,6 +23,7 @@
 #include "core/settings/registry_layout.h"
 #include "platform/registry/registry_store.h"
 #include "tests/downloads/downloads_test_support.h"
+#include "ui/adding/link_ask_dlg.h"
 #include "ui/app/ornell_app.h"
 #include "ui/details/info_dlg.h"
 #include "ui/downloads/dl_display_sel_dlg.h"
@@ -584,9 +587,24 @@ class DownloadsModelTest : public QObject {
         CBaseButton* add = panel.button(CTorrentOptDlg::Tool::Add);
         add->setFocus(Qt::TabFocusReason);
         QTRY_VERIFY(add->hasFocus());
-        testing::RecordingMessages::shown.clear();
+        bool dialogOpened = false;
+        QTimer closer;
+        closer.setInterval(20);
+        connect(&closer, &QTimer::timeout, this, [&] {
+            auto* dialog = qobject_cast<CLinkAskDlg*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            closer.stop();
+            dialogOpened = true;
+            dialog->reject();
+        });
+        closer.start();
         QTest::keyClick(add, Qt::Key_Space);
-        QCOMPARE(testing::RecordingMessages::shown, std::vector<int>{9201});
+        QVERIFY(dialogOpened);
+        // Back from the dialog: the panel's window takes the keyboard again.
+        add->window()->activateWindow();
+        QTRY_VERIFY(QApplication::activeWindow() == add->window());
+        add->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(add->hasFocus());
         QTest::keyClick(add, Qt::Key_Tab);
         QTRY_VERIFY(panel.button(CTorrentOptDlg::Tool::Preferences)->hasFocus());
 
