@@ -9,7 +9,7 @@ packages=(
   libclang-rt-14-dev
   # libraries
   libcurl4-openssl-dev libjsoncpp-dev libssl-dev openssl libsqlite3-dev
-  libcpp-httplib-dev
+  libcpp-httplib-dev ca-certificates
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev fonts-dejavu-core
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev

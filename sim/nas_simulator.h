@@ -28,6 +28,7 @@ enum class FailMode {
     SessionExpired,   // {"success":false,"error_code":5000}
     Fail,             // {"success":false}
     FailWithCode,     // {"success":false,"error_code":N}
+    EmptySuccess,     // {"success":true} and nothing else (details of a magnet without metadata)
     Silent,           // the connection is taken and the request read, then nothing is sent
                       // until the switch is cleared or the simulator stops
 };

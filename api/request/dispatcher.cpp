@@ -44,7 +44,8 @@ bool PerformAct(ApiRequest& request, const ActInfo& act) {
 bool LinkFailed(const NasSession& session) {
     const ConnectionStatus s = session.status();
     return s == ConnectionStatus::Unreachable || s == ConnectionStatus::CertificateUntrusted ||
-           s == ConnectionStatus::CertificateChanged;
+           s == ConnectionStatus::CertificateChanged ||
+           s == ConnectionStatus::CertificateStoreUnreadable;
 }
 
 const ActInfo& FirstAct(RequestKind kind) {

@@ -61,6 +61,9 @@ bool CheckReply(ApiRequest& request) {
             session.RecordRefusedCertificate(request.transfer->peerCertificate());
             LoseConnection(session, ConnectionStatus::CertificateUntrusted);
             return false;
+        case CURLE_SSL_CACERT_BADFILE:
+            LoseConnection(session, ConnectionStatus::CertificateStoreUnreadable);
+            return false;
         case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
             session.RecordRefusedCertificate(request.transfer->peerCertificate());
             LoseConnection(session, ConnectionStatus::CertificateChanged);

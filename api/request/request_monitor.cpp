@@ -61,7 +61,7 @@ bool RequestMonitor::Enqueue(std::unique_ptr<ApiRequest> request) {
 
 size_t RequestMonitor::pendingCount() const {
     std::lock_guard lock(listMutex_);
-    return jobs_.size();
+    return jobs_.size() + collecting_;
 }
 
 void RequestMonitor::CancelPending() {
@@ -88,11 +88,14 @@ void RequestMonitor::Run() {
             if (it->request->done.load()) finished.splice(finished.end(), jobs_, it);
             it = next;
         }
+        // Still pending until reported: a waiter on pendingCount() then sees the outcome.
+        collecting_ = finished.size();
         lock.unlock();
         for (PendingJob& job : finished)
             Collect(job);
         finished.clear();
         lock.lock();
+        collecting_ = 0;
 
         auto anyDone = [this] {
             for (const PendingJob& job : jobs_) {

@@ -62,6 +62,7 @@ class RequestMonitor {
     mutable std::mutex listMutex_;
     std::condition_variable wake_;
     std::list<PendingJob> jobs_;
+    size_t collecting_ = 0;  // taken out of jobs_, outcome not yet reported
     bool acceptPosts_ = false;
     bool stopRequested_ = false;
     bool finished_ = false;

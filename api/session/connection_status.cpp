@@ -20,6 +20,8 @@ int ConnectionMessageId(ConnectionStatus status) {
             return text_id::kCertificateUntrusted;
         case ConnectionStatus::CertificateChanged:
             return text_id::kCertificateChanged;
+        case ConnectionStatus::CertificateStoreUnreadable:
+            return text_id::kCertificateStoreUnreadable;
         case ConnectionStatus::Connected:
         case ConnectionStatus::Connecting:
             break;

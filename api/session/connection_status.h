@@ -15,6 +15,9 @@ enum class ConnectionStatus : int {
     // kept apart from a refused login so the windows can offer to trust the certificate.
     CertificateUntrusted = 8,
     CertificateChanged = 9,
+    // This machine's store of trusted authorities could not be read: nothing is known about
+    // the NAS, so neither "unreachable" nor a refused certificate would be true.
+    CertificateStoreUnreadable = 10,
 };
 
 enum class ApiError : int {

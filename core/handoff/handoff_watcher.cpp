@@ -19,8 +19,14 @@ void HandOffWatcher::Resume() {
     {
         std::lock_guard lock(mutex_);
         resumed_ = true;
+        paused_ = false;
     }
     wake_.notify_all();
+}
+
+void HandOffWatcher::Pause() {
+    std::lock_guard lock(mutex_);
+    paused_ = true;
 }
 
 void HandOffWatcher::Stop() {
@@ -65,7 +71,7 @@ void HandOffWatcher::Run() {
         if (post) hooks_.post();
         lock.lock();
         ++rounds_;
-        if (empty && !resumed_) {
+        if ((empty || paused_) && !resumed_) {
             waiting_ = true;
             round_.notify_all();
             wake_.wait(lock, [this] { return stop_ || resumed_; });

@@ -27,8 +27,11 @@ class HandOffWatcher {
     HandOffWatcher& operator=(const HandOffWatcher&) = delete;
 
     void Start();
-    // New items were pushed: wakes the thread if it waits.
+    // New items were pushed, or the window can take items again: wakes the thread if it waits.
     void Resume();
+    // The window cannot take the waiting items for now: no more rounds until a resume, so
+    // nothing is read while nothing can be done.
+    void Pause();
     // Sets the stop flag, wakes the thread and joins it. Safe to call twice.
     void Stop();
 
@@ -49,6 +52,7 @@ class HandOffWatcher {
     mutable std::condition_variable round_;  // a round ended (tests)
     bool stop_ = false;
     bool resumed_ = false;
+    bool paused_ = false;
     bool waiting_ = false;
     unsigned long rounds_ = 0;
     std::thread thread_;

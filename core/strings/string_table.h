@@ -14,6 +14,7 @@ inline constexpr int kAppTitle = 57344;
 inline constexpr int kCertificateUntrusted = 9001;
 inline constexpr int kCertificateChanged = 9002;
 inline constexpr int kCertificateFingerprint = 9003;
+inline constexpr int kCertificateStoreUnreadable = 9004;
 inline constexpr int kCannotOpenDeviceOrFile = 9010;  // the Windows system text for error 110
 inline constexpr int kRuntimeFolderUnsafe = 9020;     // the single-instance folder is not ours
 }  // namespace text_id

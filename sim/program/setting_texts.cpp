@@ -22,6 +22,7 @@ const std::map<std::string, FailMode>& FailModeNames() {
         {"no-success", FailMode::NoSuccessMember},
         {"session-expired", FailMode::SessionExpired},
         {"fail", FailMode::Fail},
+        {"empty-success", FailMode::EmptySuccess},
         {"silent", FailMode::Silent},
     };
     return names;

@@ -92,6 +92,11 @@ SimReply ReplyForFailureMode(FailMode mode, int errorCode) {
             return FailureReply();
         case FailMode::FailWithCode:
             return FailureReply(errorCode);
+        case FailMode::EmptySuccess: {
+            Json::Value value(Json::objectValue);
+            value["success"] = true;
+            return JsonReply(value);
+        }
         case FailMode::Silent:
             break;  // held by the server; a reply is only needed when it stops
     }

@@ -1,5 +1,7 @@
 // Posted requests, their monitor and the one-message-per-outage rule.
 
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include "api/request/request_monitor.h"
@@ -68,6 +70,48 @@ TEST_F(MonitorSimTest, OneMessagePerOutageAndOnlineAgainAfterLogin) {
     EXPECT_TRUE(session_->PostRequest(K::TorrentStart, nullptr));
     ASSERT_TRUE(AllCollected());
     EXPECT_EQ(sink_.textIds(), (std::vector<int>{219, 267}));
+}
+
+// Holds the outcome message until released, so a test can look while it is being reported.
+class GatedSink : public MessageSink {
+  public:
+    void ShowMessage(const OutcomeMessage& message) override {
+        std::unique_lock lock(mutex_);
+        ids_.push_back(message.textId);
+        changed_.notify_all();
+        changed_.wait(lock, [this] { return released_; });
+    }
+    bool WaitShown() {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, std::chrono::seconds(15), [this] { return !ids_.empty(); });
+    }
+    void Release() {
+        std::lock_guard lock(mutex_);
+        released_ = true;
+        changed_.notify_all();
+    }
+    std::vector<int> ids() const {
+        std::lock_guard lock(mutex_);
+        return ids_;
+    }
+
+  private:
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<int> ids_;
+    bool released_ = false;
+};
+
+TEST_F(MonitorSimTest, ARequestCountsAsPendingUntilItsOutcomeIsReported) {
+    GatedSink gated;
+    session_->SetMessageSink(&gated);
+    EXPECT_TRUE(session_->PostRequest(K::TorrentStart, nullptr));  // refused: no ids
+    ASSERT_TRUE(gated.WaitShown());
+    EXPECT_EQ(session_->monitor().pendingCount(), 1u);
+    gated.Release();
+    ASSERT_TRUE(AllCollected());
+    EXPECT_EQ(gated.ids(), std::vector<int>{267});
+    session_->SetMessageSink(&sink_);
 }
 
 TEST_F(MonitorSimTest, StopWaitsForPostedRequestsAndRefusesNewOnes) {

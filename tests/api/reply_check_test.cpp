@@ -65,6 +65,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, CheckReplyTest, ::testing::Values(
     EnvelopeCase{"upload_file_unreadable", K::TorrentUpload, CURLE_READ_ERROR, "", false, S::Connected, failure::kUploadFileUnreadable, 0, true},
     EnvelopeCase{"other_transfer_error", K::TorrentRemove, CURLE_GOT_NOTHING, "", false, S::Connected, failure::kTorrentRemove, 0, true},
     EnvelopeCase{"certificate_untrusted", K::TorrentList, CURLE_PEER_FAILED_VERIFICATION, "", false, S::CertificateUntrusted, 0, 0, false},
+    EnvelopeCase{"ca_store_unreadable", K::TorrentList, CURLE_SSL_CACERT_BADFILE, "", false, S::CertificateStoreUnreadable, 0, 0, false},
     EnvelopeCase{"certificate_changed", K::TorrentList, CURLE_SSL_PINNEDPUBKEYNOTMATCH, "", false, S::CertificateChanged, 0, 0, false},
     EnvelopeCase{"login_refused", K::Login, 0, R"({"success":false,"error_code":5100})", false, S::LoginRefused, 0, 5100, true},
     EnvelopeCase{"login_other_transfer_error", K::Login, CURLE_SSL_CONNECT_ERROR, "", false, S::LoginRefused, 0, 0, true},

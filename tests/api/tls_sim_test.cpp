@@ -63,6 +63,18 @@ TEST_F(CaIssuedTlsTest, UnknownAuthorityIsItsOwnOutcomeWithTheFingerprint) {
     EXPECT_TRUE(Requests().empty());  // nothing, the password least of all, was sent
 }
 
+TEST_F(CaIssuedTlsTest, AnUnreadableAuthorityStoreIsSaidSoNotUnreachable) {
+    NasConnection c = Connection(true);
+    c.tls.caFile = (dir_ / "missing-ca.pem").string();
+    RecordingSink sink;
+    ConnectionStatus status = S::Connecting;
+    EXPECT_FALSE(NasSession::TestConnection(c, true, &sink, {}, &status));
+    EXPECT_EQ(status, S::CertificateStoreUnreadable);
+    EXPECT_EQ(sink.textIds(), std::vector<int>{text_id::kCertificateStoreUnreadable});
+    EXPECT_FALSE(LoadText(text_id::kCertificateStoreUnreadable).empty());
+    EXPECT_TRUE(Requests().empty());
+}
+
 class SelfSignedTlsTest : public SimTest {};
 
 TEST_F(SelfSignedTlsTest, PinnedKeyIsAccepted) {

@@ -108,11 +108,21 @@ TEST_F(CliSimTest, RefusedCertificatePrintsFingerprintAndPin) {
     EXPECT_EQ(r.exitCode, 0) << r.err;
 }
 
+TEST_F(CliSimTest, UnreadableAuthorityStoreGives20NotUnreachable) {
+    const std::string nas = "https://127.0.0.1:" + std::to_string(sim_->httpsPort());
+    const std::string missing =
+        (std::filesystem::temp_directory_path() / "tandrel-no-such-ca-store.pem").string();
+    const ProcessResult r = Cli({"--nas", nas, "--user", "carol", "--cafile", missing, "test"},
+                                {"TANDREL_PASSWORD=pa ss&word"});
+    EXPECT_EQ(r.exitCode, 20) << r.err;
+    EXPECT_NE(r.err.find("trusted certificate authorities"), std::string::npos) << r.err;
+}
+
 TEST(CliHelpTest, DocumentsCommandsAndExitCodes) {
     const ProcessResult r = RunProcess(TANDREL_CLI_PATH, {"--help"});
     EXPECT_EQ(r.exitCode, 0);
-    for (const char* text :
-         {"test", "TANDREL_PASSWORD", "--password-stdin", "--pin", "12 NAS unreachable"}) {
+    for (const char* text : {"test", "TANDREL_PASSWORD", "--password-stdin", "--pin",
+                             "12 NAS unreachable", "20 the system's trusted authorities"}) {
         EXPECT_NE(r.out.find(text), std::string::npos) << text;
     }
 }

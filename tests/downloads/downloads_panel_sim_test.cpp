@@ -210,6 +210,71 @@ class DownloadsPanelSimTest : public QObject {
         QCOMPARE(SentSinceStart().size(), size_t{1});
     }
 
+    void escapeInTheSearchBoxClearsItAndHidesNothing() {
+        CEditBtnDlg* box = panel_->searchBox();
+        QLineEdit* edit = box->edit();
+        QTest::keyClicks(edit, QStringLiteral("part"));
+        QTest::keyClick(edit, Qt::Key_Escape);
+        QVERIFY(!box->isHidden());
+        QCOMPARE(edit->text(), QString());
+        QTest::keyClick(edit, Qt::Key_Escape);  // an empty box stays too
+        QVERIFY(!box->isHidden());
+    }
+
+    // Keys other than Up and Down update the buttons and the details like a click.
+    void selectionKeysAreEvaluatedLikeAClick_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::newRow("home") << int(Qt::Key_Home) << Qt::KeyboardModifiers();
+        QTest::newRow("end") << int(Qt::Key_End) << Qt::KeyboardModifiers();
+        QTest::newRow("ctrl_a") << int(Qt::Key_A) << Qt::KeyboardModifiers(Qt::ControlModifier);
+    }
+
+    void selectionKeysAreEvaluatedLikeAClick() {
+        QFETCH(int, key);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        CTListCtrl* list = panel_->taskList();
+        list->selectionModel()->setCurrentIndex(list->model()->index(5, 0),
+                                                QItemSelectionModel::NoUpdate);
+        list->clearSelection();
+        panel_->EnableTaskButtons(false);
+        QVERIFY(!panel_->button(CTorrentOptDlg::Tool::Remove)->isEnabled());
+        QCOMPARE(panel_->detailsRow(), -1);
+
+        QTest::keyClick(list, static_cast<Qt::Key>(key), modifiers);
+        QVERIFY(list->SelectedCount() > 0);
+        QVERIFY(panel_->button(CTorrentOptDlg::Tool::Remove)->isEnabled());
+        const int mark = list->SelectionMark();
+        const bool bitTorrent = !list->RowId(mark).startsWith(QStringLiteral("HF"));
+        QCOMPARE(panel_->detailsRow(), bitTorrent ? mark : -1);
+    }
+
+    // Details of a magnet still fetching its metadata come without a file list; the selected
+    // task is still asked for on every tick.
+    void detailsWithoutAFileListKeepRefreshing() {
+        CTListCtrl* list = panel_->taskList();
+        int row = 1;
+        while (list->RowId(row).startsWith(QStringLiteral("HF")))
+            ++row;
+        list->selectionModel()->setCurrentIndex(list->model()->index(row - 1, 0),
+                                                QItemSelectionModel::ClearAndSelect);
+        QTest::keyClick(list, Qt::Key_Down);
+        QCOMPARE(panel_->detailsRow(), row);
+        auto infos = [this] {
+            int count = 0;
+            for (const sim::LoggedRequest& r : sim_->Requests())
+                count += r.act == "torrent-info";
+            return count;
+        };
+        const int before = infos();
+        QCOMPARE(before, 1);  // the choice fetched at once
+        sim_->SetFailure("torrent-info", sim::FailMode::EmptySuccess);
+        panel_->SetPollInterval(20);
+        QTRY_VERIFY_WITH_TIMEOUT(infos() >= before + 3, 10000);
+        panel_->SetPollInterval(3600 * 1000);
+        sim_->ClearFailures();
+    }
+
     void startSplitsBitTorrentAndHttpIds() {
         Select({"4", "9", "HF2"});
         panel_->StartTasks();
@@ -340,6 +405,20 @@ class DownloadsPanelSimTest : public QObject {
             acts.push_back(sent.act);
         QCOMPARE(acts, (std::vector<std::string>{"get-pref", "download-add", "torrent-list"}));
         QVERIFY(testing::RecordingMessages::shown.empty());
+    }
+
+    // Poll ticks during a slow login: each one tries the first list, but only one retry waits.
+    void pollTicksWhileLoggingInKeepOneRetry() {
+        NasSession connecting;
+        connecting.SetStatus(ConnectionStatus::Connecting);
+        CInfoDlg details(connecting, 0);
+        CTorrentOptDlg panel(connecting, 0, &details);
+        panel.SetFirstListRetryInterval(3600 * 1000);  // the retry never runs during the test
+        panel.SetPollInterval(1);
+        QTRY_VERIFY_WITH_TIMEOUT(panel.firstListTries() >= 20, 10000);
+        QCOMPARE(panel.firstListRetriesPending(), 1);
+        panel.Shutdown();
+        details.Shutdown();
     }
 
     void preferencesAndEditSayTheyAreNotThereYet() {

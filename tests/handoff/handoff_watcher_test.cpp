@@ -78,6 +78,23 @@ TEST(HandOffWatcherTest, BusyOrMissingWindowGetsNoPost) {
     ASSERT_TRUE(watcher.WaitForRound([&] { return window.posts == 1; }));
 }
 
+TEST(HandOffWatcherTest, APausedWatcherWaitsForAResumeAlthoughItemsWait) {
+    FakeWindow window;
+    window.pending = 2;
+    window.busy = true;  // the window cannot take them yet
+    HandOffWatcher watcher(window.Hooks(), 1ms);
+    watcher.Pause();
+    watcher.Start();
+    ASSERT_TRUE(watcher.WaitForRound([&] { return watcher.IsWaiting(); }));
+    const unsigned long rounds = watcher.rounds();
+    window.busy = false;
+    EXPECT_TRUE(watcher.IsWaiting());
+    EXPECT_EQ(watcher.rounds(), rounds);
+    watcher.Resume();
+    ASSERT_TRUE(watcher.WaitForRound([&] { return window.pending == 0 && watcher.IsWaiting(); }));
+    EXPECT_EQ(window.posts, 2);
+}
+
 TEST(HandOffWatcherTest, StopEndsAWaitingThread) {
     FakeWindow window;
     HandOffWatcher watcher(window.Hooks(), 1h);

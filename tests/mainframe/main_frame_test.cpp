@@ -286,6 +286,18 @@ class MainFrameTest : public QObject {
         QCOMPARE(app().settings().windowHeight, 470);
     }
 
+    // The updater's close: nobody may be there to answer, and its installer waits for the end.
+    void aCloseAskedForByTheUpdaterAsksNothing() {
+        auto frame = MakeFrame();
+        frame->resize(820, 480);
+        sink_->Answer(kTextClose, false);
+        emit app().closeRequested();  // what the instance socket's "close" does before closing
+        QVERIFY(frame->close());
+        QVERIFY(!frame->isVisible());
+        QCOMPARE(sink_->Count(kTextClose), 0);
+        QCOMPARE(app().settings().windowWidth, 820);
+    }
+
     void placementWithoutStoredSizeAndMaximizedStart() {
         {
             auto frame = MakeFrame();
@@ -421,9 +433,31 @@ class MainFrameTest : public QObject {
         QTRY_COMPARE_WITH_TIMEOUT(wizardRuns_, 1, kWaitMs);
         QVERIFY(app().shareBuffer().Push({HandOffKind::kFile, u"/nowhere/x.torrent"}));
         view->ResumeHandOff();
-        QTRY_VERIFY_WITH_TIMEOUT(view->handOffPolls() > 2, kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(view->handOffPolls() >= 1 && view->handOffWatcherWaiting(),
+                                 kWaitMs);
         QVERIFY(!app().shareBuffer().IsEmpty());
         QCOMPARE(sink_->Count(kTextNeedsNas), 0);
+    }
+
+    // A bound NAS that never connected: the item waits, the user stays on the tab they chose,
+    // and the watcher stops asking until something changes.
+    void aWaitingItemLeavesTheChosenTabAlone() {
+        QVERIFY(testing::SaveEntry(nas_->Entry(u"127.0.0.2"), 0));  // refused: no NAS there
+        QVERIFY(testing::SaveEntry(nas_->Entry(u"localhost"), 1));
+        auto frame = FrameWithPages(2);
+        CMainView* view = frame->view();
+        QCOMPARE(app().settings().doubleClickNas, std::u16string(u"127.0.0.2"));
+        QVERIFY(!view->PageForSlot(0)->session().IsConnected());
+        view->sheet()->SetActivePage(1);
+        const int polls = view->handOffPolls();
+        QVERIFY(app().shareBuffer().Push({HandOffKind::kFile, u"/nowhere/x.torrent"}));
+        view->ResumeHandOff();
+        QTRY_VERIFY_WITH_TIMEOUT(view->handOffPolls() > polls && view->handOffWatcherWaiting(),
+                                 kWaitMs);
+        QCOMPARE(view->ActivePage(), view->PageForSlot(1));
+        QVERIFY(!app().shareBuffer().IsEmpty());
+        QCOMPARE(sink_->Count(kTextNeedsNas), 0);
+        QCOMPARE(nas_->Count("torrent-upload"), 0);
     }
 
     void cleanupTestCase() { nas_.reset(); }

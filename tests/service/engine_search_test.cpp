@@ -39,23 +39,47 @@ TEST_F(EngineTest, ListsEachAnsweringUnitOnceAlthoughEverySearchGoesOutThreeTime
 }
 
 TEST_F(EngineTest, AUnitThatStopsAnsweringIsRemovedAtTheEndOfTheNextSearchNotBefore) {
-    StartEngine();
+    EngineSettings settings = Settings();
+    settings.agingWindow = 1s;  // room for the answering unit on a loaded machine
+    StartEngine(settings);
     StartUnits({Unit("nas-a", "KEY-A"), Unit("nas-b", "KEY-B")});
     Search(1);
     ASSERT_EQ(SortedKnown().size(), 2u);
 
     responder_->SetAnswering("KEY-B", false);
-    engine_->StartSearch(1);  // returns once the broadcasts are out
-    EXPECT_EQ(sink_.Count(NOTICE_NAS, NAS_REMOVED), 0u);
+    engine_->StartSearch(1);
     ASSERT_TRUE(sink_.WaitFor(NOTICE_SEARCH_DONE, 0, 2));
 
     EXPECT_EQ(sink_.Count(NOTICE_NAS, NAS_REMOVED, "KEY-B"), 1u);
     EXPECT_EQ(sink_.Count(NOTICE_NAS, NAS_REMOVED, "KEY-A"), 0u);
     EXPECT_EQ(SortedKnown(), (std::vector<std::string>{"KEY-A"}));
+    // "Not before" read from the order of the notices, not from when the test looks: the second
+    // search still lists the unit to its client, and the removal comes only with its end.
     const auto notices = sink_.Snapshot();
-    ASSERT_GE(notices.size(), 2u);
-    EXPECT_EQ(notices[notices.size() - 2].code, NAS_REMOVED) << "removed as the search ends";
-    EXPECT_EQ(notices[notices.size() - 2].clientId, 0) << "every client is told";
+    auto indexOf = [&](auto match) {
+        for (size_t i = 0; i < notices.size(); ++i) {
+            if (match(notices[i])) return static_cast<int>(i);
+        }
+        return -1;
+    };
+    const int firstDone =
+        indexOf([](const RecordedNotice& n) { return n.kind == NOTICE_SEARCH_DONE; });
+    int listedAgain = -1;
+    for (size_t i = static_cast<size_t>(firstDone) + 1; i < notices.size(); ++i) {
+        const RecordedNotice& n = notices[i];
+        if (n.kind == NOTICE_NAS && n.code == NAS_ADDED && n.key == "KEY-B") {
+            listedAgain = static_cast<int>(i);
+            break;
+        }
+    }
+    const int removed = indexOf(
+        [](const RecordedNotice& n) { return n.kind == NOTICE_NAS && n.code == NAS_REMOVED; });
+    ASSERT_GE(firstDone, 0);
+    EXPECT_GT(listedAgain, firstDone) << "still listed as the second search starts";
+    EXPECT_GT(removed, listedAgain);
+    EXPECT_EQ(removed, static_cast<int>(notices.size()) - 2) << "removed as the search ends";
+    EXPECT_EQ(notices.back().kind, NOTICE_SEARCH_DONE);
+    EXPECT_EQ(notices[static_cast<size_t>(removed)].clientId, 0) << "every client is told";
 }
 
 TEST_F(EngineTest, ASecondSearchWhileOneRunsGetsTheListAndSharesTheEnd) {

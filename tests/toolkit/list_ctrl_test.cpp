@@ -206,6 +206,42 @@ class ListCtrlTest : public QObject {
         QCOMPARE(changed.count(), 2);
     }
 
+    void everyKeyThatMovesTheSelectionIsTold_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::addColumn<int>("told");  // 1: the selection changed and was told once
+        QTest::newRow("home") << int(Qt::Key_Home) << Qt::KeyboardModifiers() << 1;
+        QTest::newRow("end") << int(Qt::Key_End) << Qt::KeyboardModifiers() << 1;
+        QTest::newRow("page_up") << int(Qt::Key_PageUp) << Qt::KeyboardModifiers() << 1;
+        QTest::newRow("page_down") << int(Qt::Key_PageDown) << Qt::KeyboardModifiers() << 1;
+        QTest::newRow("shift_down")
+            << int(Qt::Key_Down) << Qt::KeyboardModifiers(Qt::ShiftModifier) << 1;
+        QTest::newRow("ctrl_a") << int(Qt::Key_A) << Qt::KeyboardModifiers(Qt::ControlModifier)
+                                << 1;
+        QTest::newRow("letter_without_match") << int(Qt::Key_Z) << Qt::KeyboardModifiers() << 0;
+    }
+
+    void everyKeyThatMovesTheSelectionIsTold() {
+        QFETCH(int, key);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        QFETCH(int, told);
+        QDialog dialog;
+        auto* layout = new QVBoxLayout(&dialog);
+        auto* list = new CListCtrlExt(&dialog);
+        layout->addWidget(list);
+        Fill(*list, 60);
+        dialog.resize(300, 200);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        list->setFocus();
+        Click(*list, 5);
+        QSignalSpy changed(list, &CListCtrlExt::listSelectionChanged);
+        const QItemSelection before = list->selectionModel()->selection();
+        QTest::keyClick(list, static_cast<Qt::Key>(key), modifiers);
+        QCOMPARE(changed.count(), told);
+        QCOMPARE(list->selectionModel()->selection() != before, told == 1);
+    }
+
     void sortArrowShowsOnlyWhatTheOwnerSet() {
         CListCtrlExt list;
         Fill(list);

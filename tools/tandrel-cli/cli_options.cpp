@@ -185,7 +185,8 @@ void PrintHelp(std::ostream& out) {
            "  10+ connection failure, 10 + the connection status:\n"
            "      12 NAS unreachable, 13 login refused, 15 Haulbay missing or disabled,\n"
            "      16 no right to use Haulbay, 17 session lost,\n"
-           "      18 certificate not trusted, 19 certificate differs from the pinned key\n"
+           "      18 certificate not trusted, 19 certificate differs from the pinned key,\n"
+           "      20 the system's trusted authorities could not be read\n"
            "\n"
            "Saved NAS entries live in the settings store ($XDG_CONFIG_HOME/velmora/registry.db;\n"
            "the environment variable VELMORA_REGISTRY names another file).\n";

@@ -68,13 +68,15 @@ COrnellApp::COrnellApp(int& argc, char** argv) : QApplication(argc, argv) {
         buffer_ = std::make_unique<NoShareBuffer>();
     }
     locks_ = std::make_unique<InstanceLocks>();
-    connect(this, &QCoreApplication::aboutToQuit, this, &COrnellApp::ExitInstance);
 }
 
 COrnellApp::~COrnellApp() {
-    ExitInstance();
+    // The lock and the socket are let go last: until the pages have logged out and the settings
+    // are saved, a new start must still find this instance and be a second start.
+    if (server_) disconnect(server_.get(), nullptr, this, nullptr);
     mainWindow_.reset();
     if (store_) SaveAppSettings(*store_, settings_);
+    ExitInstance();
 }
 
 COrnellApp* COrnellApp::instance() {

@@ -30,7 +30,8 @@ class COrnellApp : public QApplication {
     // Opens the registry store and loads the settings; numbers are formatted in the C locale
     // from here on, whatever the desktop's locale.
     COrnellApp(int& argc, char** argv);
-    // Saves the settings.
+    // Closes the main window, saves the settings, and only then releases the instance lock and
+    // socket.
     ~COrnellApp() override;
 
     // Start-up. False ends the process at once with startExitCode(): a second start handed its

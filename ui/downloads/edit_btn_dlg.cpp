@@ -42,6 +42,10 @@ QString CEditBtnDlg::text() const {
     return edit_->text();
 }
 
+void CEditBtnDlg::reject() {
+    edit_->clear();
+}
+
 void CEditBtnDlg::OnTextChanged(const QString& text) {
     changed_ = true;
     ticks_ = 0;

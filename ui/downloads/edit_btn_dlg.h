@@ -26,6 +26,9 @@ class CEditBtnDlg : public CBaseDlg {
     QLineEdit* edit() const { return edit_; }
     CBaseButton* clearButton() const { return clear_; }
     QString text() const;
+    // Escape in the box (QDialog's reject) clears the text; the box is part of the panel and
+    // never hides.
+    void reject() override;
 
   signals:
     // The text settled (WM_SEARCH_TEXT).

@@ -180,6 +180,7 @@ void CTListCtrl::keyPressEvent(QKeyEvent* event) {
     if (event->matches(QKeySequence::SelectAll)) {
         event->accept();
         selectAll();
+        emit selectionEvaluationRequested();
         return;
     }
     CMenuCmdHandleListCtrl::keyPressEvent(event);

@@ -67,7 +67,8 @@ class CTListCtrl : public CMenuCmdHandleListCtrl {
     void SaveColumns();
 
   signals:
-    // A click or right-click on a row, or an Up/Down move: the panel evaluates the selection.
+    // A click or right-click on a row, or a key that changed the selection: the panel evaluates
+    // the selection.
     void selectionEvaluationRequested();
     // The context menu was asked for at `globalPos`.
     void contextMenuRequested(const QPoint& globalPos);

@@ -191,6 +191,10 @@ void CTorrentOptDlg::SetPollInterval(int milliseconds) {
     poll_.setInterval(milliseconds);
 }
 
+void CTorrentOptDlg::SetFirstListRetryInterval(int milliseconds) {
+    firstListRetryMs_ = milliseconds;
+}
+
 void CTorrentOptDlg::SetNotifier(std::unique_ptr<TaskNotifier> notifier) {
     notifier_ = std::move(notifier);
 }
@@ -236,8 +240,16 @@ void CTorrentOptDlg::RequestList() {
     stage.Reset();
     // The page logs in after building its panels: the first list is asked for as soon as the
     // login is through, not a whole poll interval later.
-    if (!listAsked_ && session_.status() == ConnectionStatus::Connecting)
-        QTimer::singleShot(kFirstListRetryMs, this, [this] { RequestList(); });
+    // One retry at a time: every poll tick during a slow login would otherwise start one more
+    // self-repeating chain.
+    if (listAsked_ || session_.status() != ConnectionStatus::Connecting) return;
+    ++firstListTries_;
+    if (firstListRetriesPending_ > 0) return;
+    ++firstListRetriesPending_;
+    QTimer::singleShot(firstListRetryMs_, this, [this] {
+        --firstListRetriesPending_;
+        RequestList();
+    });
 }
 
 void CTorrentOptDlg::RefreshDetailsTask() {
@@ -252,6 +264,14 @@ void CTorrentOptDlg::RefreshDetailsTask() {
     CInfoDlg* details = details_.data();
     if (!details) return;
     StageCounter& stage = session_.records().detailsStage();
+    // A reply without a file list (a magnet still fetching its metadata) is stored but reported
+    // to nobody: taken off the stage here, or the task would never be asked for again. Not while
+    // a request is waited for: an immediate refresh of the details applies its own reply.
+    if (stage.Is(RefreshStage::Received) && !UiRequestWaiter::ForApplication().waiting() &&
+        !session_.records().tasks().Read(
+            [](const TaskState& state) { return state.details.hasFiles; })) {
+        stage.DropReply();
+    }
     if (!stage.Is(RefreshStage::Idle)) return;
     stage.Advance();
     if (!session_.PostRequest(RequestKind::TorrentInfoByNumber, details->completionTarget()))

@@ -88,6 +88,11 @@ class CTorrentOptDlg : public CBaseDlg {
 
     // The interval of the background poll (tests lengthen it to keep the wire quiet).
     void SetPollInterval(int milliseconds);
+    // While the session logs in: the first list's retry interval, how often the list was tried,
+    // and how many retries are waiting to run (never more than one).
+    void SetFirstListRetryInterval(int milliseconds);
+    int firstListTries() const { return firstListTries_; }
+    int firstListRetriesPending() const { return firstListRetriesPending_; }
     // Where finished-task notices go; the default is a window in a screen corner.
     void SetNotifier(std::unique_ptr<TaskNotifier> notifier);
 
@@ -153,6 +158,9 @@ class CTorrentOptDlg : public CBaseDlg {
     CategoryCounts counts_;
     bool closing_ = false;
     bool listAsked_ = false;  // a list request was posted once
+    int firstListRetryMs_ = kFirstListRetryMs;
+    int firstListTries_ = 0;
+    int firstListRetriesPending_ = 0;
 
     // Storage for the next copy of the session's task list (see ApplyTaskList).
     TaskList spareList_;

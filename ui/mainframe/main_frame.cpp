@@ -54,6 +54,8 @@ CMainFrame::CMainFrame(COrnellApp& app, MainFrameHooks hooks)
     setCentralWidget(view_);
     connect(view_, &CMainView::nasMenuEnabled, this, &CMainFrame::SetNasMenuEnabled);
     connect(&app_, &COrnellApp::handOffResumed, view_, &CMainView::ResumeHandOff);
+    // The updater's close comes before its installer runs; nobody may be there to answer.
+    connect(&app_, &COrnellApp::closeRequested, this, [this] { closeWithoutQuestion_ = true; });
     SetNasMenuEnabled(false);
 
     // A maximized start leaves placement to the maximized show and checks for no update.
@@ -132,7 +134,8 @@ void CMainFrame::ShowAbout() {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
-    if (!app_.Ask(kTextClose, UiText(kTextClose), AppMessage::Icon::kQuestion, AskButtons::kYesNo,
+    if (!closeWithoutQuestion_ &&
+        !app_.Ask(kTextClose, UiText(kTextClose), AppMessage::Icon::kQuestion, AskButtons::kYesNo,
                   UiText(text_id::kAppTitle), this)) {
         event->ignore();
         return;

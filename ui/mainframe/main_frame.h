@@ -60,6 +60,7 @@ class CMainFrame : public QMainWindow {
     MainFrameHooks hooks_;
     std::unique_ptr<CNasKernel> kernel_;
     CMainView* view_ = nullptr;
+    bool closeWithoutQuestion_ = false;  // the updater asked for the close
     QMenu* actionsMenu_ = nullptr;
     QMenu* optionsMenu_ = nullptr;
     QMenu* helpMenu_ = nullptr;

@@ -79,6 +79,10 @@ CNasPage* CMainView::BoundPage() const {
     return sheet_->FindHost(QString::fromStdU16String(bound));
 }
 
+bool CMainView::handOffWatcherWaiting() const {
+    return watcher_ && watcher_->IsWaiting();
+}
+
 bool CMainView::ShowsBackground() const {
     return sheet_->PageCount() == 0 || sheet_->isHidden();
 }
@@ -200,6 +204,8 @@ void CMainView::UpdateBinding() {
 void CMainView::UpdateHandOffArming() {
     CNasPage* bound = BoundPage();
     if (bound && bound->session().IsConnected()) {
+        // Items left waiting while the bound NAS was away are taken now.
+        if (watcher_) watcher_->Resume();
         if (!armed_) {
             app_.EnableHandOff();
             armed_ = true;
@@ -246,10 +252,12 @@ void CMainView::OnHandOffPoll() {
     QPointer<CMainView> alive(this);
     bool uploaded = false;
     CNasPage* page = BoundPage();
-    if (page) sheet_->SetActivePage(sheet_->IndexOf(page));
     if (page && page->session().IsConnected()) {
         const std::u16string text = app_.shareBuffer().Pop();
         if (!text.empty()) {
+            // The bound NAS's tab comes forward only for an item it takes: a waiting item must
+            // not pull the user away from the tab they chose.
+            sheet_->SetActivePage(sheet_->IndexOf(page));
             qCDebug(lcTrace, "[HandOff] %s", qPrintable(QString::fromStdU16String(text)));
             if (std::optional<HandOffItem> item = DecodeHandOffItem(text)) {
                 uploaded = HandOffItemTo(*page, *item);
@@ -257,6 +265,8 @@ void CMainView::OnHandOffPoll() {
         }
     }
     if (!alive) return;
+    // Nothing can be taken until the bound NAS connects, which resumes the watcher.
+    if (!(page && page->session().IsConnected()) && watcher_) watcher_->Pause();
     busy_ = false;
     emit handOffHandled(uploaded);
     if (!uploaded) UpdateHandOffArming();

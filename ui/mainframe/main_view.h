@@ -47,6 +47,8 @@ class CMainView : public QWidget {
     bool handOffBusy() const { return busy_.load(); }
     // How many items the watcher asked the view to take (tests wait on it).
     int handOffPolls() const { return polls_; }
+    // The watcher waits for a resume (nothing is read meanwhile).
+    bool handOffWatcherWaiting() const;
 
   public slots:
     // WM_LOAD_NAS_LIST: the saved entries become pages; without any, the wizard opens.

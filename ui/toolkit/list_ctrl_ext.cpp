@@ -349,6 +349,23 @@ void CListCtrlExt::mousePressEvent(QMouseEvent* event) {
     }
 }
 
+void CListCtrlExt::mouseMoveEvent(QMouseEvent* event) {
+    if (event->buttons() == Qt::NoButton || !selectionModel()) {
+        QTableView::mouseMoveEvent(event);
+        return;
+    }
+    const QItemSelection before = selectionModel()->selection();
+    QTableView::mouseMoveEvent(event);
+    if (selectionModel()->selection() != before) emit listSelectionChanged();
+}
+
+QModelIndex CListCtrlExt::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+    // As in a list, Home and End go to the first and last row (a table keeps the row and goes
+    // to the first or last column); the selection still follows the key's own modifiers.
+    if (action == MoveHome || action == MoveEnd) modifiers |= Qt::ControlModifier;
+    return QTableView::moveCursor(action, modifiers);
+}
+
 void CListCtrlExt::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
         case Qt::Key_Return:
@@ -361,8 +378,18 @@ void CListCtrlExt::keyPressEvent(QKeyEvent* event) {
             QTableView::keyPressEvent(event);
             emit listSelectionChanged();
             return;
-        default:
+        default: {
+            // Home, End, the page keys, Shift moves, Ctrl+A: whatever key changed the selection
+            // is told like Up and Down, so the owner evaluates every change the same way.
+            const QItemSelection before =
+                selectionModel() ? selectionModel()->selection() : QItemSelection();
+            const QModelIndex current = currentIndex();
             QTableView::keyPressEvent(event);
+            if (selectionModel() &&
+                (currentIndex() != current || selectionModel()->selection() != before)) {
+                emit listSelectionChanged();
+            }
+        }
     }
 }
 

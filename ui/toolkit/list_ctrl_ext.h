@@ -77,7 +77,8 @@ class CListCtrlExt : public QTableView {
     bool checkBoxMode() const { return checkBoxes_; }
 
   signals:
-    // Sent after the Up or Down key moved the selection.
+    // Sent after the Up or Down key, or any other key that changed the selection or the current
+    // row (Home, End, Page Up, Page Down, Ctrl+A...).
     void listSelectionChanged();
 
   protected:
@@ -89,6 +90,9 @@ class CListCtrlExt : public QTableView {
     virtual bool AllowDividerDrag(int column) const;
 
     void mousePressEvent(QMouseEvent* event) override;
+    // A drag with the button held extends the selection: told like a key.
+    void mouseMoveEvent(QMouseEvent* event) override;
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
