@@ -119,6 +119,10 @@ void CLinkAskDlg::BuildControls() {
     authLayout->addRow(UiText(common_text::kAccount), account_);
     authLayout->addRow(UiText(common_text::kPassword), password_);
     layout->addWidget(authRows_);
+    // Takes the room of the link list when it is hidden, so the other rows stay at the top.
+    filler_ = new QWidget(this);
+    filler_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    layout->addWidget(filler_, 1);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -175,6 +179,7 @@ void CLinkAskDlg::ApplyVisibility() {
     urlLabel_->setVisible(!files);
     torrentUrl_->setVisible(!files && torrentUrl);
     urlList_->setVisible(links);
+    filler_->setVisible(!links);
     countRow_->setVisible(links);
     folderRow_->setVisible(links);
     authRows_->setVisible(links && linkType() == LinkType::HttpFtp);

@@ -94,6 +94,7 @@ class CLinkAskDlg : public CBaseDlg {
     QLineEdit* folder_ = nullptr;
     QPushButton* browseFolder_ = nullptr;
     QWidget* authRows_ = nullptr;
+    QWidget* filler_ = nullptr;
     QCheckBox* auth_ = nullptr;
     QLineEdit* account_ = nullptr;
     QLineEdit* password_ = nullptr;

@@ -2,16 +2,20 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QDir>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 #include <cstdio>
 
 #include "sim/nas_simulator.h"
+#include "ui/adding/link_ask_dlg.h"
 #include "ui/adding/select_folder_dlg.h"
 #include "ui/adding/tree_file_explorer.h"
 #include "ui/app/ornell_app.h"
@@ -159,6 +163,9 @@ void ShotDirector::TickPages() {
             if (scene_.goOffline) {
                 nas_.front()->SetAcceptingConnections(false);
                 step_ = Step::kOffline;
+            } else if (scene_.addDialog) {
+                OpenAddDialog(window);
+                step_ = Step::kAddLinks;
             } else if (scene_.folderChooser) {
                 OpenChooser(window);
                 step_ = Step::kChooser;
@@ -189,6 +196,28 @@ void ShotDirector::TickPages() {
             wait->cancelButton()->click();
             nas_.front()->ClearFailures();
             step_ = Step::kWaitEnding;
+            return;
+        }
+        case Step::kAddLinks: {
+            CLinkAskDlg* dialog = addDialog_.data();
+            if (dialog == nullptr || stepClock_.elapsed() < 600) return;
+            Save(dialog, scene_.name + QStringLiteral("-links"));
+            dialog->SetMode(CLinkAskDlg::kTorrentFiles);
+            dialog->SetFileChooser([](QWidget*, const QString&) {
+                return QStringList{QStringLiteral("/home/user/Downloads/open-movie.torrent"),
+                                   QStringLiteral("/home/user/Downloads/field-recordings.torrent")};
+            });
+            dialog->browseFilesButton()->click();
+            step_ = Step::kAddTorrents;
+            stepClock_.restart();
+            return;
+        }
+        case Step::kAddTorrents: {
+            CLinkAskDlg* dialog = addDialog_.data();
+            if (dialog == nullptr || stepClock_.elapsed() < 400) return;
+            Save(dialog, scene_.name + QStringLiteral("-torrents"));
+            dialog->close();
+            Finish(0);
             return;
         }
         case Step::kChooser:
@@ -223,6 +252,24 @@ bool ShotDirector::Save(QWidget* widget, const QString& name) {
     std::fflush(stdout);
     shotsWritten_ += saved ? 1 : 0;
     return saved;
+}
+
+void ShotDirector::OpenAddDialog(QWidget* window) {
+    auto* page = window->findChild<CNasPage*>();
+    if (!page) return;
+    auto* dialog = new CLinkAskDlg(page->session(), QStringLiteral("/Download"), window);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    addDialog_ = dialog;
+    dialog->SetMode(CLinkAskDlg::kUrls);
+    dialog->SetLinkType(LinkType::HttpFtp);
+    dialog->urlListEdit()->setPlainText(
+        QStringLiteral("https://mirror.example.org/images/distro-12.4-amd64.iso\n"
+                       "https://mirror.example.org/images/distro-12.4-arm64.iso\n"
+                       "ftp://ftp.example.org/pub/manuals/handbook.pdf\n"));
+    dialog->authBox()->setChecked(true);
+    dialog->accountEdit()->setText(QStringLiteral("guest"));
+    dialog->passwordEdit()->setText(QStringLiteral("guest-password"));
+    dialog->show();
 }
 
 void ShotDirector::OpenChooser(QWidget* window) {

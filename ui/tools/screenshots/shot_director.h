@@ -19,6 +19,8 @@ namespace sim {
 class NasSimulator;
 }
 
+class CLinkAskDlg;
+
 namespace shots {
 
 class ShotDirector : public QObject {
@@ -37,6 +39,8 @@ class ShotDirector : public QObject {
         kOffline,
         kWaiting,
         kChooser,
+        kAddLinks,
+        kAddTorrents,
         kWaitEnding,
         kDone
     };
@@ -47,6 +51,7 @@ class ShotDirector : public QObject {
     bool Save(QWidget* widget, const QString& name);
     bool SaveWithWaitWindow(QWidget* window, QWidget* wait, const QString& name);
     void OpenChooser(QWidget* window);
+    void OpenAddDialog(QWidget* window);
     void Finish(int code);
 
     COrnellApp& app_;
@@ -59,6 +64,7 @@ class ShotDirector : public QObject {
     Step step_ = Step::kStart;
     int shotsWritten_ = 0;
     QPointer<QWidget> chooser_;
+    QPointer<CLinkAskDlg> addDialog_;
 };
 
 }  // namespace shots

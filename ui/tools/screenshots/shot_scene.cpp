@@ -50,6 +50,14 @@ const std::vector<Scene>& AllScenes() {
         folders.folderChooser = true;
         list.push_back(folders);
 
+        Scene add;
+        add.name = QStringLiteral("add-dialog");
+        add.caption =
+            QStringLiteral("the Add Download Task dialog: a list of links, torrent files");
+        add.nas = {SceneNas{}};
+        add.addDialog = true;
+        list.push_back(add);
+
         Scene many;
         many.name = QStringLiteral("many-tasks");
         many.caption = QStringLiteral("a NAS with a few hundred tasks");

@@ -22,6 +22,7 @@ struct Scene {
     bool slowStart = false;      // the first NAS stays silent on Start: the waiting window shows
     bool defaultSize = false;    // the window keeps the size of a first start
     bool folderChooser = false;  // picture the NAS folder chooser over the first page
+    bool addDialog = false;      // picture the Add Download Task dialog in both modes
 };
 
 // Every scene the tool renders, in the README's order.
