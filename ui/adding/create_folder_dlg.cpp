@@ -33,21 +33,10 @@ CCreateFolderDlg::CCreateFolderDlg(NasSession& session, const QString& parentPat
     row->addWidget(label);
     row->addWidget(name_, 1);
     layout->addLayout(row);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    ok_ = new QPushButton(UiText(common_text::kOk), this);
-    auto* cancel = new QPushButton(UiText(common_text::kCancel), this);
-    ok_->setDefault(true);
+    ok_ = AddOkCancelRow(layout);
     ok_->setEnabled(false);
-    buttons->addWidget(ok_);
-    buttons->addWidget(cancel);
-    layout->addLayout(buttons);
-    SetOkButton(ok_);
-    SetCancelButton(cancel);
     connect(name_, &QLineEdit::textChanged, this,
             [this](const QString& text) { ok_->setEnabled(!text.isEmpty()); });
-    connect(ok_, &QPushButton::clicked, this, &CCreateFolderDlg::accept);
-    connect(cancel, &QPushButton::clicked, this, &CCreateFolderDlg::reject);
 }
 
 QString CCreateFolderDlg::name() const {

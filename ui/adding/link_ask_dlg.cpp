@@ -124,16 +124,7 @@ void CLinkAskDlg::BuildControls() {
     filler_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     layout->addWidget(filler_, 1);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    ok_ = new QPushButton(UiText(common_text::kOk), this);
-    auto* cancel = new QPushButton(UiText(common_text::kCancel), this);
-    ok_->setDefault(true);
-    buttons->addWidget(ok_);
-    buttons->addWidget(cancel);
-    layout->addLayout(buttons);
-    SetOkButton(ok_);
-    SetCancelButton(cancel);
+    ok_ = AddOkCancelRow(layout);
     setMinimumWidth(fontMetrics().averageCharWidth() * 70);
 
     connect(filesMode_, &QRadioButton::toggled, this, &CLinkAskDlg::ApplyVisibility);
@@ -141,8 +132,6 @@ void CLinkAskDlg::BuildControls() {
     connect(urlList_, &QPlainTextEdit::textChanged, this, &CLinkAskDlg::Recount);
     connect(browseFiles_, &QPushButton::clicked, this, &CLinkAskDlg::ChooseFiles);
     connect(browseFolder_, &QPushButton::clicked, this, &CLinkAskDlg::ChooseFolder);
-    connect(ok_, &QPushButton::clicked, this, &CLinkAskDlg::accept);
-    connect(cancel, &QPushButton::clicked, this, &CLinkAskDlg::reject);
 }
 
 CLinkAskDlg::Mode CLinkAskDlg::mode() const {

@@ -35,21 +35,10 @@ CSelectFolderDlg::CSelectFolderDlg(NasSession& session, QWidget* parent)
     tree_ = new CTreeFileExplorer(this);
     tree_->SetSession(&session_);
     layout->addWidget(tree_, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    ok_ = new QPushButton(UiText(common_text::kOk), this);
-    auto* cancel = new QPushButton(UiText(common_text::kCancel), this);
-    ok_->setDefault(true);
-    buttons->addWidget(ok_);
-    buttons->addWidget(cancel);
-    layout->addLayout(buttons);
-    SetOkButton(ok_);
-    SetCancelButton(cancel);
+    ok_ = AddOkCancelRow(layout);
     resize(DluToPixelsX(font(), kWidthDlu), DluToPixelsY(font(), kHeightDlu));
 
     connect(create_, &QPushButton::clicked, this, &CSelectFolderDlg::CreateFolder);
-    connect(ok_, &QPushButton::clicked, this, &CSelectFolderDlg::accept);
-    connect(cancel, &QPushButton::clicked, this, &CSelectFolderDlg::reject);
     connect(tree_, &QTreeWidget::itemSelectionChanged, this, &CSelectFolderDlg::OnSelectionChanged);
 }
 

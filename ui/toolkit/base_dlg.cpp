@@ -2,9 +2,13 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QBoxLayout>
 #include <QPainter>
+#include <QPushButton>
 
+#include "ui/toolkit/common_texts.h"
 #include "ui/toolkit/ui_scale.h"
+#include "ui/toolkit/ui_text.h"
 
 namespace tandrel {
 
@@ -23,6 +27,22 @@ void CBaseDlg::SetOkButton(QAbstractButton* button) {
 void CBaseDlg::SetCancelButton(QAbstractButton* button) {
     cancel_ = button;
     update();
+}
+
+QPushButton* CBaseDlg::AddOkCancelRow(QBoxLayout* layout) {
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    auto* ok = new QPushButton(UiText(common_text::kOk), this);
+    auto* cancel = new QPushButton(UiText(common_text::kCancel), this);
+    ok->setDefault(true);
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    layout->addLayout(buttons);
+    SetOkButton(ok);
+    SetCancelButton(cancel);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    return ok;
 }
 
 int CBaseDlg::FooterTop() const {

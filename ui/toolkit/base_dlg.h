@@ -6,6 +6,8 @@
 #include <QPointer>
 
 class QAbstractButton;
+class QBoxLayout;
+class QPushButton;
 
 namespace tandrel {
 
@@ -22,6 +24,10 @@ class CBaseDlg : public QDialog {
 
     // Where the strip begins; -1 when the dialog has neither button (all window colour).
     int FooterTop() const;
+
+    // Appends the usual OK (189, the default button) and Cancel (190) row at the right of
+    // `layout`, wired to accept() and reject(); returns OK.
+    QPushButton* AddOkCancelRow(QBoxLayout* layout);
 
   protected:
     void paintEvent(QPaintEvent* event) override;
