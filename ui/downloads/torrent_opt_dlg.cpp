@@ -280,11 +280,9 @@ void CTorrentOptDlg::RefreshDetailsTask() {
 
 void CTorrentOptDlg::DirectUpdate(int lParam) {
     // Asked for by a timer (the search box) while another request is waited for: after it.
-    UiRequestWaiter& waiter = UiRequestWaiter::ForApplication();
-    if (waiter.waiting()) {
-        waiter.WhenIdle(this, [this, lParam] { DirectUpdate(lParam); });
+    if (UiRequestWaiter::ForApplication().PutOffWhileWaiting(
+            this, [this, lParam] { DirectUpdate(lParam); }))
         return;
-    }
     StageCounter& stage = session_.records().listStage();
     if (closing_ || !stage.Is(RefreshStage::Idle)) return;
     qCDebug(lcTrace, "[DirectUpdate]");

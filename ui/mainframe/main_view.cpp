@@ -240,11 +240,8 @@ void CMainView::ResumeHandOff() {
 
 void CMainView::OnHandOffPoll() {
     // A hand-off runs requests the user waits for: not in the middle of another one.
-    UiRequestWaiter& waiter = UiRequestWaiter::ForApplication();
-    if (waiter.waiting()) {
-        waiter.WhenIdle(this, [this] { OnHandOffPoll(); });
+    if (UiRequestWaiter::ForApplication().PutOffWhileWaiting(this, [this] { OnHandOffPoll(); }))
         return;
-    }
     // A poll queued before the busy flag was set can arrive inside the confirmation's own
     // event loop: one item at a time.
     if (busy_.exchange(true)) return;

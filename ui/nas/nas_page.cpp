@@ -196,11 +196,9 @@ void CNasPage::OnPageActivated() {
 
 void CNasPage::RunFirstActivation() {
     if (closing_) return;
-    UiRequestWaiter& waiter = UiRequestWaiter::ForApplication();
-    if (waiter.waiting()) {
-        waiter.WhenIdle(this, [this] { RunFirstActivation(); });
+    if (UiRequestWaiter::ForApplication().PutOffWhileWaiting(this,
+                                                             [this] { RunFirstActivation(); }))
         return;
-    }
     ConnectNow();
 }
 

@@ -147,6 +147,12 @@ void UiRequestWaiter::WhenIdle(QObject* context, std::function<void()> work) {
     idleWork_.push_back({context, std::move(work)});
 }
 
+bool UiRequestWaiter::PutOffWhileWaiting(QObject* context, std::function<void()> again) {
+    if (!waiting_) return false;
+    idleWork_.push_back({context, std::move(again)});
+    return true;
+}
+
 void UiRequestWaiter::RunIdleWork() {
     // Each piece may start a wait of its own; what it defers again comes back here after it.
     while (!waiting_ && (!idleWork_.empty() || !deferredCloses_.empty())) {

@@ -35,6 +35,9 @@ class UiRequestWaiter : public QObject, public RequestWaiter {
     bool waiting() const { return waiting_; }
     // Runs `work` now, or once the wait in progress has ended (dropped when `context` is gone).
     void WhenIdle(QObject* context, std::function<void()> work);
+    // While a wait runs, keeps `again` for its end and returns true: the caller returns and is
+    // called again then. False (nothing kept) when no wait runs.
+    bool PutOffWhileWaiting(QObject* context, std::function<void()> again);
     // The waiting window of the wait in progress, once it shows; null otherwise.
     CRequestWaitWindow* waitWindow() const { return window_.data(); }
 

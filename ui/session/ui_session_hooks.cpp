@@ -32,11 +32,9 @@ void UiSessionHooks::ShowMessage(const OutcomeMessage& message) {
 
 void UiSessionHooks::ShowOnUiThread(const OutcomeMessage& message) {
     // A message box is a loop of its own that wants input: never inside a wait.
-    UiRequestWaiter& waiter = UiRequestWaiter::ForApplication();
-    if (waiter.waiting()) {
-        waiter.WhenIdle(this, [this, message] { ShowOnUiThread(message); });
+    if (UiRequestWaiter::ForApplication().PutOffWhileWaiting(
+            this, [this, message] { ShowOnUiThread(message); }))
         return;
-    }
     emit messageShown(message.textId, static_cast<int>(message.status));
     COrnellApp* app = COrnellApp::instance();
     if (!app) return;
