@@ -65,12 +65,6 @@ class BusyWaiter : public RequestWaiter {
 
 class CancelSimTest : public SimTest {
   protected:
-    int Count(const std::string& act) const {
-        int n = 0;
-        for (const std::string& a : Acts())
-            n += a == act ? 1 : 0;
-        return n;
-    }
     GivingUpWaiter WaiterFor(const std::string& silentAct) {
         sim_->SetFailure(silentAct, sim::FailMode::Silent);
         return GivingUpWaiter([this, silentAct] { return Count(silentAct) > 0; },

@@ -97,15 +97,7 @@ TEST(NoResendTest, AStallIsTriedAgainOnlyBeforeTheRequestWentOut) {
     }
 }
 
-class NoResendSimTest : public SimTest {
-  protected:
-    int Count(const std::string& act) const {
-        int n = 0;
-        for (const std::string& a : Acts())
-            n += a == act ? 1 : 0;
-        return n;
-    }
-};
+class NoResendSimTest : public SimTest {};
 
 TEST_F(NoResendSimTest, ASilentLoginOrActReachesTheNasOnce) {
     struct Case {

@@ -58,4 +58,11 @@ std::vector<std::string> SimTest::Acts() const {
     return acts;
 }
 
+int SimTest::Count(const std::string& act) const {
+    int n = 0;
+    for (const std::string& a : Acts())
+        n += a == act ? 1 : 0;
+    return n;
+}
+
 }  // namespace tandrel::testing

@@ -47,6 +47,8 @@ class SimTest : public ::testing::Test {
     SessionSettings QuickSettings() const;  // a short stall time-out for hung-NAS tests
     // The acts that reached the NAS, in order.
     std::vector<std::string> Acts() const;
+    // How many times `act` reached the NAS.
+    int Count(const std::string& act) const;
     std::vector<sim::LoggedRequest> Requests() const { return sim_->Requests(); }
 
     std::unique_ptr<sim::NasSimulator> sim_;
