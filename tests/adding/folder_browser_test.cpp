@@ -11,14 +11,13 @@
 
 #include "api/bodies/folder_bodies.h"
 #include "api/session/nas_session.h"
-#include "api/session/saved_connection.h"
 #include "sim/nas_simulator.h"
+#include "tests/adding/adding_test_support.h"
 #include "tests/mainframe/ui_test_support.h"
 #include "ui/adding/create_folder_dlg.h"
 #include "ui/adding/select_folder_dlg.h"
 #include "ui/adding/tree_file_explorer.h"
 #include "ui/app/ornell_app.h"
-#include "ui/session/ui_request_waiter.h"
 #include "ui/session/ui_session_hooks.h"
 
 namespace tandrel {
@@ -115,12 +114,10 @@ class FolderBrowserTest : public QObject {
     void init() {
         sink_ = testing::InstallSink();
         nas_->sim().ClearFailures();
-        session_ = std::make_unique<NasSession>();
-        session_->SetConnection(ConnectionFromEntry(nas_->Entry()));
         hooks_ = std::make_unique<UiSessionHooks>();
-        session_->SetMessageSink(hooks_.get());
-        session_->SetRequestWaiter(&UiRequestWaiter::ForApplication());
-        QVERIFY(session_->RunRequest(RequestKind::Login, nullptr, false));
+        bool loggedIn = false;
+        session_ = testing::PageLikeSession(*nas_, hooks_.get(), &loggedIn);
+        QVERIFY(loggedIn);
         nas_->sim().ClearRequests();
     }
 

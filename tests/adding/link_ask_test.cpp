@@ -10,13 +10,12 @@
 #include <memory>
 
 #include "api/session/nas_session.h"
-#include "api/session/saved_connection.h"
 #include "core/settings/torrent_folder.h"
 #include "sim/nas_simulator.h"
+#include "tests/adding/adding_test_support.h"
 #include "tests/mainframe/ui_test_support.h"
 #include "ui/adding/link_ask_dlg.h"
 #include "ui/app/ornell_app.h"
-#include "ui/session/ui_request_waiter.h"
 #include "ui/session/ui_session_hooks.h"
 
 namespace tandrel {
@@ -57,12 +56,10 @@ class LinkAskTest : public QObject {
         nas_ = std::make_unique<SimNas>();
         std::string error;
         QVERIFY2(nas_->Start(&error, 0, true), error.c_str());
-        session_ = std::make_unique<NasSession>();
-        session_->SetConnection(ConnectionFromEntry(nas_->Entry()));
         hooks_ = std::make_unique<UiSessionHooks>();
-        session_->SetMessageSink(hooks_.get());
-        session_->SetRequestWaiter(&UiRequestWaiter::ForApplication());
-        QVERIFY(session_->RunRequest(RequestKind::Login, nullptr, false));
+        bool loggedIn = false;
+        session_ = testing::PageLikeSession(*nas_, hooks_.get(), &loggedIn);
+        QVERIFY(loggedIn);
     }
 
     void init() {
