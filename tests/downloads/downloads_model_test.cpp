@@ -587,19 +587,9 @@ class DownloadsModelTest : public QObject {
         CBaseButton* add = panel.button(CTorrentOptDlg::Tool::Add);
         add->setFocus(Qt::TabFocusReason);
         QTRY_VERIFY(add->hasFocus());
-        bool dialogOpened = false;
-        QTimer closer;
-        closer.setInterval(20);
-        connect(&closer, &QTimer::timeout, this, [&] {
-            auto* dialog = qobject_cast<CLinkAskDlg*>(QApplication::activeModalWidget());
-            if (!dialog) return;
-            closer.stop();
-            dialogOpened = true;
-            dialog->reject();
-        });
-        closer.start();
+        testing::ModalDriver<CLinkAskDlg> closer([](CLinkAskDlg* dialog) { dialog->reject(); });
         QTest::keyClick(add, Qt::Key_Space);
-        QVERIFY(dialogOpened);
+        QVERIFY(closer.handled);
         // Back from the dialog: the panel's window takes the keyboard again.
         add->window()->activateWindow();
         QTRY_VERIFY(QApplication::activeWindow() == add->window());

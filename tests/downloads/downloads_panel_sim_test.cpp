@@ -385,19 +385,13 @@ class DownloadsPanelSimTest : public QObject {
     void addOpensTheDialogOnTheDefaultFolderAndRefreshesAfterLinks() {
         QString folderShown;
         // The preferences are read first (a wait of its own): look until the dialog is there.
-        QTimer driver;
-        driver.setInterval(20);
-        connect(&driver, &QTimer::timeout, this, [&] {
-            auto* dialog = qobject_cast<CLinkAskDlg*>(QApplication::activeModalWidget());
-            if (!dialog) return;
-            driver.stop();
+        testing::ModalDriver<CLinkAskDlg> driver([&](CLinkAskDlg* dialog) {
             folderShown = dialog->saveFolder();
             dialog->SetMode(CLinkAskDlg::kUrls);
             dialog->SetLinkType(LinkType::HttpFtp);
             dialog->urlListEdit()->setPlainText(QStringLiteral("http://h.example/f.iso"));
             dialog->okButton()->click();
         });
-        driver.start();
         panel_->AddTask();
         QVERIFY(!folderShown.isEmpty());
         std::vector<std::string> acts;

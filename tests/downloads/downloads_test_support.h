@@ -2,8 +2,11 @@
 // Shared pieces of the Downloads panel tests: task records, a message sink that records, a
 // notifier that records, and an application object on a temporary registry.
 
+#include <QApplication>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,6 +31,29 @@ class RecordingMessages : public AppMessageSink {
         return true;
     }
     static std::vector<int> shown;
+};
+
+// Hands the first modal dialog of type `Dialog` that opens while it lives to `handle`. It looks
+// again and again: a dialog may open only after the waits that come before it.
+template <class Dialog>
+class ModalDriver {
+  public:
+    explicit ModalDriver(std::function<void(Dialog*)> handle) : handle_(std::move(handle)) {
+        timer_.setInterval(20);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            timer_.stop();
+            handled = true;
+            handle_(dialog);
+        });
+        timer_.start();
+    }
+    bool handled = false;
+
+  private:
+    std::function<void(Dialog*)> handle_;
+    QTimer timer_;
 };
 
 class RecordingNotifier : public TaskNotifier {
