@@ -1,5 +1,8 @@
 // The Downloads panel's operations on the selected tasks, from the toolbar and the context menu.
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QMenu>
+#include <QPointer>
 
 #include "api/bodies/task_bodies.h"
 #include "api/families/pref_records.h"
@@ -95,16 +98,46 @@ void CTorrentOptDlg::EditTasks() {
 }
 
 void CTorrentOptDlg::AddTask() {
+    OpenAddDialog(std::nullopt);
+}
+
+void CTorrentOptDlg::PasteLinks() {
+    const QClipboard* clipboard = QGuiApplication::clipboard();
+    if (clipboard == nullptr) return;
+    if (const std::optional<PastedLinks> links = LinksFromText(clipboard->text())) {
+        OpenAddDialog(links);
+    }
+}
+
+void CTorrentOptDlg::OpenAddDialog(const std::optional<PastedLinks>& preset) {
     // The NAS's default download folder starts the dialog; it opens without it too.
     PreferencesRecord prefs;
+    QPointer<CTorrentOptDlg> alive(this);
     session_.RunRequest(RequestKind::GetPref, &prefs, true);
+    if (!alive) return;
     CLinkAskDlg dialog(session_, QString::fromStdU16String(prefs.prefs.defaultFolder), this);
-    if (dialog.exec() != QDialog::Accepted) return;
+    if (preset) dialog.PresetLinks(preset->type, preset->text);
+    if (dialog.exec() != QDialog::Accepted || !alive) return;
     if (!dialog.handOver()) {
         AfterOperation(true, 0);
         return;
     }
-    if (!dialog.items().isEmpty()) {
+    RunTorrentUpload(dialog.items(), prefs.prefs.defaultFolder);
+}
+
+void CTorrentOptDlg::AddTorrentItems(const QStringList& items) {
+    if (items.isEmpty()) return;
+    // Without the default folder nothing could be added; the failure was shown.
+    PreferencesRecord prefs;
+    QPointer<CTorrentOptDlg> alive(this);
+    if (!session_.RunRequest(RequestKind::GetPref, &prefs, true) || !alive) return;
+    RunTorrentUpload(items, prefs.prefs.defaultFolder);
+}
+
+void CTorrentOptDlg::RunTorrentUpload(const QStringList& items,
+                                      const std::u16string& defaultFolder) {
+    (void)defaultFolder;
+    if (!items.isEmpty()) {
         Show(downloads_text::kTorrentsNotAvailable, AppMessage::Icon::kInformation, this);
     }
 }
@@ -118,9 +151,9 @@ void CTorrentOptDlg::OpenPreferences() {
     Show(downloads_text::kPreferencesNotAvailable, AppMessage::Icon::kInformation, this);
 }
 
-void CTorrentOptDlg::OnFilesDropped(const QStringList& paths) {
-    emit filesDropped(paths);
-    Show(downloads_text::kDropNotAvailable, AppMessage::Icon::kInformation, this);
+void CTorrentOptDlg::OnItemsDropped(const QStringList& items) {
+    emit itemsDropped(items);
+    AddTorrentItems(items);
 }
 
 std::unique_ptr<QMenu> CTorrentOptDlg::MakeContextMenu() {
