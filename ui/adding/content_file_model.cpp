@@ -1,7 +1,6 @@
 #include "ui/adding/content_file_model.h"
 
 #include <QString>
-#include <QStringView>
 #include <algorithm>
 #include <numeric>
 
@@ -140,9 +139,10 @@ void ContentFileModel::SetAllChecked(bool checked) {
 
 void ContentFileModel::Sort(int column, int direction) {
     if ((column != kNameColumn && column != kSizeColumn) || rows_.size() < 2) return;
+    // Folded at the first sort by name, not when the dialog opens: most users never sort.
     if (column == kNameColumn && !foldedNames_) {
         for (Row& row : rows_)
-            row.foldedName = QStringView(row.name).toString().toCaseFolded().toStdU16String();
+            row.foldedName = QString::fromStdU16String(row.name).toCaseFolded().toStdU16String();
         foldedNames_ = true;
     }
     std::vector<int> order(rows_.size());

@@ -57,7 +57,7 @@ class ContentFileModel : public QAbstractTableModel {
     struct Row {
         std::u16string name;
         std::u16string size;
-        std::u16string foldedName;  // for the order that ignores case
+        std::u16string foldedName;  // the name case-folded, for the order that ignores case
         std::uint64_t bytes = 0;
         std::optional<std::int64_t> fileIndex;
         bool checked = false;
@@ -65,7 +65,7 @@ class ContentFileModel : public QAbstractTableModel {
 
     std::vector<Row> rows_;
     std::uint64_t checkedBytes_ = 0;
-    bool foldedNames_ = false;  // foldedName is filled once, at the first sort by name
+    bool foldedNames_ = false;  // every row's foldedName is filled
 };
 
 }  // namespace tandrel

@@ -160,19 +160,20 @@ void CTaskContentAskDlg::ChooseFolder() {
     if (ChooseNasFolder(session_, this, &path)) folder_->setText(path);
 }
 
-void CTaskContentAskDlg::accept() {
+std::u16string CTaskContentAskDlg::ComposeBody() const {
     const std::u16string unwanted = FileIndexList(model_->FileIndexes(false));
     const std::u16string folder = folder_->text().toStdU16String();
     if (existingTask_) {
-        // The caller sends it with torrent-set.
-        session_.SetRequestParameter(TorrentSetBody(item_.taskId, folder, unwanted,
-                                                    FileIndexList(model_->FileIndexes(true))));
-        CBaseDlg::accept();
-        return;
+        return TorrentSetBody(item_.taskId, folder, unwanted,
+                              FileIndexList(model_->FileIndexes(true)));
     }
-    session_.SetRequestParameter(
-        TorrentAddBody(folder, topOfQueue_->isChecked(), item_.torrent.torrent, unwanted));
-    if (!session_.RunRequest(RequestKind::TorrentAdd, nullptr, true)) return;
+    return TorrentAddBody(folder, topOfQueue_->isChecked(), item_.torrent.torrent, unwanted);
+}
+
+void CTaskContentAskDlg::accept() {
+    session_.SetRequestParameter(ComposeBody());
+    // An existing task's body is sent by the caller, with torrent-set.
+    if (!existingTask_ && !session_.RunRequest(RequestKind::TorrentAdd, nullptr, true)) return;
     CBaseDlg::accept();
 }
 

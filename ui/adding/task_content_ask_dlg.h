@@ -31,6 +31,9 @@ class CTaskContentAskDlg : public CBaseDlg {
 
     bool existingTask() const { return existingTask_; }
     QString folder() const;
+    // What OK sends or leaves: the torrent-add body for a new torrent, the torrent-set body for
+    // an existing task.
+    std::u16string ComposeBody() const;
 
     // Controls, for tests and the screenshots.
     ContentFileModel& fileModel() const { return *model_; }
