@@ -151,20 +151,11 @@ class ContentAskTest : public QObject {
   private slots:
     void initTestCase() {
         QVERIFY(folder_.isValid());
-        nas_ = std::make_unique<SimNas>();
-        std::string error;
-        QVERIFY2(nas_->Start(&error, 0, true), error.c_str());
-        hooks_ = std::make_unique<UiSessionHooks>();
-        bool loggedIn = false;
-        session_ = testing::PageLikeSession(*nas_, hooks_.get(), &loggedIn);
-        QVERIFY(loggedIn);
+        const std::string error = testing::StartSampleNas(nas_, hooks_, session_);
+        QVERIFY2(error.empty(), error.c_str());
     }
 
-    void init() {
-        sink_ = testing::InstallSink();
-        nas_->sim().ClearFailures();
-        nas_->sim().ClearRequests();
-    }
+    void init() { sink_ = testing::ResetSampleNas(*nas_); }
 
     void okAddsTheTaskWithTheUncheckedFiles() {
         struct Case {

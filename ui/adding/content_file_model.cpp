@@ -1,8 +1,6 @@
 #include "ui/adding/content_file_model.h"
 
 #include <QString>
-#include <algorithm>
-#include <numeric>
 
 #include "api/families/task_records.h"
 #include "api/upload/file_lookup.h"
@@ -22,7 +20,7 @@ QString Q(const std::u16string& text) {
 
 }  // namespace
 
-ContentFileModel::ContentFileModel(QObject* parent) : QAbstractTableModel(parent) {}
+ContentFileModel::ContentFileModel(QObject* parent) : SortedRowsModel(parent) {}
 
 void ContentFileModel::Fill(const std::vector<TaskFileRecord>& files, bool byWanted) {
     beginResetModel();
@@ -83,7 +81,7 @@ bool ContentFileModel::setData(const QModelIndex& index, const QVariant& value, 
 }
 
 Qt::ItemFlags ContentFileModel::flags(const QModelIndex& index) const {
-    Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+    Qt::ItemFlags flags = SortedRowsModel::flags(index);
     if (index.isValid() && index.column() == kNameColumn) flags |= Qt::ItemIsUserCheckable;
     return flags;
 }
@@ -145,38 +143,14 @@ void ContentFileModel::Sort(int column, int direction) {
             row.foldedName = QString::fromStdU16String(row.name).toCaseFolded().toStdU16String();
         foldedNames_ = true;
     }
-    std::vector<int> order(rows_.size());
-    std::iota(order.begin(), order.end(), 0);
-    const auto compare = [&](const Row& a, const Row& b) {
-        if (column == kNameColumn) return a.foldedName.compare(b.foldedName);
-        return -CompareSizeText(a.size, b.size);
-    };
-    std::stable_sort(order.begin(), order.end(), [&](int x, int y) {
-        const int sign =
-            compare(rows_[static_cast<std::size_t>(x)], rows_[static_cast<std::size_t>(y)]);
-        return (sign < 0 ? -1 : sign > 0 ? 1 : 0) * direction < 0;
-    });
-    bool moved = false;
-    for (std::size_t i = 0; i < order.size() && !moved; ++i)
-        moved = order[i] != static_cast<int>(i);
-    if (!moved) return;
-
-    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    std::vector<int> newRowOf(order.size());
-    std::vector<Row> sorted;
-    sorted.reserve(rows_.size());
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        newRowOf[static_cast<std::size_t>(order[i])] = static_cast<int>(i);
-        sorted.push_back(std::move(rows_[static_cast<std::size_t>(order[i])]));
-    }
-    const QModelIndexList from = persistentIndexList();
-    QModelIndexList to;
-    to.reserve(from.size());
-    for (const QModelIndex& old : from)
-        to.push_back(index(newRowOf[static_cast<std::size_t>(old.row())], old.column()));
-    changePersistentIndexList(from, to);
-    rows_ = std::move(sorted);
-    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    SortRows(
+        rows_,
+        [&](const Row& a, const Row& b) {
+            const int sign = column == kNameColumn ? a.foldedName.compare(b.foldedName)
+                                                   : -CompareSizeText(a.size, b.size);
+            return (sign < 0 ? -1 : sign > 0 ? 1 : 0) * direction < 0;
+        },
+        [] {});
 }
 
 std::vector<std::int64_t> ContentFileModel::FileIndexes(bool checked) const {

@@ -2,17 +2,18 @@
 // The file list of the content dialog: one checkable row per file of a torrent, the bytes of the
 // checked rows, and each row's file index, found once when the rows are made.
 
-#include <QAbstractTableModel>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "ui/toolkit/sorted_rows_model.h"
+
 namespace tandrel {
 
 struct TaskFileRecord;
 
-class ContentFileModel : public QAbstractTableModel {
+class ContentFileModel : public SortedRowsModel {
     Q_OBJECT
 
   public:
