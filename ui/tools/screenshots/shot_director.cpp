@@ -14,9 +14,13 @@
 #include <QTest>
 #include <cstdio>
 
+#include "api/session/nas_session.h"
+#include "api/upload/upload_item.h"
 #include "sim/nas_simulator.h"
+#include "ui/adding/content_file_model.h"
 #include "ui/adding/link_ask_dlg.h"
 #include "ui/adding/select_folder_dlg.h"
+#include "ui/adding/task_content_ask_dlg.h"
 #include "ui/adding/tree_file_explorer.h"
 #include "ui/app/ornell_app.h"
 #include "ui/downloads/t_list_ctrl.h"
@@ -166,6 +170,9 @@ void ShotDirector::TickPages() {
             } else if (scene_.addDialog) {
                 OpenAddDialog(window);
                 step_ = Step::kAddLinks;
+            } else if (scene_.contentDialog) {
+                OpenContentDialog(window);
+                step_ = Step::kContent;
             } else if (scene_.folderChooser) {
                 OpenChooser(window);
                 step_ = Step::kChooser;
@@ -220,6 +227,12 @@ void ShotDirector::TickPages() {
             Finish(0);
             return;
         }
+        case Step::kContent:
+            if (!contentDialog_ || stepClock_.elapsed() < 600) return;
+            Save(contentDialog_, scene_.name);
+            contentDialog_->close();
+            Finish(0);
+            return;
         case Step::kChooser:
             if (!chooser_ || stepClock_.elapsed() < 800) return;
             Save(chooser_, scene_.name);
@@ -269,6 +282,37 @@ void ShotDirector::OpenAddDialog(QWidget* window) {
     dialog->authBox()->setChecked(true);
     dialog->accountEdit()->setText(QStringLiteral("guest"));
     dialog->passwordEdit()->setText(QStringLiteral("guest-password"));
+    dialog->show();
+}
+
+void ShotDirector::OpenContentDialog(QWidget* window) {
+    auto* page = window->findChild<CNasPage*>();
+    if (!page) return;
+    // One of the simulated NAS's own sample torrents, as torrent-add-url describes it.
+    NasSession& session = page->session();
+    contentItem_ = std::make_unique<UploadItem>();
+    contentItem_->source =
+        QStringLiteral("http://127.0.0.1:%1/sim/torrents/field-recordings.torrent")
+            .arg(nas_.front()->httpPort())
+            .toStdU16String();
+    session.SetRequestParameter(contentItem_->source);
+    contentItem_->uploaded =
+        session.RunRequest(RequestKind::TorrentAddUrl, &contentItem_->torrent, false);
+    if (!contentItem_->uploaded) return;
+    auto* dialog =
+        new CTaskContentAskDlg(window, session, *contentItem_, false, u"/Download/Music");
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    contentDialog_ = dialog;
+    // The cover left out, so the size shows the selected files' total.
+    ContentFileModel& files = dialog->fileModel();
+    for (int row = 0; row < files.rowCount(); ++row) {
+        if (files.index(row, ContentFileModel::kNameColumn)
+                .data()
+                .toString()
+                .endsWith(QStringLiteral("cover.jpg"))) {
+            files.SetChecked(row, false);
+        }
+    }
     dialog->show();
 }
 

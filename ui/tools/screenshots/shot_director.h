@@ -20,6 +20,8 @@ class NasSimulator;
 }
 
 class CLinkAskDlg;
+class CTaskContentAskDlg;
+struct UploadItem;
 
 namespace shots {
 
@@ -41,6 +43,7 @@ class ShotDirector : public QObject {
         kChooser,
         kAddLinks,
         kAddTorrents,
+        kContent,
         kWaitEnding,
         kDone
     };
@@ -52,6 +55,7 @@ class ShotDirector : public QObject {
     bool SaveWithWaitWindow(QWidget* window, QWidget* wait, const QString& name);
     void OpenChooser(QWidget* window);
     void OpenAddDialog(QWidget* window);
+    void OpenContentDialog(QWidget* window);
     void Finish(int code);
 
     COrnellApp& app_;
@@ -65,6 +69,8 @@ class ShotDirector : public QObject {
     int shotsWritten_ = 0;
     QPointer<QWidget> chooser_;
     QPointer<CLinkAskDlg> addDialog_;
+    std::unique_ptr<UploadItem> contentItem_;  // what the content dialog shows
+    QPointer<CTaskContentAskDlg> contentDialog_;
 };
 
 }  // namespace shots

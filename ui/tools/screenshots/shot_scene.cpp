@@ -58,6 +58,14 @@ const std::vector<Scene>& AllScenes() {
         add.addDialog = true;
         list.push_back(add);
 
+        Scene content;
+        content.name = QStringLiteral("content-dialog");
+        content.caption =
+            QStringLiteral("the content dialog: the files of a new torrent, one left out");
+        content.nas = {SceneNas{}};
+        content.contentDialog = true;
+        list.push_back(content);
+
         Scene many;
         many.name = QStringLiteral("many-tasks");
         many.caption = QStringLiteral("a NAS with a few hundred tasks");
