@@ -5,10 +5,13 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <memory>
 #include <vector>
 
+#include "api/upload/upload_job.h"
 #include "ui/tools/screenshots/shot_scene.h"
 
 class QWidget;
@@ -41,6 +44,10 @@ class ShotDirector : public QObject {
         kChooser,
         kAddLinks,
         kAddTorrents,
+        kUploadMode,
+        kUploadAutoWork,
+        kUploadManualStart,
+        kUploadManualWork,
         kWaitEnding,
         kDone
     };
@@ -52,6 +59,8 @@ class ShotDirector : public QObject {
     bool SaveWithWaitWindow(QWidget* window, QWidget* wait, const QString& name);
     void OpenChooser(QWidget* window);
     void OpenAddDialog(QWidget* window);
+    void StartUploadWizard(QWidget* window, const QStringList& items);
+    void TickUploadWizard(QWidget* window);
     void Finish(int code);
 
     COrnellApp& app_;
@@ -65,6 +74,8 @@ class ShotDirector : public QObject {
     int shotsWritten_ = 0;
     QPointer<QWidget> chooser_;
     QPointer<CLinkAskDlg> addDialog_;
+    std::vector<std::unique_ptr<UploadJob>> uploadJobs_;
+    QTemporaryDir scratch_;
 };
 
 }  // namespace shots

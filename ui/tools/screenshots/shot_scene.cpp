@@ -58,6 +58,14 @@ const std::vector<Scene>& AllScenes() {
         add.addDialog = true;
         list.push_back(add);
 
+        Scene upload;
+        upload.name = QStringLiteral("upload-wizard");
+        upload.caption = QStringLiteral(
+            "the several-torrent wizard: how to add, the result of auto add, the manual check");
+        upload.nas = {SceneNas{}};
+        upload.uploadWizard = true;
+        list.push_back(upload);
+
         Scene many;
         many.name = QStringLiteral("many-tasks");
         many.caption = QStringLiteral("a NAS with a few hundred tasks");
