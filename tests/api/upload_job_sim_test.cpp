@@ -7,14 +7,11 @@
 #include "api/session/nas_session.h"
 #include "api/upload/upload_job.h"
 #include "core/text/text_codec.h"
+#include "sim/bencode/torrent_maker.h"
 #include "tests/api/sim_fixture.h"
 
 namespace tandrel::testing {
 namespace {
-
-std::string Bytes(const std::string& text) {
-    return std::to_string(text.size()) + ":" + text;
-}
 
 class RecordingAsker : public ContentAsker {
   public:
@@ -48,12 +45,9 @@ class UploadJobTest : public SimTest {
 
     // A single-file .torrent for a payload called `name`; its path.
     std::u16string WriteTorrent(const std::string& name) {
-        const std::string bytes = "d8:announce" + Bytes("http://tracker.invalid/announce") +
-                                  "4:infod6:lengthi500000e4:name" + Bytes(name) +
-                                  "12:piece lengthi262144e6:pieces" + Bytes(std::string(40, 'A')) +
-                                  "ee";
         const std::filesystem::path path = dir_ / (name + ".torrent");
-        std::ofstream(path, std::ios::binary) << bytes;
+        std::ofstream(path, std::ios::binary)
+            << sim::MakeTorrentFile({name, {{name, 500000}}, false});
         return FromUtf8(path.string());
     }
     std::u16string WriteJunk(const std::string& name) {

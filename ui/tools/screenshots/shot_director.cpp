@@ -320,6 +320,15 @@ void ShotDirector::StartUploadWizard(QWidget* window, const QStringList& items) 
     QTimer::singleShot(0, this, [job, window] { RunSeveralItems(window, *job, nullptr); });
 }
 
+bool ShotDirector::ResultSettled(CTUploadSheet* sheet) {
+    // The step's clock runs from the end of the work: a moment for the rows to be painted.
+    if (!sheet->resultPage()->workDone()) {
+        stepClock_.restart();
+        return false;
+    }
+    return stepClock_.elapsed() >= 600;
+}
+
 void ShotDirector::TickUploadWizard(QWidget* window) {
     CTUploadSheet* sheet = OpenUploadSheet();
     QDialog* dialog = sheet ? sheet->modalDialog() : nullptr;
@@ -332,11 +341,7 @@ void ShotDirector::TickUploadWizard(QWidget* window) {
             step_ = Step::kUploadAutoWork;
             break;
         case Step::kUploadAutoWork:
-            if (!sheet->resultPage()->workDone()) {
-                stepClock_.restart();
-                return;
-            }
-            if (stepClock_.elapsed() < 600) return;
+            if (!ResultSettled(sheet)) return;
             Save(dialog, scene_.name + QStringLiteral("-result"));
             sheet->finishButton()->click();
             StartUploadWizard(
@@ -353,11 +358,7 @@ void ShotDirector::TickUploadWizard(QWidget* window) {
             step_ = Step::kUploadManualWork;
             break;
         case Step::kUploadManualWork:
-            if (!sheet->resultPage()->workDone()) {
-                stepClock_.restart();
-                return;
-            }
-            if (stepClock_.elapsed() < 600) return;
+            if (!ResultSettled(sheet)) return;
             sheet->resultPage()->ToggleRow(1);
             Save(dialog, scene_.name + QStringLiteral("-manual"));
             dialog->reject();

@@ -23,6 +23,7 @@ class NasSimulator;
 }
 
 class CLinkAskDlg;
+class CTUploadSheet;
 
 namespace shots {
 
@@ -61,6 +62,7 @@ class ShotDirector : public QObject {
     void OpenAddDialog(QWidget* window);
     void StartUploadWizard(QWidget* window, const QStringList& items);
     void TickUploadWizard(QWidget* window);
+    bool ResultSettled(CTUploadSheet* sheet);
     void Finish(int code);
 
     COrnellApp& app_;
