@@ -102,8 +102,11 @@ void CTUpResultPage::OnPageActivated() {
 void CTUpResultPage::DoWork() {
     if (isVisible()) repaint();
     if (!manual_) job_.SetCheckContentsDefault(false);
-    CUpWaitDialog wait(job_, manual_ ? UploadMode::UploadOnly : UploadMode::UploadAndAdd, window());
-    wait.exec();
+    {
+        CUpWaitDialog wait(job_, manual_ ? UploadMode::UploadOnly : UploadMode::UploadAndAdd,
+                           window());
+        wait.exec();
+    }  // the worker is joined here, also when the loop was ended from outside
     workDone_ = true;
     ShowResults();
     emit workFinished();
