@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QPointer>
+#include <algorithm>
 
 #include "api/bodies/task_bodies.h"
 #include "api/families/pref_records.h"
@@ -136,10 +137,25 @@ void CTorrentOptDlg::AddTorrentItems(const QStringList& items) {
 
 void CTorrentOptDlg::RunTorrentUpload(const QStringList& items,
                                       const std::u16string& defaultFolder) {
-    (void)defaultFolder;
-    if (!items.isEmpty()) {
-        Show(downloads_text::kTorrentsNotAvailable, AppMessage::Icon::kInformation, this);
-    }
+    if (items.isEmpty()) return;
+    QPointer<CTorrentOptDlg> alive(this);
+    // Asked on the UI thread only: gone once the panel or its page is on the way out.
+    UploadJob job(
+        [alive, session = &session_]() -> NasSession* {
+            return alive && !session->closing() ? session : nullptr;
+        },
+        defaultFolder);
+    std::vector<std::u16string> texts;
+    texts.reserve(static_cast<size_t>(items.size()));
+    for (const QString& item : items)
+        texts.push_back(item.toStdU16String());
+    job.SetItems(std::move(texts));
+    ContentDialogAsker asker(this, session_);
+    RunUploadJob(this, job, &asker);
+    if (!alive) return;
+    const bool anyUploaded = std::any_of(job.results().begin(), job.results().end(),
+                                         [](const UploadItem& item) { return item.uploaded; });
+    AfterOperation(anyUploaded, 0);
 }
 
 void CTorrentOptDlg::OpenPreferences() {

@@ -110,6 +110,7 @@ int CBasePropSheet::RunModal(int pointSize, const QString& face, QWidget* owner)
     QDialog dialog(owner);
     dialog.setFont(font());
     dialog.setWindowTitle(windowTitle());
+    dialog.setWindowIcon(windowIcon());
     auto* layout = new QVBoxLayout(&dialog);
     QWidget* oldParent = parentWidget();
     setParent(&dialog);
@@ -117,13 +118,13 @@ int CBasePropSheet::RunModal(int pointSize, const QString& face, QWidget* owner)
     auto* buttons = new QDialogButtonBox(&dialog);
     if (mode_ == Mode::kTabs) {
         buttons->addButton(UiText(common_text::kOk), QDialogButtonBox::AcceptRole);
-        buttons->addButton(UiText(common_text::kCancel), QDialogButtonBox::RejectRole);
+        cancel_ = buttons->addButton(UiText(common_text::kCancel), QDialogButtonBox::RejectRole);
         connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     } else {
         back_ = buttons->addButton(QStringLiteral("< &Back"), QDialogButtonBox::ActionRole);
         next_ = buttons->addButton(QStringLiteral("&Next >"), QDialogButtonBox::ActionRole);
         finish_ = buttons->addButton(QStringLiteral("&Finish"), QDialogButtonBox::ActionRole);
-        buttons->addButton(UiText(common_text::kCancel), QDialogButtonBox::RejectRole);
+        cancel_ = buttons->addButton(UiText(common_text::kCancel), QDialogButtonBox::RejectRole);
         connect(back_, &QPushButton::clicked, this, &CBasePropSheet::GoBack);
         connect(next_, &QPushButton::clicked, this, &CBasePropSheet::GoNext);
         connect(finish_, &QPushButton::clicked, this, &CBasePropSheet::Finish);

@@ -40,16 +40,18 @@ class CBasePropSheet : public QWidget {
 
     // Places the sheet as a child of `parent` with the given font and shows it.
     void CreateChild(int pointSize, const QString& face, QWidget* parent);
-    // Runs the sheet modally in a dialog of its own with the given font; OK/Cancel in tab mode,
+    // Runs the sheet modally in a dialog of its own with the given font, the sheet's title and
+    // icon; OK/Cancel in tab mode,
     // Back/Next/Finish/Cancel in wizard mode. Returns QDialog::Accepted or Rejected.
     int RunModal(int pointSize, const QString& face, QWidget* owner = nullptr);
     // The dialog of a modal run while it runs (tests drive it); null otherwise.
     QDialog* modalDialog() const { return dialog_.data(); }
 
-    // Wizard buttons of a modal wizard run; null in other cases.
+    // Wizard buttons of a modal wizard run (Cancel also in tab mode); null in other cases.
     QPushButton* backButton() const { return back_.data(); }
     QPushButton* nextButton() const { return next_.data(); }
     QPushButton* finishButton() const { return finish_.data(); }
+    QPushButton* cancelButton() const { return cancel_.data(); }
 
   signals:
     void pageActivated(int index);
@@ -70,6 +72,7 @@ class CBasePropSheet : public QWidget {
     QPointer<QPushButton> back_;
     QPointer<QPushButton> next_;
     QPointer<QPushButton> finish_;
+    QPointer<QPushButton> cancel_;
 };
 
 }  // namespace tandrel

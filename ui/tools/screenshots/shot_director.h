@@ -5,10 +5,13 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <memory>
 #include <vector>
 
+#include "api/upload/upload_job.h"
 #include "ui/tools/screenshots/shot_scene.h"
 
 class QWidget;
@@ -22,6 +25,7 @@ class NasSimulator;
 class CLinkAskDlg;
 class CTaskContentAskDlg;
 struct UploadItem;
+class CTUploadSheet;
 
 namespace shots {
 
@@ -44,6 +48,10 @@ class ShotDirector : public QObject {
         kAddLinks,
         kAddTorrents,
         kContent,
+        kUploadMode,
+        kUploadAutoWork,
+        kUploadManualStart,
+        kUploadManualWork,
         kWaitEnding,
         kDone
     };
@@ -56,6 +64,9 @@ class ShotDirector : public QObject {
     void OpenChooser(QWidget* window);
     void OpenAddDialog(QWidget* window);
     void OpenContentDialog(QWidget* window);
+    void StartUploadWizard(QWidget* window, const QStringList& items);
+    void TickUploadWizard(QWidget* window);
+    bool ResultSettled(CTUploadSheet* sheet);
     void Finish(int code);
 
     COrnellApp& app_;
@@ -71,6 +82,8 @@ class ShotDirector : public QObject {
     QPointer<CLinkAskDlg> addDialog_;
     std::unique_ptr<UploadItem> contentItem_;  // what the content dialog shows
     QPointer<CTaskContentAskDlg> contentDialog_;
+    std::vector<std::unique_ptr<UploadJob>> uploadJobs_;
+    QTemporaryDir scratch_;
 };
 
 }  // namespace shots

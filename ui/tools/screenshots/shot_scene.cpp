@@ -65,6 +65,13 @@ const std::vector<Scene>& AllScenes() {
         content.nas = {SceneNas{}};
         content.contentDialog = true;
         list.push_back(content);
+        Scene upload;
+        upload.name = QStringLiteral("upload-wizard");
+        upload.caption = QStringLiteral(
+            "the several-torrent wizard: how to add, the result of auto add, the manual check");
+        upload.nas = {SceneNas{}};
+        upload.uploadWizard = true;
+        list.push_back(upload);
 
         Scene many;
         many.name = QStringLiteral("many-tasks");

@@ -24,6 +24,7 @@ struct Scene {
     bool folderChooser = false;  // picture the NAS folder chooser over the first page
     bool addDialog = false;      // picture the Add Download Task dialog in both modes
     bool contentDialog = false;  // picture the content dialog for a new multi-file torrent
+    bool uploadWizard = false;   // picture the several-torrent wizard's pages
 };
 
 // Every scene the tool renders, in the README's order.
