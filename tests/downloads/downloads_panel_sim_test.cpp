@@ -20,7 +20,9 @@
 #include "core/text/text_codec.h"
 #include "sim/nas_simulator.h"
 #include "tests/downloads/downloads_test_support.h"
+#include "ui/adding/content_file_model.h"
 #include "ui/adding/link_ask_dlg.h"
+#include "ui/adding/task_content_ask_dlg.h"
 #include "ui/app/ornell_app.h"
 #include "ui/details/info_dlg.h"
 #include "ui/downloads/edit_btn_dlg.h"
@@ -415,19 +417,49 @@ class DownloadsPanelSimTest : public QObject {
         details.Shutdown();
     }
 
-    void preferencesAndEditSayTheyAreNotThereYet() {
+    void preferencesSayTheyAreNotThereYet() {
         panel_->OpenPreferences();
         QCOMPARE(testing::RecordingMessages::shown, std::vector<int>{9202});
         for (const char* act : {"get-pref", "torrent-scheduler-get", "torrent-search-site-list"})
             sim_->SetFailure(act, sim::FailMode::Fail);
         panel_->OpenPreferences();
         QCOMPARE(testing::RecordingMessages::shown, (std::vector<int>{9202, 283}));
+    }
+
+    void editSendsTheFileSelectionOfBitTorrentTasksOnly() {
+        // An HTTP/FTP task has no files to choose: nothing opens, nothing is sent.
         Select({"HF1"});
+        sim_->ClearRequests();
         panel_->EditTasks();
-        QCOMPARE(testing::RecordingMessages::shown.size(), size_t{2});
+        QVERIFY(SentSinceStart().empty());
+
         Select({"HF1", "4"});
+        sim_->ClearRequests();
+        int files = 0;
+        testing::ModalDriver<CTaskContentAskDlg> driver([&](CTaskContentAskDlg* dialog) {
+            files = dialog->fileModel().rowCount();
+            dialog->deselectAllButton()->click();
+            dialog->fileModel().SetChecked(0, true);
+            dialog->okButton()->click();
+        });
         panel_->EditTasks();
-        QCOMPARE(testing::RecordingMessages::shown.back(), 9203);
+        QVERIFY(driver.handled);
+        QVERIFY(files >= 1);
+        std::vector<std::string> acts;
+        std::string setBody;
+        for (const Sent& sent : SentSinceStart()) {
+            if (sent.act == "torrent-info" || sent.act == "torrent-set") acts.push_back(sent.act);
+            if (sent.act == "torrent-set") setBody = sent.body;
+        }
+        QCOMPARE(acts, (std::vector<std::string>{"torrent-info", "torrent-set"}));
+        QString unwanted;
+        for (int index = 1; index < files; ++index)
+            unwanted += QString::number(index) + QLatin1Char(',');
+        const QString body = QString::fromStdString(setBody);
+        QVERIFY2(body.startsWith(QStringLiteral("id=4&download_dir=")), setBody.c_str());
+        QVERIFY2(body.endsWith(QStringLiteral("&file_unwanted=") + unwanted +
+                               QStringLiteral("&file_wanted=0,")),
+                 setBody.c_str());
     }
 };
 

@@ -3,10 +3,7 @@
 
 namespace tandrel::downloads_text {
 
-inline constexpr int kDropNotAvailable = 9200;
-inline constexpr int kTorrentsNotAvailable = 9210;
 inline constexpr int kPreferencesNotAvailable = 9202;
-inline constexpr int kEditNotAvailable = 9203;
 inline constexpr int kDownloadComplete = 9204;
 inline constexpr int kTaskFinished = 9205;
 inline constexpr int kTaskSeeding = 9206;

@@ -8,8 +8,14 @@
 #include "api/bodies/task_bodies.h"
 #include "api/families/pref_records.h"
 #include "api/session/nas_session.h"
+#include "api/upload/upload_item.h"
+#include "api/upload/upload_job.h"
+#include "ui/adding/content_dialog_asker.h"
 #include "ui/adding/link_ask_dlg.h"
+#include "ui/adding/task_content_ask_dlg.h"
+#include "ui/adding/upload_flow.h"
 #include "ui/app/ornell_app.h"
+#include "ui/details/info_dlg.h"
 #include "ui/downloads/downloads_texts.h"
 #include "ui/downloads/remove_task_dlg.h"
 #include "ui/downloads/t_list_ctrl.h"
@@ -94,8 +100,35 @@ void CTorrentOptDlg::MoveTasks(bool up) {
 
 void CTorrentOptDlg::EditTasks() {
     if (list_->SelectedCount() == 0) return;
-    if (SelectedTaskIds(*list_).bitTorrent.empty()) return;
-    Show(downloads_text::kEditNotAvailable, AppMessage::Icon::kInformation, this);
+    const TaskIds ids = SelectedTaskIds(*list_);
+    QPointer<CTorrentOptDlg> alive(this);
+    bool refreshDetails = false;
+    for (const std::u16string& id : ids.bitTorrent) {
+        if (!session_.IsConnected()) break;
+        UploadItem item;
+        session_.SetRequestParameter(id);
+        const bool read = session_.RunRequest(RequestKind::TorrentInfoByText, &item.torrent, true);
+        if (!alive) return;
+        if (!read) continue;
+        item.taskId = id;
+        CTaskContentAskDlg dialog(this, session_, item, true);
+        const bool confirmed = dialog.exec() == QDialog::Accepted;
+        if (!alive) return;
+        // The dialog left the file selection's body in the request parameter.
+        if (!confirmed) continue;
+        const bool set = session_.RunRequest(RequestKind::TorrentSet, nullptr, true);
+        if (!alive) return;
+        if (set && QString::fromStdU16String(id) == detailsId_) refreshDetails = true;
+    }
+    // Only the details show what changed; the task list stays as it is.
+    if (refreshDetails && details_) {
+        QMetaObject::invokeMethod(
+            details_.data(),
+            [details = details_] {
+                if (details) details->OnDetailsRefresh(1, 1);
+            },
+            Qt::QueuedConnection);
+    }
 }
 
 void CTorrentOptDlg::AddTask() {
