@@ -41,6 +41,7 @@ class ShotDirector : public QObject {
         kChooser,
         kAddLinks,
         kAddTorrents,
+        kPreferences,
         kWaitEnding,
         kDone
     };
@@ -52,6 +53,7 @@ class ShotDirector : public QObject {
     bool SaveWithWaitWindow(QWidget* window, QWidget* wait, const QString& name);
     void OpenChooser(QWidget* window);
     void OpenAddDialog(QWidget* window);
+    void TickPreferences();
     void Finish(int code);
 
     COrnellApp& app_;
@@ -65,6 +67,7 @@ class ShotDirector : public QObject {
     int shotsWritten_ = 0;
     QPointer<QWidget> chooser_;
     QPointer<CLinkAskDlg> addDialog_;
+    int prefsPage_ = -1;
 };
 
 }  // namespace shots

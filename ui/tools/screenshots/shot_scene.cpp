@@ -58,6 +58,13 @@ const std::vector<Scene>& AllScenes() {
         add.addDialog = true;
         list.push_back(add);
 
+        Scene prefs;
+        prefs.name = QStringLiteral("preferences");
+        prefs.caption = QStringLiteral("the preferences sheet, one picture per page");
+        prefs.nas = {SceneNas{}};
+        prefs.preferences = true;
+        list.push_back(prefs);
+
         Scene many;
         many.name = QStringLiteral("many-tasks");
         many.caption = QStringLiteral("a NAS with a few hundred tasks");
