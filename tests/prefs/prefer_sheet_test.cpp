@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <functional>
 
@@ -113,6 +114,10 @@ class PreferSheetTest : public QObject {
             s.SetActivePage(CPreferSheet::kConnection);
             s.connectPage()->portField()->setText(QStringLiteral("65535"));
         }) << Pair([](const DownloadPrefs& p) { return "port=" + std::to_string(p.port); });
+        QTest::newRow("the down arrow steps the port") << Edit([](CPreferSheet& s) {
+            s.SetActivePage(CPreferSheet::kConnection);
+            s.connectPage()->portDown()->click();
+        }) << Pair([](const DownloadPrefs& p) { return "port=" + std::to_string(p.port - 1); });
         QTest::newRow("a rate with letters is refused") << Edit([](CPreferSheet& s) {
             s.SetActivePage(CPreferSheet::kBandwidth);
             s.bandwidthPage()->downloadRateField()->setText(QStringLiteral("fast"));

@@ -147,8 +147,8 @@ class ScheduleGridTest : public QObject {
             CScheCtrl* grid = page->grid();
             page->legendButton(2)->click();
             QCOMPARE(grid->paintMode(), 2);
-            QVERIFY(!page->legendButton(2)->isEnabled());
             QVERIFY(page->legendButton(2)->isChecked());
+            QVERIFY(!page->legendButton(0)->isChecked());
             Drag(grid, grid->CellRect(kWed, 10).center(), grid->CellRect(kMon, 3).center());
             testing::Ok(sheet);
         }));

@@ -40,8 +40,13 @@ CConnectPage::CConnectPage(PreferencesRecord& record, QWidget* parent) : CPrefPa
     row->addWidget(port_);
     up_ = Arrow(Qt::UpArrow);
     down_ = Arrow(Qt::DownArrow);
+    // The two arrows together are as high as the field, like an up-down control beside it.
+    const QSize arrowSize(port_->sizeHint().height() * 3 / 4, port_->sizeHint().height() / 2);
+    up_->setFixedSize(arrowSize);
+    down_->setFixedSize(arrowSize);
     auto* arrows = new QVBoxLayout;
     arrows->setSpacing(0);
+    arrows->setContentsMargins(0, 0, 0, 0);
     arrows->addWidget(up_);
     arrows->addWidget(down_);
     row->addLayout(arrows);

@@ -128,9 +128,10 @@ void CDLSchePage::ChoosePaintMode(int mode) {
     const bool scheduled = grid_->isEnabled();
     for (int m = 0; m < kScheduleModeCount; ++m) {
         QPushButton* button = legend_[static_cast<size_t>(m)];
-        // The current mode shows as chosen and cannot be chosen again.
+        // The current mode shows as chosen. It stays enabled: a disabled button would grey
+        // its colour out, and the legend would no longer say which colour is being painted.
         button->setChecked(m == grid_->paintMode());
-        button->setEnabled(scheduled && m != grid_->paintMode());
+        button->setEnabled(scheduled);
     }
 }
 
