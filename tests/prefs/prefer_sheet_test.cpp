@@ -186,27 +186,33 @@ class PreferSheetTest : public QObject {
         QCOMPARE(nas_.nas().Count("set-pref"), 1);
     }
 
-    void aRefusedSetPrefStopsTheScheduleAndTheEngines() {
-        nas_.nas().sim().SetFailure("set-pref", sim::FailMode::Fail);
-        QVERIFY(nas_.DriveSheet([](CPreferSheet& sheet) {
-            sheet.SetActivePage(CPreferSheet::kEngines);
-            Check(sheet.enginesPage()->RowOf(u"CommonsTorrents"), true);
-            testing::Ok(sheet);
-        }));
-        QCOMPARE(sink_->Count(kTextApplyFailed), 1);
-        QCOMPARE(nas_.nas().Count("torrent-scheduler-set"), 0);
-        QCOMPARE(nas_.nas().Count("torrent-search-site-enable"), 0);
+    // A refused set-pref stops the schedule and the engines, a refused schedule the engines; a
+    // refused engine does not stop the next one.
+    void aRefusalStopsWhatFollowsIt_data() {
+        QTest::addColumn<QString>("refused");
+        QTest::addColumn<int>("schedules");
+        QTest::addColumn<int>("engines");
+        QTest::addColumn<int>("applyFailures");
+        QTest::newRow("set-pref") << QStringLiteral("set-pref") << 0 << 0 << 1;
+        QTest::newRow("schedule") << QStringLiteral("torrent-scheduler-set") << 1 << 0 << 1;
+        QTest::newRow("engine") << QStringLiteral("torrent-search-site-enable") << 1 << 2 << 0;
     }
-
-    void aRefusedScheduleStopsTheEngines() {
-        nas_.nas().sim().SetFailure("torrent-scheduler-set", sim::FailMode::Fail);
+    void aRefusalStopsWhatFollowsIt() {
+        QFETCH(QString, refused);
+        QFETCH(int, schedules);
+        QFETCH(int, engines);
+        QFETCH(int, applyFailures);
+        nas_.nas().sim().SetFailure(refused.toStdString(), sim::FailMode::Fail);
         QVERIFY(nas_.DriveSheet([](CPreferSheet& sheet) {
             sheet.SetActivePage(CPreferSheet::kEngines);
             Check(sheet.enginesPage()->RowOf(u"CommonsTorrents"), true);
+            Check(sheet.enginesPage()->RowOf(u"OpenTracker"), false);
             testing::Ok(sheet);
         }));
-        QCOMPARE(sink_->Count(kTextApplyFailed), 1);
-        QCOMPARE(nas_.nas().Count("torrent-search-site-enable"), 0);
+        QCOMPARE(nas_.nas().Count("set-pref"), 1);
+        QCOMPARE(nas_.nas().Count("torrent-scheduler-set"), schedules);
+        QCOMPARE(nas_.nas().Count("torrent-search-site-enable"), engines);
+        QCOMPARE(sink_->Count(kTextApplyFailed), applyFailures);
     }
 
     // Sites as the NAS lists them: OpenTracker (on), PublicArchive (on), PublicArchiveClassic

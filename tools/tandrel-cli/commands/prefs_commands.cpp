@@ -18,6 +18,19 @@ namespace {
 
 constexpr const char* kDayNames[kScheduleDays] = {"sun", "mon", "tue", "wed", "thu", "fri", "sat"};
 
+// What is wrong with the first of `assignments` that `apply` refuses, tried on a scratch record
+// before the NAS is asked anything; nothing when all are fine.
+template <class Record>
+std::string FirstProblem(const std::vector<std::string>& assignments,
+                         std::string (*apply)(Record&, const std::string&)) {
+    Record probe;
+    for (const std::string& a : assignments) {
+        std::string problem = apply(probe, a);
+        if (!problem.empty()) return problem;
+    }
+    return {};
+}
+
 void PutPrefs(CliContext& context, const DownloadPrefs& prefs, Json::Value& doc) {
     for (const auto& [key, value] : PrefTexts(prefs)) {
         if (!context.options().json) context.out() << key << "=" << value << "\n";
@@ -43,10 +56,9 @@ int PrefsGet(CliContext& context) {
 
 int PrefsSet(CliContext& context, const std::vector<std::string>& assignments) {
     if (assignments.empty()) return context.UsageError("prefs set needs KEY=VALUE");
-    DownloadPrefs probe;
-    for (const std::string& a : assignments) {
-        const std::string problem = ApplyPrefSetting(probe, a);
-        if (!problem.empty()) return context.UsageError(problem);
+    if (const std::string problem = FirstProblem<DownloadPrefs>(assignments, ApplyPrefSetting);
+        !problem.empty()) {
+        return context.UsageError(problem);
     }
     return RunWithNas(context, "prefs set", [&](NasCall& call, Json::Value& doc) {
         // set-pref sends every preference, so the others go back as the NAS has them.
@@ -114,10 +126,9 @@ int ScheduleGet(CliContext& context) {
 
 int ScheduleSet(CliContext& context, const std::vector<std::string>& assignments) {
     if (assignments.empty()) return context.UsageError("schedule set needs KEY=VALUE");
-    ScheduleRecord probe;
-    for (const std::string& a : assignments) {
-        const std::string problem = ApplyScheduleSetting(probe, a);
-        if (!problem.empty()) return context.UsageError(problem);
+    if (const std::string problem = FirstProblem<ScheduleRecord>(assignments, ApplyScheduleSetting);
+        !problem.empty()) {
+        return context.UsageError(problem);
     }
     return RunWithNas(context, "schedule set", [&](NasCall& call, Json::Value& doc) {
         // The schedule goes whole, so what is not named goes back as the NAS has it.
