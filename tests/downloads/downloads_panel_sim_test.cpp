@@ -2,6 +2,7 @@
 // task operations, the refresh cycle, and the category counts of a real list.
 
 #include <QApplication>
+#include <QDialog>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
@@ -30,6 +31,7 @@
 #include "ui/downloads/t_list_ctrl.h"
 #include "ui/downloads/task_list_model.h"
 #include "ui/downloads/torrent_opt_dlg.h"
+#include "ui/prefs/prefer_sheet.h"
 #include "ui/session/ui_request_waiter.h"
 #include "ui/session/ui_session_hooks.h"
 #include "ui/toolkit/base_button.h"
@@ -417,13 +419,25 @@ class DownloadsPanelSimTest : public QObject {
         details.Shutdown();
     }
 
-    void preferencesSayTheyAreNotThereYet() {
+    void preferencesOpenTheSheet() {
+        int sheetNas = -1;
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            auto* sheet = modal ? modal->findChild<CPreferSheet*>() : nullptr;
+            if (!sheet) return;
+            closer.stop();
+            sheetNas = sheet->nasIndex();
+            if (QDialog* dialog = sheet->modalDialog()) dialog->reject();
+        });
+        closer.start(20);
         panel_->OpenPreferences();
-        QCOMPARE(testing::RecordingMessages::shown, std::vector<int>{9202});
+        QCOMPARE(sheetNas, panel_->nasIndex());
+        QVERIFY(testing::RecordingMessages::shown.empty());
         for (const char* act : {"get-pref", "torrent-scheduler-get", "torrent-search-site-list"})
             sim_->SetFailure(act, sim::FailMode::Fail);
         panel_->OpenPreferences();
-        QCOMPARE(testing::RecordingMessages::shown, (std::vector<int>{9202, 283}));
+        QCOMPARE(testing::RecordingMessages::shown, std::vector<int>{283});
     }
 
     void editSendsTheFileSelectionOfBitTorrentTasksOnly() {

@@ -21,16 +21,12 @@
 #include "ui/downloads/t_list_ctrl.h"
 #include "ui/downloads/task_ids.h"
 #include "ui/downloads/torrent_opt_dlg.h"
+#include "ui/prefs/open_preferences.h"
 #include "ui/toolkit/messages.h"
 #include "ui/toolkit/ui_text.h"
 
 namespace tandrel {
 namespace {
-
-void Show(int textId, AppMessage::Icon icon, QWidget* owner) {
-    if (COrnellApp* app = COrnellApp::instance())
-        app->ShowMessage(textId, UiText(textId), icon, UiText(text_id::kAppTitle), owner);
-}
 
 TaskIds SelectedTaskIds(const CTListCtrl& list) {
     return SplitIds(TaskIdTexts(list.SelectedIds()));
@@ -192,12 +188,7 @@ void CTorrentOptDlg::RunTorrentUpload(const QStringList& items,
 }
 
 void CTorrentOptDlg::OpenPreferences() {
-    PreferencesRecord record;
-    if (!session_.RunRequest(RequestKind::PrefBundle, &record, false)) {
-        Show(downloads_text::kPreferencesUnreadable, AppMessage::Icon::kError, this);
-        return;
-    }
-    Show(downloads_text::kPreferencesNotAvailable, AppMessage::Icon::kInformation, this);
+    tandrel::OpenPreferences(this, session_, nasIndex_);
 }
 
 void CTorrentOptDlg::OnItemsDropped(const QStringList& items) {

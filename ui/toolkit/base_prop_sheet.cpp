@@ -117,9 +117,17 @@ int CBasePropSheet::RunModal(int pointSize, const QString& face, QWidget* owner)
     layout->addWidget(this);
     auto* buttons = new QDialogButtonBox(&dialog);
     if (mode_ == Mode::kTabs) {
-        buttons->addButton(UiText(common_text::kOk), QDialogButtonBox::AcceptRole);
+        ok_ = buttons->addButton(UiText(common_text::kOk), QDialogButtonBox::AcceptRole);
+        ok_->setDefault(true);
         cancel_ = buttons->addButton(UiText(common_text::kCancel), QDialogButtonBox::RejectRole);
-        connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+        if (hasApply_) {
+            apply_ = buttons->addButton(UiText(common_text::kApply), QDialogButtonBox::ApplyRole);
+            apply_->setEnabled(false);
+            connect(apply_, &QPushButton::clicked, this, &CBasePropSheet::OnSheetApply);
+        }
+        connect(buttons, &QDialogButtonBox::accepted, &dialog, [this, &dialog] {
+            if (OnSheetOk()) dialog.accept();
+        });
     } else {
         back_ = buttons->addButton(QStringLiteral("< &Back"), QDialogButtonBox::ActionRole);
         next_ = buttons->addButton(QStringLiteral("&Next >"), QDialogButtonBox::ActionRole);
@@ -136,6 +144,8 @@ int CBasePropSheet::RunModal(int pointSize, const QString& face, QWidget* owner)
     dialog_ = &dialog;
     int result = dialog.exec();
     dialog_ = nullptr;
+    ok_ = nullptr;
+    apply_ = nullptr;
     layout->removeWidget(this);
     setParent(oldParent);
     return result;

@@ -47,6 +47,14 @@ class CBasePropSheet : public QWidget {
     // The dialog of a modal run while it runs (tests drive it); null otherwise.
     QDialog* modalDialog() const { return dialog_.data(); }
 
+    // A modal tab run with an Apply button (text 299) beside OK and Cancel; it starts disabled
+    // and clicking it calls OnSheetApply(). Set before RunModal.
+    void SetHasApplyButton(bool hasApply) { hasApply_ = hasApply; }
+    // The Apply button while a modal run shows it; null otherwise.
+    QPushButton* applyButton() const { return apply_.data(); }
+    // The OK button of a modal tab run while it runs; null otherwise.
+    QPushButton* okButton() const { return ok_.data(); }
+
     // Wizard buttons of a modal wizard run (Cancel also in tab mode); null in other cases.
     QPushButton* backButton() const { return back_.data(); }
     QPushButton* nextButton() const { return next_.data(); }
@@ -55,6 +63,11 @@ class CBasePropSheet : public QWidget {
 
   signals:
     void pageActivated(int index);
+
+  protected:
+    // OK of a modal tab run; false keeps the sheet open.
+    virtual bool OnSheetOk() { return true; }
+    virtual void OnSheetApply() {}
 
   private:
     void ApplySheetFont(int pointSize, const QString& face);
@@ -73,6 +86,9 @@ class CBasePropSheet : public QWidget {
     QPointer<QPushButton> next_;
     QPointer<QPushButton> finish_;
     QPointer<QPushButton> cancel_;
+    QPointer<QPushButton> ok_;
+    QPointer<QPushButton> apply_;
+    bool hasApply_ = false;
 };
 
 }  // namespace tandrel

@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
@@ -33,6 +34,10 @@
 #include "ui/downloads/torrent_opt_dlg.h"
 #include "ui/nas/handle_wizard_sheet.h"
 #include "ui/nas/nas_page.h"
+#include "ui/prefs/dl_sche_page.h"
+#include "ui/prefs/open_preferences.h"
+#include "ui/prefs/prefer_sheet.h"
+#include "ui/prefs/sche_ctrl.h"
 #include "ui/session/request_wait_window.h"
 #include "ui/session/ui_request_waiter.h"
 
@@ -195,6 +200,13 @@ void ShotDirector::TickPages() {
                     {Magnet("5a1f0c3e9b7d24680ace13579bdf02468ace1357", "Open+Movie+Project"),
                      scratch_.filePath(QStringLiteral("holiday-photos.torrent"))});
                 step_ = Step::kUploadMode;
+            } else if (scene_.preferences) {
+                // The sheet is modal: it opens from a tick of its own and the ticks go on.
+                if (auto* page = window->findChild<CNasPage*>()) {
+                    QTimer::singleShot(
+                        0, page, [page] { OpenPreferences(page->window(), page->session(), 0); });
+                }
+                step_ = Step::kPreferences;
             } else if (scene_.folderChooser) {
                 OpenChooser(window);
                 step_ = Step::kChooser;
@@ -261,6 +273,9 @@ void ShotDirector::TickPages() {
         case Step::kUploadManualWork:
             TickUploadWizard(window);
             return;
+        case Step::kPreferences:
+            TickPreferences();
+            return;
         case Step::kChooser:
             if (!chooser_ || stepClock_.elapsed() < 800) return;
             Save(chooser_, scene_.name);
@@ -283,6 +298,50 @@ void ShotDirector::TickPages() {
         default:
             return;
     }
+}
+
+void ShotDirector::TickPreferences() {
+    static const char* const kPageNames[] = {"general", "connection", "bandwidth", "schedule",
+                                             "engines"};
+    QWidget* modal = QApplication::activeModalWidget();
+    auto* sheet = modal ? modal->findChild<CPreferSheet*>() : nullptr;
+    if (!sheet || stepClock_.elapsed() < 500) return;
+    if (prefsPage_ >= 0) {
+        Save(sheet->modalDialog(), scene_.name + QStringLiteral("-") + kPageNames[prefsPage_]);
+    }
+    ++prefsPage_;
+    if (prefsPage_ == sheet->PageCount()) {
+        if (QDialog* dialog = sheet->modalDialog()) dialog->reject();
+        Finish(0);
+        return;
+    }
+    sheet->SetActivePage(prefsPage_);
+    if (prefsPage_ == CPreferSheet::kSchedule) {
+        // A week worth showing: nights stopped, working hours limited, Sunday seeding only.
+        CDLSchePage* page = sheet->schedulePage();
+        page->scheduledButton()->click();
+        CScheCtrl* grid = page->grid();
+        grid->SetPaintMode(2);
+        grid->horizontalHeader()->sectionClicked(0);
+        for (int hour = 7; hour < 24; ++hour) {
+            grid->SetPaintMode(0);
+            grid->horizontalHeader()->sectionClicked(hour + 1);
+        }
+        const auto paint = [grid](int mode, int firstDay, int lastDay, int firstHour,
+                                  int lastHour) {
+            for (int day = firstDay; day <= lastDay; ++day) {
+                for (int hour = firstHour; hour <= lastHour; ++hour) {
+                    grid->setCurrentCell(day, hour + 1);
+                    grid->SetPaintMode(mode);
+                    QTest::keyClick(grid, Qt::Key_Space);
+                }
+            }
+        };
+        paint(1, 1, 5, 9, 17);
+        paint(3, 0, 0, 7, 23);
+        grid->SetPaintMode(1);
+    }
+    stepClock_.restart();
 }
 
 bool ShotDirector::Save(QWidget* widget, const QString& name) {

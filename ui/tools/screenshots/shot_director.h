@@ -52,6 +52,7 @@ class ShotDirector : public QObject {
         kUploadAutoWork,
         kUploadManualStart,
         kUploadManualWork,
+        kPreferences,
         kWaitEnding,
         kDone
     };
@@ -67,6 +68,7 @@ class ShotDirector : public QObject {
     void StartUploadWizard(QWidget* window, const QStringList& items);
     void TickUploadWizard(QWidget* window);
     bool ResultSettled(CTUploadSheet* sheet);
+    void TickPreferences();
     void Finish(int code);
 
     COrnellApp& app_;
@@ -84,6 +86,7 @@ class ShotDirector : public QObject {
     QPointer<CTaskContentAskDlg> contentDialog_;
     std::vector<std::unique_ptr<UploadJob>> uploadJobs_;
     QTemporaryDir scratch_;
+    int prefsPage_ = -1;
 };
 
 }  // namespace shots

@@ -72,6 +72,12 @@ const std::vector<Scene>& AllScenes() {
         upload.nas = {SceneNas{}};
         upload.uploadWizard = true;
         list.push_back(upload);
+        Scene prefs;
+        prefs.name = QStringLiteral("preferences");
+        prefs.caption = QStringLiteral("the preferences sheet, one picture per page");
+        prefs.nas = {SceneNas{}};
+        prefs.preferences = true;
+        list.push_back(prefs);
 
         Scene many;
         many.name = QStringLiteral("many-tasks");

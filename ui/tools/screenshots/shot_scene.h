@@ -25,6 +25,7 @@ struct Scene {
     bool addDialog = false;      // picture the Add Download Task dialog in both modes
     bool contentDialog = false;  // picture the content dialog for a new multi-file torrent
     bool uploadWizard = false;   // picture the several-torrent wizard's pages
+    bool preferences = false;    // picture every page of the preferences sheet
 };
 
 // Every scene the tool renders, in the README's order.
