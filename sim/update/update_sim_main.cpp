@@ -1,0 +1,113 @@
+// update-sim: the update server on loopback, for the demo and manual tests of the updater.
+//   update-sim --key PRIVATE.pem --installer FILE [--product NAME] [--version X.Y.Z.W]
+//              [--note TEXT]... [--port N] [--address 127.0.0.1] [--manifest-name NAME]
+//              [--tampered-installer] [--bad-signature] [--pretty-manifest] [--slow MS]
+//              [--missing manifest|signature|installer]
+// Prints "http=<port>" once it listens; SIGINT or SIGTERM end it.
+
+#include <signal.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "sim/update/update_server.h"
+
+namespace {
+
+bool ReadFile(const std::string& path, std::string* bytes) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream text;
+    text << in.rdbuf();
+    *bytes = text.str();
+    return true;
+}
+
+int Usage(const char* why) {
+    std::fprintf(stderr,
+                 "update-sim: %s\nusage: update-sim --key PRIVATE.pem --installer FILE "
+                 "[--product NAME] [--version X.Y.Z.W] [--note TEXT]... [--port N] "
+                 "[--address ADDR] [--manifest-name NAME] [--tampered-installer] "
+                 "[--bad-signature] [--pretty-manifest] [--slow MS] "
+                 "[--missing manifest|signature|installer]\n",
+                 why);
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using tandrel::sim::UpdateServerConfig;
+    UpdateServerConfig config;
+    std::string keyPath, installerPath;
+    std::vector<std::string> args(argv + 1, argv + argc);
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        auto value = [&](std::string* out) {
+            if (i + 1 >= args.size()) return false;
+            *out = args[++i];
+            return true;
+        };
+        std::string number;
+        bool ok = true;
+        if (arg == "--key") {
+            ok = value(&keyPath);
+        } else if (arg == "--installer") {
+            ok = value(&installerPath);
+        } else if (arg == "--product") {
+            ok = value(&config.product);
+        } else if (arg == "--version") {
+            ok = value(&config.version);
+        } else if (arg == "--note") {
+            ok = value(&number);
+            config.releaseNotes.push_back(number);
+        } else if (arg == "--address") {
+            ok = value(&config.address);
+        } else if (arg == "--manifest-name") {
+            ok = value(&config.manifestName);
+        } else if (arg == "--missing") {
+            ok = value(&config.missing);
+        } else if (arg == "--port" || arg == "--slow") {
+            ok = value(&number);
+            try {
+                (arg == "--port" ? config.port : config.slowMillis) = std::stoi(number);
+            } catch (const std::exception&) {
+                ok = false;
+            }
+        } else if (arg == "--tampered-installer") {
+            config.tamperedInstaller = true;
+        } else if (arg == "--bad-signature") {
+            config.badSignature = true;
+        } else if (arg == "--pretty-manifest") {
+            config.prettyManifest = true;
+        } else {
+            return Usage(("unknown argument " + arg).c_str());
+        }
+        if (!ok) return Usage(("bad value for " + arg).c_str());
+    }
+    if (keyPath.empty() || installerPath.empty()) return Usage("--key and --installer are needed");
+    if (!ReadFile(keyPath, &config.privateKeyPem)) return Usage("cannot read the key");
+    if (!ReadFile(installerPath, &config.installer)) return Usage("cannot read the installer");
+
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
+    tandrel::sim::UpdateServer server(config);
+    std::string error;
+    if (!server.Start(&error)) {
+        std::fprintf(stderr, "update-sim: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("http=%d\n", server.port());
+    std::fflush(stdout);
+    int received = 0;
+    sigwait(&signals, &received);
+    server.Stop();
+    return 0;
+}
