@@ -18,7 +18,7 @@
 namespace tandrel::sim {
 namespace {
 
-constexpr size_t kPiece = 1024;
+constexpr size_t kPiece = 256;
 
 std::string PrettyPrinted(const std::string& oneLine) {
     // Every member on a line of its own: only the first line, "{", reaches the reader.

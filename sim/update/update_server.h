@@ -24,7 +24,7 @@ struct UpdateServerConfig {
     bool tamperedInstaller = false;  // serves bytes other than those the manifest describes
     bool badSignature = false;       // the signature is made by a key nobody trusts
     bool prettyManifest = false;     // the manifest spread over several lines
-    int slowMillis = 0;              // a pause before each 1 KiB of every reply
+    int slowMillis = 0;              // a pause before each 256 bytes of every reply
     std::string missing;             // "manifest", "signature" or "installer": answered 404
 };
 

@@ -3,17 +3,25 @@
 //              [--note TEXT]... [--port N] [--address 127.0.0.1] [--manifest-name NAME]
 //              [--tampered-installer] [--bad-signature] [--pretty-manifest] [--slow MS]
 //              [--missing manifest|signature|installer]
-// Prints "http=<port>" once it listens; SIGINT or SIGTERM end it.
+//              [--registry FILE [--test-installer PROGRAM]]
+// Prints "http=<port>" once it listens; SIGINT or SIGTERM end it. With --registry it writes the
+// updater's settings for the product into that registry store: this server, its key as the test
+// key (trusted only by builds with the updater's test hooks), and the test installer.
 
 #include <signal.h>
 
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "core/text/text_codec.h"
+#include "platform/registry/registry_store.h"
 #include "sim/update/update_server.h"
+#include "updater/manifest_signature.h"
+#include "updater/updater_settings.h"
 
 namespace {
 
@@ -26,13 +34,35 @@ bool ReadFile(const std::string& path, std::string* bytes) {
     return true;
 }
 
+bool WriteSettings(const std::string& registry, const tandrel::sim::UpdateServer& server,
+                   const tandrel::sim::UpdateServerConfig& config, const std::string& installer) {
+    using namespace tandrel;
+    std::optional<updater::PublicKey> key = updater::PublicKeyOf(config.privateKeyPem);
+    platform::RegistryOpenResult opened = platform::RegistryStore::Open(registry);
+    if (!key || !opened.store) return false;
+    platform::RegistryStore& store = *opened.store;
+    const std::u16string path = updater::UpdaterKeyPath(config.product);
+    bool ok = store.CreateKey(path) == platform::RegStatus::kOk;
+    ok = ok && store.SetString(path, u"RD_Skyren_Server", FromUtf8(server.BaseUrl())) ==
+                   platform::RegStatus::kOk;
+    ok =
+        ok && store.SetString(path, u"Test_Public_Key", FromUtf8(updater::EncodePublicKey(*key))) ==
+                  platform::RegStatus::kOk;
+    if (!installer.empty()) {
+        ok = ok && store.SetString(path, u"Test_Installer", FromUtf8(installer)) ==
+                       platform::RegStatus::kOk;
+    }
+    return ok;
+}
+
 int Usage(const char* why) {
     std::fprintf(stderr,
                  "update-sim: %s\nusage: update-sim --key PRIVATE.pem --installer FILE "
                  "[--product NAME] [--version X.Y.Z.W] [--note TEXT]... [--port N] "
                  "[--address ADDR] [--manifest-name NAME] [--tampered-installer] "
                  "[--bad-signature] [--pretty-manifest] [--slow MS] "
-                 "[--missing manifest|signature|installer]\n",
+                 "[--missing manifest|signature|installer] "
+                 "[--registry FILE [--test-installer PROGRAM]]\n",
                  why);
     return 2;
 }
@@ -42,7 +72,7 @@ int Usage(const char* why) {
 int main(int argc, char** argv) {
     using tandrel::sim::UpdateServerConfig;
     UpdateServerConfig config;
-    std::string keyPath, installerPath;
+    std::string keyPath, installerPath, registryPath, testInstaller;
     std::vector<std::string> args(argv + 1, argv + argc);
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -68,6 +98,10 @@ int main(int argc, char** argv) {
             ok = value(&config.address);
         } else if (arg == "--manifest-name") {
             ok = value(&config.manifestName);
+        } else if (arg == "--registry") {
+            ok = value(&registryPath);
+        } else if (arg == "--test-installer") {
+            ok = value(&testInstaller);
         } else if (arg == "--missing") {
             ok = value(&config.missing);
         } else if (arg == "--port" || arg == "--slow") {
@@ -102,6 +136,11 @@ int main(int argc, char** argv) {
     std::string error;
     if (!server.Start(&error)) {
         std::fprintf(stderr, "update-sim: %s\n", error.c_str());
+        return 1;
+    }
+    if (!registryPath.empty() && !WriteSettings(registryPath, server, config, testInstaller)) {
+        std::fprintf(stderr, "update-sim: cannot write the settings into %s\n",
+                     registryPath.c_str());
         return 1;
     }
     std::printf("http=%d\n", server.port());

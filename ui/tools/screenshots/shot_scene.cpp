@@ -58,6 +58,12 @@ const std::vector<Scene>& AllScenes() {
         add.addDialog = true;
         list.push_back(add);
 
+        Scene updater;
+        updater.name = QStringLiteral("skyren");
+        updater.caption = QStringLiteral("the updater: check, alert, release notes, download");
+        updater.updater = true;
+        list.push_back(updater);
+
         Scene many;
         many.name = QStringLiteral("many-tasks");
         many.caption = QStringLiteral("a NAS with a few hundred tasks");
