@@ -1,8 +1,8 @@
 #include "updater/update_check.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
+#include "updater/file_bytes.h"
 #include "updater/installer_check.h"
 #include "updater/trusted_keys.h"
 #include "updater/update_folder.h"
@@ -30,11 +30,7 @@ void KeepManifest(const UpdateContext& context, const std::string& manifest) {
     if (context.folder.empty()) return;
     const std::string path = ManifestPath(context.folder, context.settings.manifestName);
     unlink(path.c_str());
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) return;
-    ssize_t ignored = write(fd, manifest.data(), manifest.size());
-    (void)ignored;
-    close(fd);
+    WriteNewFile(path, manifest, 0600);
 }
 
 CheckOutcome Outcome(CheckResult result, std::string why) {

@@ -11,28 +11,18 @@
 #include <signal.h>
 
 #include <cstdio>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "core/text/text_codec.h"
 #include "platform/registry/registry_store.h"
 #include "sim/update/update_server.h"
+#include "updater/file_bytes.h"
 #include "updater/manifest_signature.h"
 #include "updater/updater_settings.h"
 
 namespace {
-
-bool ReadFile(const std::string& path, std::string* bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream text;
-    text << in.rdbuf();
-    *bytes = text.str();
-    return true;
-}
 
 bool WriteSettings(const std::string& registry, const tandrel::sim::UpdateServer& server,
                    const tandrel::sim::UpdateServerConfig& config, const std::string& installer) {
@@ -123,8 +113,10 @@ int main(int argc, char** argv) {
         if (!ok) return Usage(("bad value for " + arg).c_str());
     }
     if (keyPath.empty() || installerPath.empty()) return Usage("--key and --installer are needed");
-    if (!ReadFile(keyPath, &config.privateKeyPem)) return Usage("cannot read the key");
-    if (!ReadFile(installerPath, &config.installer)) return Usage("cannot read the installer");
+    if (!tandrel::updater::ReadFileBytes(keyPath, &config.privateKeyPem))
+        return Usage("cannot read the key");
+    if (!tandrel::updater::ReadFileBytes(installerPath, &config.installer))
+        return Usage("cannot read the installer");
 
     sigset_t signals;
     sigemptyset(&signals);

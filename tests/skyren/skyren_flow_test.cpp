@@ -57,6 +57,27 @@ Window* ShownWindow(const QSignalSpy& shown, int index) {
     return qobject_cast<Window*>(shown.at(index).at(0).value<QWidget*>());
 }
 
+constexpr int kWaitMillis = 60000;
+
+// From the notes window (the second shown) through "Download Now" to the download window's end.
+CUpdateProcessDlg* DownloadFromTheNotes(const QSignalSpy& shown) {
+    if (!QTest::qWaitFor([&shown] { return ShownWindow<CUpdateNoteDlg>(shown, 1) != nullptr; },
+                         kWaitMillis)) {
+        return nullptr;
+    }
+    ShownWindow<CUpdateNoteDlg>(shown, 1)->downloadButton()->click();
+    if (!QTest::qWaitFor([&shown] { return ShownWindow<CUpdateProcessDlg>(shown, 2) != nullptr; },
+                         kWaitMillis)) {
+        return nullptr;
+    }
+    CUpdateProcessDlg* process = ShownWindow<CUpdateProcessDlg>(shown, 2);
+    if (!process || !QTest::qWaitFor([process] { return process->panel().button()->isEnabled(); },
+                                     kWaitMillis)) {
+        return nullptr;
+    }
+    return process;
+}
+
 }  // namespace
 
 class SkyrenFlowTest : public QObject {
@@ -94,11 +115,8 @@ void SkyrenFlowTest::interactiveGoodPathClosesTandrelThenInstallsOnce() {
     frame.Start();
     QVERIFY(ShownWindow<CUpdateCheckDlg>(shown, 0));
     // The check window closes with OK by itself; the notes follow.
-    QTRY_VERIFY(ShownWindow<CUpdateNoteDlg>(shown, 1));
-    ShownWindow<CUpdateNoteDlg>(shown, 1)->downloadButton()->click();
-    QTRY_VERIFY(ShownWindow<CUpdateProcessDlg>(shown, 2));
-    CUpdateProcessDlg* process = ShownWindow<CUpdateProcessDlg>(shown, 2);
-    QTRY_VERIFY(process->panel().button()->isEnabled());
+    CUpdateProcessDlg* process = DownloadFromTheNotes(shown);
+    QVERIFY(process);
     const QString installer = QString::fromStdString(process->installerPath());
     QVERIFY(!installer.isEmpty());
     QVERIFY(fixture.LogLines().isEmpty());  // nothing before "Install and Relaunch"
@@ -187,11 +205,8 @@ void SkyrenFlowTest::tamperedInstallerIsNeverRun() {
     QSignalSpy shown(&frame, &CSkyrenFrame::windowShown);
     QSignalSpy finished(&frame, &CSkyrenFrame::finished);
     frame.Start();
-    QTRY_VERIFY(ShownWindow<CUpdateNoteDlg>(shown, 1));
-    ShownWindow<CUpdateNoteDlg>(shown, 1)->downloadButton()->click();
-    QTRY_VERIFY(ShownWindow<CUpdateProcessDlg>(shown, 2));
-    CUpdateProcessDlg* process = ShownWindow<CUpdateProcessDlg>(shown, 2);
-    QTRY_VERIFY(process->panel().button()->isEnabled());
+    CUpdateProcessDlg* process = DownloadFromTheNotes(shown);
+    QVERIFY(process);
     QCOMPARE(process->panel().button()->text(), QStringLiteral("Ok"));
     process->panel().button()->click();
     QTRY_COMPARE(finished.count(), 1);

@@ -9,17 +9,14 @@
 //   skyren-sign verify --public BASE64 MANIFEST.json
 //       checks MANIFEST.json.sig against a public key (exit 0 when it verifies)
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "updater/file_bytes.h"
 #include "updater/installer_check.h"
 #include "updater/manifest_signature.h"
 #include "updater/update_manifest.h"
@@ -27,22 +24,6 @@
 namespace {
 
 using namespace tandrel::updater;
-
-bool ReadFile(const std::string& path, std::string* bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream text;
-    text << in.rdbuf();
-    *bytes = text.str();
-    return true;
-}
-
-bool WriteFile(const std::string& path, const std::string& bytes, mode_t mode) {
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-    if (fd < 0) return false;
-    const bool ok = write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
-    return close(fd) == 0 && ok;
-}
 
 int Fail(const std::string& why) {
     std::fprintf(stderr, "skyren-sign: %s\n", why.c_str());
@@ -93,7 +74,7 @@ int Keygen(const Options& options) {
     std::string pem, error;
     PublicKey key{};
     if (!GenerateSigningKey(&pem, &key, &error)) return Fail(error);
-    if (!WriteFile(options.target, pem, 0600)) return Fail("cannot create " + options.target);
+    if (!WriteNewFile(options.target, pem, 0600)) return Fail("cannot create " + options.target);
     std::printf("%s\n", EncodePublicKey(key).c_str());
     return 0;
 }
@@ -105,7 +86,7 @@ int Manifest(const Options& options) {
     const std::string product = options.Get("--product");
     std::string installer;
     if (product.empty() || entry.version.empty() || entry.link.empty()) return Usage();
-    if (!ReadFile(options.Get("--installer"), &installer) || installer.empty()) {
+    if (!ReadFileBytes(options.Get("--installer"), &installer) || installer.empty()) {
         return Fail("cannot read the installer");
     }
     entry.size = static_cast<std::int64_t>(installer.size());
@@ -116,19 +97,21 @@ int Manifest(const Options& options) {
     const std::string manifest = ComposeManifest({{product, entry}});
     std::string why;
     if (!FindManifestEntry(manifest, product, &why)) return Fail("manifest refused: " + why);
-    if (!WriteFile(options.target, manifest, 0644)) return Fail("cannot create " + options.target);
+    unlink(options.target.c_str());
+    if (!WriteNewFile(options.target, manifest, 0644))
+        return Fail("cannot create " + options.target);
     return 0;
 }
 
 int Sign(const Options& options) {
     std::string pem, manifest, error;
-    if (!ReadFile(options.Get("--key"), &pem)) return Fail("cannot read the key");
-    if (!ReadFile(options.target, &manifest)) return Fail("cannot read " + options.target);
+    if (!ReadFileBytes(options.Get("--key"), &pem)) return Fail("cannot read the key");
+    if (!ReadFileBytes(options.target, &manifest)) return Fail("cannot read " + options.target);
     const std::string signature = SignManifest(manifest, pem, &error);
     if (signature.empty()) return Fail(error);
     const std::string out = options.target + ".sig";
     unlink(out.c_str());
-    if (!WriteFile(out, signature, 0644)) return Fail("cannot create " + out);
+    if (!WriteNewFile(out, signature, 0644)) return Fail("cannot create " + out);
     return 0;
 }
 
@@ -136,7 +119,8 @@ int Verify(const Options& options) {
     std::optional<PublicKey> key = DecodePublicKey(options.Get("--public"));
     if (!key) return Fail("--public is not a base64 Ed25519 key");
     std::string manifest, signature;
-    if (!ReadFile(options.target, &manifest) || !ReadFile(options.target + ".sig", &signature)) {
+    if (!ReadFileBytes(options.target, &manifest) ||
+        !ReadFileBytes(options.target + ".sig", &signature)) {
         return Fail("cannot read the manifest or its signature");
     }
     if (!VerifyManifestSignature(manifest, signature, {*key})) return Fail("does not verify");
