@@ -91,6 +91,7 @@ class SkyrenFlowTest : public QObject {
     void silentRefusalsShowNothingAndRunNothing();
     void tamperedInstallerIsNeverRun();
     void laterEndsWithoutDownloading();
+    void stopDuringTheCheckEndsSkyrenQuietly();
 
   private:
     QTemporaryDir runtime_;
@@ -227,6 +228,24 @@ void SkyrenFlowTest::laterEndsWithoutDownloading() {
     QTRY_COMPARE(finished.count(), 1);
     QCOMPARE(shown.count(), 2);
     QCOMPARE(fixture.server().RequestCount(fixture.server().InstallerPath()), 0);
+}
+
+void SkyrenFlowTest::stopDuringTheCheckEndsSkyrenQuietly() {
+    sim::UpdateServerConfig config;
+    config.slowMillis = 60000;
+    UpdateFixture fixture(config);
+    QVERIFY(fixture.ok());
+    CSkyrenFrame frame(fixture.context(), true, QuickTiming());
+    QSignalSpy shown(&frame, &CSkyrenFrame::windowShown);
+    QSignalSpy finished(&frame, &CSkyrenFrame::finished);
+    frame.Start();
+    CUpdateCheckDlg* check = ShownWindow<CUpdateCheckDlg>(shown, 0);
+    QVERIFY(check);
+    QTRY_COMPARE(fixture.server().RequestCount("/update_app_win.json"), 1);
+    check->panel().button()->click();
+    QTRY_COMPARE(finished.count(), 1);
+    QCOMPARE(finished.at(0).at(0).toBool(), false);
+    QCOMPARE(shown.count(), 1);  // no error window, no notes
 }
 
 QTEST_MAIN(SkyrenFlowTest)
