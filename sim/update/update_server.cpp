@@ -11,6 +11,7 @@
 #include <mutex>
 #include <thread>
 
+#include "sim/tls/tls_identity.h"
 #include "updater/installer_check.h"
 #include "updater/manifest_signature.h"
 #include "updater/update_manifest.h"
@@ -37,7 +38,8 @@ bool IsLoopbackAddress(std::string_view address) {
 }
 
 struct UpdateServer::Running {
-    httplib::Server server;
+    std::unique_ptr<TlsIdentity> tls;  // outlives the server that serves with it
+    std::unique_ptr<httplib::Server> server;
     std::thread thread;
     std::map<std::string, std::string> files;  // path to bytes; fixed before serving starts
     mutable std::mutex mutex;
@@ -61,8 +63,9 @@ UpdateServer::~UpdateServer() {
 
 std::string UpdateServer::BaseUrl() const {
     const bool v6 = config_.address.find(':') != std::string::npos;
-    return "http://" + (v6 ? "[" + config_.address + "]" : config_.address) + ":" +
-           std::to_string(port_);
+    const bool https = !config_.certificatePem.empty() && !config_.certificateKeyPem.empty();
+    return (https ? "https://" : "http://") + (v6 ? "[" + config_.address + "]" : config_.address) +
+           ":" + std::to_string(port_);
 }
 
 std::string UpdateServer::InstallerPath() const {
@@ -89,9 +92,24 @@ bool UpdateServer::Start(std::string* error) {
     pthread_sigmask(SIG_BLOCK, &set, nullptr);
 
     auto running = std::make_unique<Running>();
+    if (!config_.certificatePem.empty() && !config_.certificateKeyPem.empty()) {
+        running->tls =
+            TlsIdentity::FromPem(config_.certificatePem, config_.certificateKeyPem, error);
+        if (!running->tls) return false;
+        const TlsIdentity* tls = running->tls.get();
+        running->server = std::make_unique<httplib::SSLServer>(
+            [tls](SSL_CTX& context) { return tls->Configure(context); });
+    } else {
+        running->server = std::make_unique<httplib::Server>();
+    }
+    httplib::Server& server = *running->server;
+    if (!server.is_valid()) {
+        *error = "the TLS context could not be set up";
+        return false;
+    }
     port_ = config_.port == 0
-                ? running->server.bind_to_any_port(config_.address)
-                : (running->server.bind_to_port(config_.address, config_.port) ? config_.port : -1);
+                ? server.bind_to_any_port(config_.address)
+                : (server.bind_to_port(config_.address, config_.port) ? config_.port : -1);
     if (port_ <= 0) {
         *error = "cannot listen on " + config_.address;
         return false;
@@ -128,37 +146,36 @@ bool UpdateServer::Start(std::string* error) {
 
     Running* state = running.get();
     const int slow = config_.slowMillis;
-    running->server.Get(
-        ".*", [state, slow](const httplib::Request& request, httplib::Response& response) {
-            {
-                std::lock_guard lock(state->mutex);
-                ++state->counts[request.path];
-            }
-            auto found = state->files.find(request.path);
-            if (found == state->files.end()) {
-                response.status = 404;
-                response.set_content("not found\n", "text/plain");
-                return;
-            }
-            const std::string& bytes = found->second;
-            if (slow <= 0) {
-                response.set_content(bytes, "application/octet-stream");
-                return;
-            }
-            response.set_content_provider(
-                bytes.size(), "application/octet-stream",
-                [state, slow, &bytes](size_t offset, size_t, httplib::DataSink& sink) {
-                    if (!state->Pause(slow)) return false;
-                    const size_t n = std::min(kPiece, bytes.size() - offset);
-                    return sink.write(bytes.data() + offset, n);
-                });
-        });
-    running->server.set_keep_alive_max_count(1);
+    server.Get(".*", [state, slow](const httplib::Request& request, httplib::Response& response) {
+        {
+            std::lock_guard lock(state->mutex);
+            ++state->counts[request.path];
+        }
+        auto found = state->files.find(request.path);
+        if (found == state->files.end()) {
+            response.status = 404;
+            response.set_content("not found\n", "text/plain");
+            return;
+        }
+        const std::string& bytes = found->second;
+        if (slow <= 0) {
+            response.set_content(bytes, "application/octet-stream");
+            return;
+        }
+        response.set_content_provider(
+            bytes.size(), "application/octet-stream",
+            [state, slow, &bytes](size_t offset, size_t, httplib::DataSink& sink) {
+                if (!state->Pause(slow)) return false;
+                const size_t n = std::min(kPiece, bytes.size() - offset);
+                return sink.write(bytes.data() + offset, n);
+            });
+    });
+    server.set_keep_alive_max_count(1);
     // Bound and listening already: connections wait in the backlog until the loop takes them.
-    running->thread = std::thread([state] { state->server.listen_after_bind(); });
+    running->thread = std::thread([state] { state->server->listen_after_bind(); });
     // stop() only ends a loop that runs: wait for it, so an early Stop cannot be lost.
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!running->server.is_running() && std::chrono::steady_clock::now() < limit) {
+    while (!server.is_running() && std::chrono::steady_clock::now() < limit) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     running_ = std::move(running);
@@ -172,7 +189,7 @@ void UpdateServer::Stop() {
         running_->stopping = true;
     }
     running_->wake.notify_all();
-    running_->server.stop();
+    running_->server->stop();
     if (running_->thread.joinable()) running_->thread.join();
 }
 

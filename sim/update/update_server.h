@@ -19,6 +19,9 @@ struct UpdateServerConfig {
     std::vector<std::string> releaseNotes;
     std::string installer;  // the installer's bytes
     std::string manifestName = "update_app_win.json";
+    // HTTPS with this certificate (and its chain) and key when both are set; plain HTTP else.
+    std::string certificatePem;
+    std::string certificateKeyPem;
 
     // Failures on demand.
     bool tamperedInstaller = false;  // serves bytes other than those the manifest describes

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "api/transport/transfer_cancel.h"
+#include "sim/certificates.h"
 #include "sim/update/update_server.h"
 #include "tests/registry/temp_folder.h"
 #include "updater/installer_check.h"
@@ -132,6 +133,30 @@ TEST_F(CheckAgainstServer, StopEndsASlowDownloadAtOnce) {
     }
     cancel->Cancel();
     EXPECT_EQ(check.get().result, CheckResult::kCancelled);
+}
+
+TEST_F(CheckAgainstServer, HttpsIsUsedOnlyWithACertificateThatVerifies) {
+    sim::CertifiedKey ca, server;
+    std::string error;
+    ASSERT_TRUE(sim::MakeTestCa("Update test CA", &ca, &error)) << error;
+    ASSERT_TRUE(sim::IssueServerCertificate(ca, {}, &server, &error)) << error;
+    const std::string caFile = folder_.File("ca.pem");
+    ASSERT_TRUE(sim::WriteTextFile(caFile, ca.certificatePem, &error)) << error;
+    Serve([&server](sim::UpdateServerConfig& c) {
+        c.certificatePem = server.certificatePem;
+        c.certificateKeyPem = server.privateKeyPem;
+    });
+    ASSERT_EQ(server_->BaseUrl().rfind("https://", 0), 0u);
+
+    // The test authority is nobody's: the system's authorities refuse the server.
+    EXPECT_EQ(CheckForUpdate(context_).result, CheckResult::kFailed);
+    EXPECT_EQ(server_->RequestCount("/update_app_win.json"), 0);
+
+    context_.settings.caFile = caFile;
+    CheckOutcome check = CheckForUpdate(context_);
+    ASSERT_EQ(check.result, CheckResult::kUpdate) << check.why;
+    EXPECT_EQ(check.entry.link.rfind("https://", 0), 0u);
+    EXPECT_EQ(DownloadInstaller(context_, check.entry).result, DownloadResult::kOk);
 }
 
 TEST_F(CheckAgainstServer, InstallerCommandGoesThroughThePrivilegePrompt) {
