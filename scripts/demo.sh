@@ -14,7 +14,8 @@ bash scripts/build.sh default
 bin=build/default
 
 work=$(mktemp -d)
-trap 'kill "${sim_pid:-}" "${update_pid:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
+keep_work=0
+trap 'kill "${sim_pid:-}" "${update_pid:-}" 2>/dev/null || true; [ "$keep_work" = 1 ] || rm -rf "$work"' EXIT
 
 "$bin/sim/nas-sim" --http-port 0 --https-port 0 --user demo:demo-password --sample-data \
   --ports-file "$work/ports" >"$work/sim.log" 2>&1 &
@@ -60,9 +61,14 @@ if [ -n "${DISPLAY:-}" ] && [ "${TANDREL_DEMO_HEADLESS:-0}" != "1" ]; then
   for _ in $(seq 50); do [ -s "$work/update-ports" ] && break; sleep 0.1; done
   echo "update-sim is listening on 127.0.0.1:$(sed -n 's/^http=//p' "$work/update-ports")"
   "$tandrel"
-  # tandrel was asked to close by the updater before its installer ran.
+  # After "Install and Relaunch" the updater closed tandrel, ran the installer and starts
+  # tandrel again, in this run's folder: that folder then stays.
   for _ in $(seq 20); do [ -s "$work/installer.log" ] && break; sleep 0.1; done
-  if [ -s "$work/installer.log" ]; then cat "$work/installer.log"; fi
+  if [ -s "$work/installer.log" ]; then
+    cat "$work/installer.log"
+    echo "tandrel runs again after the update, with its files in $work (remove it afterwards)"
+    keep_work=1
+  fi
 else
   shot="$root/build/demo/tandrel-demo.png"
   mkdir -p "$(dirname "$shot")"

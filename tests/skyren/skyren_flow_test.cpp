@@ -85,6 +85,7 @@ class SkyrenFlowTest : public QObject {
 
   private slots:
     void initTestCase();
+    void interactiveGoodPathClosesTandrelThenInstallsOnce_data();
     void interactiveGoodPathClosesTandrelThenInstallsOnce();
     void silentCheckShowsTheAlertAndDetailLeadsToTheNotes();
     void silentRefusalsShowNothingAndRunNothing_data();
@@ -104,13 +105,30 @@ void SkyrenFlowTest::initTestCase() {
     qputenv("VELMORA_RUNTIME_DIR", runtime_.path().toUtf8());
 }
 
+void SkyrenFlowTest::interactiveGoodPathClosesTandrelThenInstallsOnce_data() {
+    QTest::addColumn<bool>("installerFails");
+    QTest::newRow("installed: tandrel starts again") << false;
+    QTest::newRow("installer failed: no start") << true;
+}
+
 void SkyrenFlowTest::interactiveGoodPathClosesTandrelThenInstallsOnce() {
+    QFETCH(bool, installerFails);
     UpdateFixture fixture;
     QVERIFY(fixture.ok());
     FakeTandrel tandrel(runtime_.path(), fixture);
     QVERIFY(tandrel.ok());
+    if (installerFails) {
+        fixture.context().settings.testInstaller =
+            fixture.LoggingScript(QStringLiteral("failing.sh"), QStringLiteral("installer $1"), 1)
+                .toStdString();
+    }
+    CSkyrenFrame::Hooks hooks;
+    const std::string relaunch =
+        fixture.LoggingScript(QStringLiteral("tandrel.sh"), QStringLiteral("relaunched"))
+            .toStdString();
+    hooks.productProgram = [relaunch] { return relaunch; };
 
-    CSkyrenFrame frame(fixture.context(), true, QuickTiming());
+    CSkyrenFrame frame(fixture.context(), true, QuickTiming(), hooks);
     QSignalSpy shown(&frame, &CSkyrenFrame::windowShown);
     QSignalSpy finished(&frame, &CSkyrenFrame::finished);
     frame.Start();
@@ -126,10 +144,11 @@ void SkyrenFlowTest::interactiveGoodPathClosesTandrelThenInstallsOnce() {
     QTRY_COMPARE(finished.count(), 1);
     QCOMPARE(finished.at(0).at(0).toBool(), true);
     QCOMPARE(tandrel.closeRequests(), 1);
-    // The detached installer writes its line when it gets to run.
-    QTRY_COMPARE(fixture.LogLines().size(), 2);
-    QCOMPARE(fixture.LogLines(),
-             (QStringList{QStringLiteral("close"), QStringLiteral("installer ") + installer}));
+    // The installer has ended when the run ends; tandrel, started detached, writes when it runs.
+    QStringList expected = {QStringLiteral("close"), QStringLiteral("installer ") + installer};
+    if (!installerFails) expected << QStringLiteral("relaunched");
+    QTRY_COMPARE(fixture.LogLines().size(), expected.size());
+    QCOMPARE(fixture.LogLines(), expected);
     QCOMPARE(fixture.server().RequestCount(fixture.server().InstallerPath()), 1);
 }
 

@@ -27,12 +27,9 @@ UpdateFixture::UpdateFixture(sim::UpdateServerConfig config) {
     std::string error;
     if (!server_->Start(&error)) return;
 
-    const QString script = dir_.filePath(QStringLiteral("installer.sh"));
-    QFile file(script);
-    if (!file.open(QIODevice::WriteOnly)) return;
-    QTextStream(&file) << "#!/bin/sh\necho \"installer $1\" >> '" << log() << "'\n";
-    file.close();
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QString script =
+        LoggingScript(QStringLiteral("installer.sh"), QStringLiteral("installer $1"));
+    if (script.isEmpty()) return;
 
     context_.product = "Tandrel";
     context_.installedVersion = "1.0.0.1";
@@ -41,6 +38,17 @@ UpdateFixture::UpdateFixture(sim::UpdateServerConfig config) {
     context_.trustedKeys = {key};
     context_.folder = dir_.path().toStdString();
     ok_ = true;
+}
+
+QString UpdateFixture::LoggingScript(const QString& name, const QString& line, int exitCode) const {
+    const QString script = dir_.filePath(name);
+    QFile file(script);
+    if (!file.open(QIODevice::WriteOnly)) return {};
+    QTextStream(&file) << "#!/bin/sh\necho \"" << line << "\" >> '" << log() << "'\nexit "
+                       << exitCode << "\n";
+    file.close();
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return script;
 }
 
 QString UpdateFixture::log() const {

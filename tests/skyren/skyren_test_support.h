@@ -29,6 +29,9 @@ class UpdateFixture {
     QString log() const;
     QStringList LogLines() const;
     void AppendToLog(const QString& line) const;
+    // An executable shell script in dir() that appends `line` to log() (its first argument
+    // may be used as "$1") and exits with `exitCode`; its path.
+    QString LoggingScript(const QString& name, const QString& line, int exitCode = 0) const;
 
   private:
     QTemporaryDir dir_;

@@ -1,5 +1,6 @@
 #include "ui/skyren/product_close.h"
 
+#include "platform/process/program_location.h"
 #include "platform/runtime/named_lock.h"
 #include "platform/runtime/runtime_dir.h"
 #include "ui/app/instance_channel.h"
@@ -21,6 +22,7 @@ ProductInstance FindProductInstance(const std::string& product) {
         0) {
         return instance;
     }
+    instance.program = platform::FindSiblingProgram("tandrel");
     instance.runtimeDir = platform::RuntimeDir();
     if (instance.runtimeDir.empty()) return instance;
     instance.lockName = InstanceLocks::kLocalName;

@@ -18,6 +18,7 @@ struct ProductInstance {
     QString socketPath;
     std::string lockName;
     std::string runtimeDir;
+    std::string program;  // installed beside the updater; started again after the installer
 };
 ProductInstance FindProductInstance(const std::string& product);
 

@@ -22,6 +22,7 @@ CSkyrenFrame::CSkyrenFrame(updater::UpdateContext context, bool active, SkyrenTi
 CSkyrenFrame::~CSkyrenFrame() {
     if (silentCancel_) silentCancel_->Cancel();
     if (silentCheck_.joinable()) silentCheck_.join();
+    if (installer_.joinable()) installer_.join();
     delete current_;
 }
 
@@ -118,25 +119,43 @@ void CSkyrenFrame::DownloadAndInstall() {
 }
 
 void CSkyrenFrame::Install(const std::string& installerPath) {
-    // The product closes first; the installer starts once it is gone (or after the wait).
-    closer_ =
-        new ProductCloser(FindProductInstance(context_.product), timing_.productCloseWait, this);
-    connect(closer_, &ProductCloser::closed, this, [this, installerPath](bool) {
+    // The product closes first; the installer runs once it is gone (or after the wait).
+    const ProductInstance product = FindProductInstance(context_.product);
+    const std::string program = hooks_.productProgram ? hooks_.productProgram() : product.program;
+    closer_ = new ProductCloser(product, timing_.productCloseWait, this);
+    connect(closer_, &ProductCloser::closed, this, [this, installerPath, program](bool) {
         const std::vector<std::string> command = updater::InstallerCommand(context_, installerPath);
-        std::vector<std::string> args(command.begin() + 1, command.end());
-        std::string error;
-        const bool started = platform::StartDetached(command.front(), args, &error);
-        qCDebug(lcTrace, "[Skyren] installer %s %s", started ? "started" : "not started",
-                error.c_str());
-        Finish(started);
+        // The package tool may ask for a password and work for a while: off the UI thread.
+        installer_ = std::thread([this, command, program] {
+            std::string error;
+            const int exitCode = platform::RunAndWait(
+                command.front(), std::vector<std::string>(command.begin() + 1, command.end()),
+                &error);
+            if (exitCode < 0) qCDebug(lcTrace, "[Skyren] installer: %s", error.c_str());
+            QMetaObject::invokeMethod(
+                this, [this, exitCode, program] { OnInstallerEnded(exitCode, program); },
+                Qt::QueuedConnection);
+        });
     });
     closer_->Start();
 }
 
-void CSkyrenFrame::Finish(bool installerStarted) {
+void CSkyrenFrame::OnInstallerEnded(int exitCode, const std::string& productProgram) {
+    installer_.join();
+    qCDebug(lcTrace, "[Skyren] installer ended with %d", exitCode);
+    if (exitCode == 0 && !productProgram.empty()) {
+        std::string error;
+        if (!platform::StartDetached(productProgram, {}, &error)) {
+            qCDebug(lcTrace, "[Skyren] relaunch: %s", error.c_str());
+        }
+    }
+    Finish(exitCode >= 0);
+}
+
+void CSkyrenFrame::Finish(bool installerRan) {
     if (finished_) return;
     finished_ = true;
-    emit finished(installerStarted);
+    emit finished(installerRan);
 }
 
 }  // namespace tandrel::skyren

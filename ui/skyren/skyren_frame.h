@@ -27,6 +27,9 @@ class CSkyrenFrame : public QObject {
     struct Hooks {
         // Makes the desktop alert; null: the notification service or the corner window.
         std::function<std::unique_ptr<DesktopAlert>()> makeAlert;
+        // The product's program to start after a successful install; null: the one installed
+        // beside the updater.
+        std::function<std::string()> productProgram;
     };
 
     CSkyrenFrame(updater::UpdateContext context, bool active, SkyrenTiming timing,
@@ -40,8 +43,9 @@ class CSkyrenFrame : public QObject {
     const updater::UpdateContext& context() const { return context_; }
 
   signals:
-    // Emitted once; `installerStarted` tells whether the installer was started.
-    void finished(bool installerStarted);
+    // Emitted once, when there is nothing more to do; `installerRan` tells whether the
+    // installer was run (it may have failed).
+    void finished(bool installerRan);
     // A window of the flow opened (tests and screenshots drive them through this).
     void windowShown(QWidget* window);
 
@@ -51,7 +55,8 @@ class CSkyrenFrame : public QObject {
     void ShowNotes();
     void DownloadAndInstall();
     void Install(const std::string& installerPath);
-    void Finish(bool installerStarted);
+    void OnInstallerEnded(int exitCode, const std::string& productProgram);
+    void Finish(bool installerRan);
     void Track(QDialog* dialog);
 
     updater::UpdateContext context_;
@@ -65,6 +70,7 @@ class CSkyrenFrame : public QObject {
     std::unique_ptr<DesktopAlert> alert_;
     QPointer<QWidget> current_;
     ProductCloser* closer_ = nullptr;
+    std::thread installer_;
     bool downloading_ = false;
     bool finished_ = false;
 };
