@@ -11,6 +11,7 @@
 #include <mutex>
 #include <thread>
 
+#include "sim/server/http_server.h"
 #include "sim/tls/tls_identity.h"
 #include "updater/installer_check.h"
 #include "updater/manifest_signature.h"
@@ -96,17 +97,10 @@ bool UpdateServer::Start(std::string* error) {
         running->tls =
             TlsIdentity::FromPem(config_.certificatePem, config_.certificateKeyPem, error);
         if (!running->tls) return false;
-        const TlsIdentity* tls = running->tls.get();
-        running->server = std::make_unique<httplib::SSLServer>(
-            [tls](SSL_CTX& context) { return tls->Configure(context); });
-    } else {
-        running->server = std::make_unique<httplib::Server>();
     }
+    running->server = MakeHttpServer(running->tls.get(), error);
+    if (!running->server) return false;
     httplib::Server& server = *running->server;
-    if (!server.is_valid()) {
-        *error = "the TLS context could not be set up";
-        return false;
-    }
     port_ = config_.port == 0
                 ? server.bind_to_any_port(config_.address)
                 : (server.bind_to_port(config_.address, config_.port) ? config_.port : -1);
