@@ -78,6 +78,11 @@ const std::vector<Scene>& AllScenes() {
         prefs.nas = {SceneNas{}};
         prefs.preferences = true;
         list.push_back(prefs);
+        Scene updater;
+        updater.name = QStringLiteral("skyren");
+        updater.caption = QStringLiteral("the updater: check, alert, release notes, download");
+        updater.updater = true;
+        list.push_back(updater);
 
         Scene many;
         many.name = QStringLiteral("many-tasks");
