@@ -291,6 +291,8 @@ bool CMainView::HandOffItemTo(CNasPage& target, const HandOffItem& item) {
     CNasPage* stillThere = page.data();
     if (stillThere == nullptr || stillThere->closing()) return true;
     CTaskContentAskDlg dialog(window(), session, upload, false, prefs.prefs.defaultFolder);
+    qCDebug(lcTrace, "[HandOff] contents of %s",
+            qPrintable(QString::fromStdU16String(upload.DisplayName())));
     const bool added = dialog.exec() == QDialog::Accepted;
     qCDebug(lcTrace, "[HandOff] %s", added ? "added" : "not added");
     return true;
