@@ -12,10 +12,12 @@
 # The old form "measure-tandrel.sh POLLS [TASKS]" runs the moving case.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+# TANDREL_BIN: the build to measure; TANDREL_SIM_BIN: the build whose nas-sim serves it.
 bin=${TANDREL_BIN:-build/default}
+sim_bin=${TANDREL_SIM_BIN:-$bin}
 
 run_case() {
-  local name=$1 nases=$2 tasks=$3 moving=$4 polls=$5
+  local name=$1 nases=$2 tasks=$3 motion=$4 polls=$5
   local work sim_pids=() port
   work=$(mktemp -d)
   # shellcheck disable=SC2064
@@ -25,15 +27,15 @@ run_case() {
   export VELMORA_DISCOVERY=off
   mkdir -m 700 "$VELMORA_RUNTIME_DIR"
   for n in $(seq "$nases"); do
-    "$bin/sim/nas-sim" --http-port 0 --no-https --user bench:bench-password --tasks "$tasks" \
-      $moving --ports-file "$work/ports$n" >"$work/sim$n.log" 2>&1 &
+    "$sim_bin/sim/nas-sim" --http-port 0 --no-https --user bench:bench-password --tasks "$tasks" \
+      "$motion" --ports-file "$work/ports$n" >"$work/sim$n.log" 2>&1 &
     sim_pids+=($!)
     for _ in $(seq 100); do [ -s "$work/ports$n" ] && break; sleep 0.1; done
     port=$(sed -n 's/^http=//p' "$work/ports$n")
     TANDREL_PASSWORD=bench-password "$bin/tools/tandrel-cli/tandrel-cli" \
       --nas "http://127.0.0.1:$port" --user bench nas add >/dev/null
   done
-  echo "case $name: $nases NAS x $tasks ${moving:+moving }tasks, $polls polls after the full list"
+  echo "case $name: $nases NAS x $tasks tasks ($motion), $polls polls after the full list"
   QT_QPA_PLATFORM=offscreen TANDREL_MESSAGES=stderr TANDREL_BENCH_POLLS="$polls" \
     TANDREL_BENCH_ROWS="$tasks" "$bin/ui/app/tandrel"
   kill "${sim_pids[@]}" 2>/dev/null || true
@@ -48,8 +50,8 @@ fi
 polls=${2:-20}
 case "$which" in
   moving) run_case moving 1 10000 --tasks-moving "$polls" ;;
-  idle) run_case idle 1 10000 "" "$polls" ;;
-  floor) run_case floor 1 10 "" "$polls" ;;
+  idle) run_case idle 1 10000 --tasks-still "$polls" ;;
+  floor) run_case floor 1 10 --tasks-still "$polls" ;;
   three) run_case three 3 10000 --tasks-moving "$((polls * 3))" ;;
   all)
     for c in moving idle floor three; do "$0" "$c" "$polls"; done
