@@ -145,11 +145,14 @@ void ParseTaskList(ApiRequest& request) {
     if (request.replyRepeated) {
         // The list already is what this reply would make of it: nothing shrank.
         request.notifyValue = 0;
+        session.records().tasks().Write([](TaskState& state) { state.listRepeated = true; });
     } else {
         const reply::TextDecoder text(session.settings().ansiCodePage);
         const reply::Node reply = request.transfer->replyJson.root();
         request.notifyValue = session.records().tasks().Write([&](TaskState& state) {
             const int value = MergeTaskList(reply, text, state);
+            ++state.listGeneration;
+            state.listRepeated = false;
             state.appliedQuery = request.transfer->url;
             // Reuses the held buffer: the same size again allocates nothing.
             state.appliedReply.assign(request.transfer->replyBody);
