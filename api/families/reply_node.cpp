@@ -67,52 +67,32 @@ Node::Node(const Json::Value* value) {
 
 Node::Node(const Json::Value& value) : Node(&value) {}
 
-bool Node::isNull() const {
+bool Node::TypeIs(int treeType, int fastType) const {
     switch (kind_) {
         case Kind::Tree:
-            return Tree(where_).isNull();
+            return static_cast<int>(Tree(where_).type()) == treeType;
         case Kind::Fast:
-            return FastView::Element(*this).is_null();
+            return static_cast<int>(FastView::Element(*this).type()) == fastType;
         case Kind::Absent:
             break;
     }
     return false;
+}
+
+bool Node::isNull() const {
+    return TypeIs(Json::nullValue, static_cast<int>(dom::element_type::NULL_VALUE));
 }
 
 bool Node::isObject() const {
-    switch (kind_) {
-        case Kind::Tree:
-            return Tree(where_).isObject();
-        case Kind::Fast:
-            return FastView::Element(*this).is_object();
-        case Kind::Absent:
-            break;
-    }
-    return false;
+    return TypeIs(Json::objectValue, static_cast<int>(dom::element_type::OBJECT));
 }
 
 bool Node::isArray() const {
-    switch (kind_) {
-        case Kind::Tree:
-            return Tree(where_).isArray();
-        case Kind::Fast:
-            return FastView::Element(*this).is_array();
-        case Kind::Absent:
-            break;
-    }
-    return false;
+    return TypeIs(Json::arrayValue, static_cast<int>(dom::element_type::ARRAY));
 }
 
 bool Node::isString() const {
-    switch (kind_) {
-        case Kind::Tree:
-            return Tree(where_).isString();
-        case Kind::Fast:
-            return FastView::Element(*this).is_string();
-        case Kind::Absent:
-            break;
-    }
-    return false;
+    return TypeIs(Json::stringValue, static_cast<int>(dom::element_type::STRING));
 }
 
 bool Node::asBool() const {

@@ -53,6 +53,9 @@ class Node {
     friend class FastView;
     enum class Kind : unsigned char { Absent, Tree, Fast };
 
+    // The value's type, as each reader numbers it.
+    bool TypeIs(int treeType, int fastType) const;
+
     Kind kind_ = Kind::Absent;
     const void* where_ = nullptr;  // the Json::Value, or the fast reader's document
     std::size_t index_ = 0;        // the fast reader's position in that document

@@ -5,7 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <sstream>
 #include <vector>
 
 #include "api/families/family_parsers.h"
@@ -33,7 +33,9 @@ std::vector<fs::path> FilesIn(const fs::path& folder) {
 
 std::string Read(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
 }
 
 const fs::path kFuzzDir = TANDREL_REPLY_FUZZ_DIR;
