@@ -8,6 +8,7 @@
 #   idle     one NAS, 10,000 tasks, none changing
 #   floor    one NAS, 10 tasks, none changing
 #   three    three NASes of 10,000 moving tasks each
+#   mixed    one NAS, 10,000 tasks of nas-sim's default mix (a few download or seed)
 #   all      each of the above in turn
 # The old form "measure-tandrel.sh POLLS [TASKS]" runs the moving case.
 set -euo pipefail
@@ -28,14 +29,14 @@ run_case() {
   mkdir -m 700 "$VELMORA_RUNTIME_DIR"
   for n in $(seq "$nases"); do
     "$sim_bin/sim/nas-sim" --http-port 0 --no-https --user bench:bench-password --tasks "$tasks" \
-      "$motion" --ports-file "$work/ports$n" >"$work/sim$n.log" 2>&1 &
+      ${motion:+"$motion"} --ports-file "$work/ports$n" >"$work/sim$n.log" 2>&1 &
     sim_pids+=($!)
     for _ in $(seq 100); do [ -s "$work/ports$n" ] && break; sleep 0.1; done
     port=$(sed -n 's/^http=//p' "$work/ports$n")
     TANDREL_PASSWORD=bench-password "$bin/tools/tandrel-cli/tandrel-cli" \
       --nas "http://127.0.0.1:$port" --user bench nas add >/dev/null
   done
-  echo "case $name: $nases NAS x $tasks tasks ($motion), $polls polls after the full list"
+  echo "case $name: $nases NAS x $tasks tasks (${motion:-mixed}), $polls polls after the full list"
   QT_QPA_PLATFORM=offscreen TANDREL_MESSAGES=stderr TANDREL_BENCH_POLLS="$polls" \
     TANDREL_BENCH_ROWS="$tasks" "$bin/ui/app/tandrel"
   kill "${sim_pids[@]}" 2>/dev/null || true
@@ -53,11 +54,12 @@ case "$which" in
   idle) run_case idle 1 10000 --tasks-still "$polls" ;;
   floor) run_case floor 1 10 --tasks-still "$polls" ;;
   three) run_case three 3 10000 --tasks-moving "$((polls * 3))" ;;
+  mixed) run_case mixed 1 10000 "" "$polls" ;;
   all)
     for c in moving idle floor three; do "$0" "$c" "$polls"; done
     ;;
   *)
-    echo "unknown case '$which' (moving, idle, floor, three, all)" >&2
+    echo "unknown case '$which' (moving, idle, floor, three, mixed, all)" >&2
     exit 2
     ;;
 esac
