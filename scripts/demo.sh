@@ -14,7 +14,8 @@ bash scripts/build.sh default
 bin=build/default
 
 work=$(mktemp -d)
-trap 'kill "${sim_pid:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
+keep_work=0
+trap 'kill "${sim_pid:-}" "${update_pid:-}" 2>/dev/null || true; [ "$keep_work" = 1 ] || rm -rf "$work"' EXIT
 
 "$bin/sim/nas-sim" --http-port 0 --https-port 0 --user demo:demo-password --sample-data \
   --ports-file "$work/ports" >"$work/sim.log" 2>&1 &
@@ -31,7 +32,7 @@ echo; echo "== folders"; "${cli[@]}" folders ls
 echo; echo "== RSS feeds"; "${cli[@]}" rss feeds
 
 # The windowed client: its own registry with the simulated NAS saved in it, its own runtime
-# folder, discovery kept on loopback, and no update check against a real server.
+# folder, discovery kept on loopback, and updates only from the update server below.
 export VELMORA_REGISTRY="$work/registry.db"
 export VELMORA_RUNTIME_DIR="$work/run"
 mkdir -m 700 "$VELMORA_RUNTIME_DIR"
@@ -42,7 +43,32 @@ echo; echo "== tandrel (saved NAS: 127.0.0.1:$http_port, account demo)"
 
 tandrel="$bin/ui/app/tandrel"
 if [ -n "${DISPLAY:-}" ] && [ "${TANDREL_DEMO_HEADLESS:-0}" != "1" ]; then
+  # The update server on loopback offers a signed version 9.0.0.0: the updater's alert shows
+  # soon after the window, and Help > Check for updates walks through the check. This build
+  # trusts the demo's key through the updater's test settings, and its "installer" only writes
+  # a line (no package is installed).
+  export XDG_CACHE_HOME="$work/cache"
+  "$bin/tools/skyren-sign/skyren-sign" keygen "$work/update-key.pem" >/dev/null
+  head -c 200000 /dev/urandom >"$work/Tandrel_Update.deb"
+  printf '#!/bin/sh\necho "installer ran with $1" >>"%s"\n' "$work/installer.log" \
+    >"$work/installer.sh"
+  chmod 700 "$work/installer.sh"
+  "$bin/sim/update/update-sim" --key "$work/update-key.pem" --installer "$work/Tandrel_Update.deb" \
+    --version 9.0.0.0 --note "Torrent upload from this computer" --note "RSS and search" \
+    --registry "$VELMORA_REGISTRY" --test-installer "$work/installer.sh" \
+    >"$work/update-ports" 2>"$work/update.log" &
+  update_pid=$!
+  for _ in $(seq 50); do [ -s "$work/update-ports" ] && break; sleep 0.1; done
+  echo "update-sim is listening on 127.0.0.1:$(sed -n 's/^http=//p' "$work/update-ports")"
   "$tandrel"
+  # After "Install and Relaunch" the updater closed tandrel, ran the installer and starts
+  # tandrel again, in this run's folder: that folder then stays.
+  for _ in $(seq 20); do [ -s "$work/installer.log" ] && break; sleep 0.1; done
+  if [ -s "$work/installer.log" ]; then
+    cat "$work/installer.log"
+    echo "tandrel runs again after the update, with its files in $work (remove it afterwards)"
+    keep_work=1
+  fi
 else
   shot="$root/build/demo/tandrel-demo.png"
   mkdir -p "$(dirname "$shot")"

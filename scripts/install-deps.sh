@@ -13,8 +13,9 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev fonts-dejavu-core
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  # network namespaces for discovery tests, screenshots under a virtual display
-  iproute2 xvfb xauth
+  # network namespaces for discovery tests, screenshots under a virtual display, a private
+  # session bus for the updater's notification test
+  iproute2 xvfb xauth dbus-daemon
 )
 
 sudo_cmd=()

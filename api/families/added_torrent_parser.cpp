@@ -41,12 +41,13 @@ void ParseAddedTorrent(ApiRequest& request) {
     const reply::Node reply = request.transfer->replyJson.root();
     // The record describes this reply alone.
     *info = AddedTorrentInfo{};
+    text.Utf8(Get(reply, "name"), info->name);
     if (request.kind == RequestKind::TorrentAddUrl && IsMagnetBody(request.body)) {
+        // The link is the reference; the name, when the NAS knows one, names the row.
         text.Ansi(Get(reply, "url"), info->torrent);
         return;
     }
     const bool byIdText = request.kind == RequestKind::TorrentInfoByText;
-    text.Utf8(Get(reply, "name"), info->name);
     if (!byIdText) text.Ansi(Get(reply, "torrent"), info->torrent);
     reply::SizeText(text, Get(reply, "total_size"), info->totalSize);
     if (byIdText) text.Utf8(Get(reply, "download_dir"), info->downloadFolder);

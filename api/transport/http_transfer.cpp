@@ -26,11 +26,18 @@ struct SlistDeleter {
 struct WriteTarget {
     std::string* body;
     size_t limit;
+    const std::function<bool(std::string_view)>* sink;
+    size_t written = 0;
 };
 
 size_t AppendReply(char* data, size_t size, size_t count, void* user) {
     auto* target = static_cast<WriteTarget*>(user);
     const size_t n = size * count;
+    if (*target->sink) {
+        if (target->written + n > target->limit) return 0;
+        target->written += n;
+        return (*target->sink)(std::string_view(data, n)) ? n : 0;
+    }
     if (target->body->size() + n > target->limit) return 0;  // curl turns this into result 23
     target->body->append(data, n);
     return n;
@@ -42,13 +49,16 @@ size_t AppendReply(char* data, size_t size, size_t count, void* user) {
 struct StallWatch {
     using Clock = std::chrono::steady_clock;
 
-    explicit StallWatch(Clock::duration stallLimit) : limit(stallLimit), lastMove(Clock::now()) {}
+    StallWatch(Clock::duration stallLimit,
+               const std::function<void(long long, long long)>* progressReport)
+        : limit(stallLimit), lastMove(Clock::now()), report(progressReport) {}
 
-    static int OnProgress(void* user, curl_off_t, curl_off_t received, curl_off_t,
+    static int OnProgress(void* user, curl_off_t expected, curl_off_t received, curl_off_t,
                           curl_off_t sent) {
         auto* watch = static_cast<StallWatch*>(user);
         const Clock::time_point now = Clock::now();
         if (received != watch->received || sent != watch->sent) {
+            if (*watch->report && received != watch->received) (*watch->report)(received, expected);
             watch->received = received;
             watch->sent = sent;
             watch->lastMove = now;
@@ -64,6 +74,7 @@ struct StallWatch {
     curl_off_t received = 0;
     curl_off_t sent = 0;
     bool stalled = false;
+    const std::function<void(long long, long long)>* report;
 };
 
 static_assert(HttpTransfer::kCancelledResult == CURLE_ABORTED_BY_CALLBACK);
@@ -154,6 +165,7 @@ void HttpTransfer::ResetReply() {
     replyBody.clear();
     replyJson.Clear();
     replyParsed = false;
+    httpStatus = 0;
 }
 
 int HttpTransfer::Get() {
@@ -210,7 +222,7 @@ int HttpTransfer::Perform(Method method, std::string_view body, const FilePart* 
     }
 
     const std::string bodyCopy(body);  // must outlive the transfer
-    WriteTarget target{&replyBody, options_.maxReplyBytes};
+    WriteTarget target{&replyBody, options_.maxReplyBytes, &options_.replySink};
     curl_easy_setopt(h, CURLOPT_URL, url.c_str());
     curl_easy_setopt(h, CURLOPT_POST, method == Method::Get ? 0L : 1L);
     if (method == Method::PostForm) {
@@ -224,7 +236,7 @@ int HttpTransfer::Perform(Method method, std::string_view body, const FilePart* 
     curl_easy_setopt(h, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_0));
     // Worker threads: no signals from the resolver.
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-    StallWatch stall{std::chrono::seconds(options_.stallSeconds)};
+    StallWatch stall{std::chrono::seconds(options_.stallSeconds), &options_.progress};
     curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &StallWatch::OnProgress);
     curl_easy_setopt(h, CURLOPT_XFERINFODATA, &stall);
@@ -257,6 +269,7 @@ int HttpTransfer::Perform(Method method, std::string_view body, const FilePart* 
     transferResult =
         options_.cancel ? PerformCancellable(h, *options_.cancel) : curl_easy_perform(h);
     requestStarted = RequestStarted(h);
+    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &httpStatus);
     const bool cancelled = options_.cancel && options_.cancel->cancelled();
     if (transferResult == CURLE_ABORTED_BY_CALLBACK && stall.stalled && !cancelled) {
         transferResult = CURLE_OPERATION_TIMEDOUT;

@@ -36,6 +36,11 @@ struct TransferOptions {
     // Set when someone may give up on the exchange: cancelling ends it at once with
     // kCancelledResult, and nothing is tried again.
     std::shared_ptr<TransferCancel> cancel;
+    // Set for downloads kept out of memory: the reply's bytes go here instead of replyBody;
+    // answering false ends the transfer with a write error (23).
+    std::function<bool(std::string_view bytes)> replySink;
+    // Told as reply bytes arrive: bytes received so far and the announced length (0: unknown).
+    std::function<void(long long received, long long expected)> progress;
 };
 
 // The certificate the NAS presented, kept when the TLS handshake saw one.
@@ -88,7 +93,8 @@ class HttpTransfer {
     bool isHttps = false;
     reply::Document replyJson;
     bool replyParsed = false;
-    int attempts = 0;  // transfers performed by this object, for diagnostics and tests
+    long httpStatus = 0;  // the reply's status code; 0 when no reply came
+    int attempts = 0;     // transfers performed by this object, for diagnostics and tests
     // The last transfer got as far as sending its request (some of it may have reached the NAS):
     // it must not be sent again.
     bool requestStarted = false;

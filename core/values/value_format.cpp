@@ -42,6 +42,47 @@ std::u16string FormatBytes(std::uint64_t count) {
     return text;
 }
 
+std::optional<std::uint64_t> SizeTextBytes(std::u16string_view text) {
+    const size_t space = text.find(u' ');
+    if (space == std::u16string_view::npos || space == 0) return std::nullopt;
+    const std::u16string_view unit = text.substr(space + 1);
+    int decimals = 0;  // of the unit: 3 for KB, 6 for MB, 9 for GB
+    if (unit == u"KB") {
+        decimals = 3;
+    } else if (unit == u"MB") {
+        decimals = 6;
+    } else if (unit == u"GB") {
+        decimals = 9;
+    } else {
+        return std::nullopt;
+    }
+    constexpr std::uint64_t kMost = ~std::uint64_t{0};
+    std::uint64_t bytes = 0;
+    bool point = false;
+    int fractionDigits = 0;
+    bool digits = false;
+    for (const char16_t c : text.substr(0, space)) {
+        if (c == u'.') {
+            if (point) return std::nullopt;
+            point = true;
+            continue;
+        }
+        if (c < u'0' || c > u'9') return std::nullopt;
+        digits = true;
+        if (point && fractionDigits == decimals) continue;  // below one byte
+        if (point) ++fractionDigits;
+        const auto digit = static_cast<std::uint64_t>(c - u'0');
+        if (bytes > (kMost - digit) / 10) return std::nullopt;
+        bytes = bytes * 10 + digit;
+    }
+    if (!digits) return std::nullopt;
+    for (int i = fractionDigits; i < decimals; ++i) {
+        if (bytes > kMost / 10) return std::nullopt;
+        bytes *= 10;
+    }
+    return bytes;
+}
+
 std::u16string BoolText(bool value) {
     return value ? u"true" : u"false";
 }

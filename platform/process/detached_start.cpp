@@ -23,7 +23,9 @@ namespace {
     _exit(127);
 }
 
-[[noreturn]] void RunGrandchild(const char* program, char* const* argv, int reportFd) {
+// The started program's side of the fork: a clean signal state, no terminal input or output,
+// nothing inherited but standard error.
+[[noreturn]] void ExecProgram(const char* program, char* const* argv, int reportFd) {
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -43,60 +45,112 @@ namespace {
     ReportAndExit(reportFd, errno);
 }
 
-}  // namespace
-
-bool StartDetached(const std::string& program, const std::vector<std::string>& args,
-                   std::string* error) {
-    auto fail = [&](const std::string& text) {
-        if (error) *error = text;
-        return false;
-    };
-    if (program.empty() || program.front() != '/') return fail("not an absolute path: " + program);
-
-    // Everything the children need is made before the fork.
+// The program name and arguments as execv takes them; made before the fork.
+struct ArgumentVector {
+    ArgumentVector(const std::string& program, const std::vector<std::string>& args) {
+        owned.reserve(args.size() + 1);
+        owned.push_back(program);
+        owned.insert(owned.end(), args.begin(), args.end());
+        for (std::string& a : owned)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+    }
     std::vector<std::string> owned;
-    owned.reserve(args.size() + 1);
-    owned.push_back(program);
-    owned.insert(owned.end(), args.begin(), args.end());
     std::vector<char*> argv;
-    for (std::string& a : owned)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
+};
 
+// The error a child reported through the pipe before exec; 0 when the exec succeeded (the
+// write end closed with it).
+int ReadChildError(int reportFd) {
+    int childError = 0;
+    ssize_t n = 0;
+    do {
+        n = read(reportFd, &childError, sizeof childError);
+    } while (n < 0 && errno == EINTR);
+    close(reportFd);
+    return n == static_cast<ssize_t>(sizeof childError) ? childError : 0;
+}
+
+bool Fail(std::string* error, const std::string& text) {
+    if (error) *error = text;
+    return false;
+}
+
+// Checks that `program` is an absolute path, then forks with a pipe on which the child reports
+// an error before its exec. Returns the child's id in the parent (`reportFd`: the read end) and
+// 0 in the child (`reportFd`: the write end); -1 with `error` when nothing was forked.
+pid_t ForkForProgram(const std::string& program, int* reportFd, std::string* error) {
+    if (program.empty() || program.front() != '/') {
+        Fail(error, "not an absolute path: " + program);
+        return -1;
+    }
     int report[2];
-    if (pipe2(report, O_CLOEXEC) != 0) return fail(std::string("pipe: ") + std::strerror(errno));
-
+    if (pipe2(report, O_CLOEXEC) != 0) {
+        Fail(error, std::string("pipe: ") + std::strerror(errno));
+        return -1;
+    }
     const pid_t child = fork();
     if (child < 0) {
         const int saved = errno;
         close(report[0]);
         close(report[1]);
-        return fail(std::string("fork: ") + std::strerror(saved));
+        Fail(error, std::string("fork: ") + std::strerror(saved));
+        return -1;
     }
+    close(report[child == 0 ? 0 : 1]);
+    *reportFd = report[child == 0 ? 1 : 0];
+    return child;
+}
+
+}  // namespace
+
+bool StartDetached(const std::string& program, const std::vector<std::string>& args,
+                   std::string* error) {
+    // Everything the children need is made before the fork.
+    ArgumentVector argv(program, args);
+    int reportFd = -1;
+    const pid_t child = ForkForProgram(program, &reportFd, error);
+    if (child < 0) return false;
     if (child == 0) {
-        close(report[0]);
-        if (setsid() < 0) ReportAndExit(report[1], errno);
+        if (setsid() < 0) ReportAndExit(reportFd, errno);
         const pid_t grandchild = fork();
-        if (grandchild < 0) ReportAndExit(report[1], errno);
+        if (grandchild < 0) ReportAndExit(reportFd, errno);
         if (grandchild > 0) _exit(0);
-        RunGrandchild(program.c_str(), argv.data(), report[1]);
+        ExecProgram(program.c_str(), argv.argv.data(), reportFd);
     }
-    close(report[1]);
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
     // The write end closes at a successful exec: then nothing arrives.
-    int childError = 0;
-    ssize_t n = 0;
-    do {
-        n = read(report[0], &childError, sizeof childError);
-    } while (n < 0 && errno == EINTR);
-    close(report[0]);
-    if (n == static_cast<ssize_t>(sizeof childError)) {
-        return fail(program + ": " + std::strerror(childError));
+    if (const int childError = ReadChildError(reportFd)) {
+        return Fail(error, program + ": " + std::strerror(childError));
     }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return fail("could not start " + program);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        return Fail(error, "could not start " + program);
+    }
     return true;
+}
+
+int RunAndWait(const std::string& program, const std::vector<std::string>& args,
+               std::string* error) {
+    ArgumentVector argv(program, args);
+    int reportFd = -1;
+    const pid_t child = ForkForProgram(program, &reportFd, error);
+    if (child < 0) return -1;
+    if (child == 0) ExecProgram(program.c_str(), argv.argv.data(), reportFd);
+    const int childError = ReadChildError(reportFd);
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (childError != 0) {
+        Fail(error, program + ": " + std::strerror(childError));
+        return -1;
+    }
+    if (!WIFEXITED(status)) {
+        Fail(error, program + " ended by a signal");
+        return -1;
+    }
+    return WEXITSTATUS(status);
 }
 
 }  // namespace tandrel::platform

@@ -1,6 +1,7 @@
 #pragma once
 // Starting another program so that it outlives this one: no shell, no zombie, no inherited
-// descriptors, and its own session (a terminal's hang-up does not reach it).
+// descriptors, and its own session (a terminal's hang-up does not reach it). Or running one and
+// waiting for its end.
 
 #include <string>
 #include <vector>
@@ -15,5 +16,12 @@ namespace tandrel::platform {
 // executable, out of processes).
 bool StartDetached(const std::string& program, const std::vector<std::string>& args,
                    std::string* error = nullptr);
+
+// Runs `program` the same way (no shell, standard input and output on /dev/null, nothing else
+// inherited but standard error) as a child of this process, and waits for it to end. Its exit
+// code; -1 with `error` when it could not be executed or was ended by a signal. Blocks: call it
+// off the UI thread.
+int RunAndWait(const std::string& program, const std::vector<std::string>& args,
+               std::string* error = nullptr);
 
 }  // namespace tandrel::platform

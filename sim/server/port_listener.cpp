@@ -10,6 +10,7 @@
 #include <memory>
 #include <thread>
 
+#include "sim/server/http_server.h"
 #include "sim/tls/tls_identity.h"
 
 namespace tandrel::sim {
@@ -130,18 +131,9 @@ std::unique_ptr<PortListener::Running> PortListener::Launch(int port, std::strin
 
 std::unique_ptr<PortListener::Running> PortListener::LaunchOrThrow(int port, std::string* error) {
     auto running = std::make_unique<Running>();
-    if (tls_ != nullptr) {
-        const TlsIdentity* tls = tls_;
-        running->server = std::make_unique<httplib::SSLServer>(
-            [tls](SSL_CTX& context) { return tls->Configure(context); });
-    } else {
-        running->server = std::make_unique<httplib::Server>();
-    }
+    running->server = MakeHttpServer(tls_, error);
+    if (!running->server) return nullptr;
     httplib::Server& server = *running->server;
-    if (!server.is_valid()) {
-        *error = "the TLS context could not be set up";
-        return nullptr;
-    }
     const bool https = tls_ != nullptr;
     const Handler& handler = handler_;
     const auto serve = [https, &handler](const httplib::Request& request,

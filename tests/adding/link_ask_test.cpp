@@ -53,20 +53,11 @@ class LinkAskTest : public QObject {
 
   private slots:
     void initTestCase() {
-        nas_ = std::make_unique<SimNas>();
-        std::string error;
-        QVERIFY2(nas_->Start(&error, 0, true), error.c_str());
-        hooks_ = std::make_unique<UiSessionHooks>();
-        bool loggedIn = false;
-        session_ = testing::PageLikeSession(*nas_, hooks_.get(), &loggedIn);
-        QVERIFY(loggedIn);
+        const std::string error = testing::StartSampleNas(nas_, hooks_, session_);
+        QVERIFY2(error.empty(), error.c_str());
     }
 
-    void init() {
-        sink_ = testing::InstallSink();
-        nas_->sim().ClearFailures();
-        nas_->sim().ClearRequests();
-    }
+    void init() { sink_ = testing::ResetSampleNas(*nas_); }
 
     void eachModeAndTypeShowsItsControls() {
         auto dialog = Open();

@@ -12,86 +12,21 @@
 #include "core/handoff/share_buffer.h"
 #include "platform/registry/registry_store.h"
 #include "platform/runtime/named_lock.h"
+#include "tests/app/process_sandbox.h"
 #include "ui/app/instance_channel.h"
 #include "ui/app/instance_locks.h"
 
 namespace tandrel {
 namespace {
 
-constexpr int kWaitMs = 30000;
+constexpr int kWaitMs = testing::kProcessWaitMs;
 
-class Sandbox {
+class Sandbox : public testing::ProcessSandbox {
   public:
-    Sandbox() {
-        runDir_ = root_.filePath(QStringLiteral("run"));
-        QDir().mkpath(runDir_);
-        QFile::setPermissions(
-            runDir_, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        env_ = QProcessEnvironment::systemEnvironment();
-        env_.insert(QStringLiteral("VELMORA_REGISTRY"), registryPath());
-        env_.insert(QStringLiteral("VELMORA_RUNTIME_DIR"), runDir_);
-        env_.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env_.insert(QStringLiteral("TANDREL_MESSAGES"), QStringLiteral("stderr"));
-        env_.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("tandrel.trace.debug=true"));
-    }
-
-    QString registryPath() const { return root_.filePath(QStringLiteral("registry.db")); }
-    QString path(const QString& name) const { return root_.filePath(name); }
-    const QString& runDir() const { return runDir_; }
-
-    std::unique_ptr<QProcess> Start(const QStringList& arguments) const {
-        auto process = std::make_unique<QProcess>();
-        process->setProcessEnvironment(env_);
-        process->setWorkingDirectory(root_.path());
-        // The trace and the messages come on standard error; wait for that.
-        process->setReadChannel(QProcess::StandardError);
-        process->start(QStringLiteral(TANDREL_BINARY), arguments);
-        return process;
-    }
-
-    // Runs a start to its end; its standard error in `output`.
-    int Run(const QStringList& arguments, QString* output = nullptr) const {
-        std::unique_ptr<QProcess> process = Start(arguments);
-        if (!process->waitForFinished(kWaitMs) || process->exitStatus() != QProcess::NormalExit) {
-            process->kill();
-            process->waitForFinished();
-            return -1;
-        }
-        if (output) *output = QString::fromUtf8(process->readAllStandardError());
-        return process->exitCode();
-    }
-
-    std::unique_ptr<platform::RegistryStore> OpenStore() const {
-        return platform::RegistryStore::Open(registryPath().toStdString()).store;
-    }
-
-  private:
-    QTemporaryDir root_;
-    QString runDir_;
-    QProcessEnvironment env_;
+    Sandbox() : ProcessSandbox(QStringLiteral(TANDREL_BINARY)) {}
 };
 
-// Collects a running process's standard error and waits for lines in it.
-class Trace {
-  public:
-    explicit Trace(QProcess& process) : process_(process) {}
-    bool WaitFor(const QString& text) {
-        for (;;) {
-            seen_ += QString::fromUtf8(process_.readAllStandardError());
-            if (seen_.contains(text)) return true;
-            if (process_.state() == QProcess::NotRunning) return false;
-            if (!process_.waitForReadyRead(kWaitMs) && !seen_.contains(text)) {
-                seen_ += QString::fromUtf8(process_.readAllStandardError());
-                return seen_.contains(text);
-            }
-        }
-    }
-    const QString& text() const { return seen_; }
-
-  private:
-    QProcess& process_;
-    QString seen_;
-};
+using testing::Trace;
 
 // Ends a first instance the way the updater does, and waits for it.
 bool CloseFirst(const Sandbox& sandbox, QProcess& first) {

@@ -213,6 +213,31 @@ TEST_F(CliActsTest, ScheduleGetGivesTheWeek) {
     EXPECT_TRUE(schedule.isMember("max_download_speed"));
 }
 
+TEST_F(CliActsTest, ScheduleSetThenGetRoundTrips) {
+    const Json::Value before = CliJson({"schedule", "get"})["schedule"];
+    EXPECT_EQ(Cli({"schedule", "set", "mon=9"}).exitCode, 2);
+    const Json::Value set = CliJson({"schedule", "set", "enable_scheduler=true", "all:0-7=3",
+                                     "wed:10-12=2", "sat=4", "max_upload_speed=64"})["schedule"];
+    const Json::Value after = CliJson({"schedule", "get"})["schedule"];
+    EXPECT_EQ(after, set);
+    EXPECT_TRUE(after["enable_scheduler"].asBool());
+    EXPECT_EQ(after["max_upload_speed"].asInt(), 64);
+    EXPECT_EQ(after["max_download_speed"], before["max_download_speed"]);
+    const char* days[] = {"sun", "mon", "tue", "wed", "thu", "fri", "sat"};
+    for (int day = 0; day < 7; ++day) {
+        for (Json::ArrayIndex hour = 0; hour < 24; ++hour) {
+            int expected = hour <= 7 ? 3 : before[days[day]][hour].asInt();
+            if (day == 3 && hour >= 10 && hour <= 12) expected = 2;
+            if (day == 6) expected = 4;
+            EXPECT_EQ(after[days[day]][hour].asInt(), expected) << days[day] << " " << hour;
+        }
+    }
+    sim_->SetFailure("torrent-scheduler-set", sim::FailMode::Fail);
+    const ProcessResult failed = Cli({"schedule", "set", "sun=1"});
+    EXPECT_EQ(failed.exitCode, 1);
+    EXPECT_NE(failed.err.find("Unable to apply settings"), std::string::npos) << failed.err;
+}
+
 TEST_F(CliActsTest, SearchesStartListGiveResultsAndGo) {
     const Json::Value list = CliJson({"search", "list"});
     ASSERT_EQ(list["searches"].size(), 1u);

@@ -1,9 +1,10 @@
-// The checks of the ids and "prefs set" values typed on the command line.
+// The checks of the ids and "prefs set" and "schedule set" values typed on the command line.
 
 #include <gtest/gtest.h>
 
 #include "core/text/text_codec.h"
 #include "tools/tandrel-cli/commands/pref_settings.h"
+#include "tools/tandrel-cli/commands/schedule_settings.h"
 #include "tools/tandrel-cli/commands/task_id_args.h"
 
 namespace tandrel::cli {
@@ -89,6 +90,58 @@ TEST(CliPrefSettingsTest, AppliedValuesLandInTheirFields) {
     EXPECT_EQ(prefs.watchFolder, u"/Public/in=box");
     const std::string folder(4096, 'a');
     EXPECT_NE(ApplyPrefSetting(prefs, "default_dl_dir=/" + folder), "");
+}
+
+TEST(CliScheduleSettingsTest, AcceptsOnlyWhatTheNasTakes) {
+    const std::string week24 = "1,1,1,1,1,1,1,1,2,2,2,2,2,2,2,2,3,3,3,3,3,3,4,4";
+    struct Case {
+        std::string assignment;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"enable_scheduler=true", true},
+        {"enable_scheduler=1", false},
+        {"max_download_speed=999999", true},
+        {"max_download_speed=1000000", false},
+        {"max_upload_speed=-1", false},
+        {"max_upload_speed=", false},
+        {"mon=3", true},
+        {"mon=5", false},
+        {"mon=0", false},
+        {"mon=" + week24, true},
+        {"mon=" + week24 + ",", true},
+        {"mon=" + week24 + ",1", false},
+        {"mon=1,2", false},
+        {"wed:3-10=2", true},
+        {"wed:10-3=2", false},
+        {"wed:24=2", false},
+        {"wed:3-10=" + week24, false},
+        {"all:0-7=3", true},
+        {"sunday=1", false},
+        {"nonsense=1", false},
+        {"mon", false},
+    };
+    for (const Case& c : cases) {
+        ScheduleRecord schedule;
+        EXPECT_EQ(ApplyScheduleSetting(schedule, c.assignment).empty(), c.accepted) << c.assignment;
+    }
+}
+
+TEST(CliScheduleSettingsTest, HoursLandInTheirDaysAndTheRestStays) {
+    ScheduleRecord s;
+    for (auto& day : s.week)
+        day.fill(1);
+    ASSERT_EQ(ApplyScheduleSetting(s, "all:0-7=3"), "");
+    ASSERT_EQ(ApplyScheduleSetting(s, "wed:10=2"), "");
+    ASSERT_EQ(ApplyScheduleSetting(s, "sat=4"), "");
+    for (size_t day = 0; day < kScheduleDays; ++day) {
+        for (size_t hour = 0; hour < kScheduleHours; ++hour) {
+            std::int64_t expected = hour <= 7 ? 3 : 1;
+            if (day == 3 && hour == 10) expected = 2;
+            if (day == 6) expected = 4;
+            EXPECT_EQ(s.week[day][hour], expected) << day << " " << hour;
+        }
+    }
 }
 
 }  // namespace

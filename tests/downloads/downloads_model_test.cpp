@@ -517,16 +517,16 @@ class DownloadsModelTest : public QObject {
         QCOMPARE(reported.last().at(0).toString(), QString());
     }
 
-    void droppedFilesAreCollected() {
+    void droppedFilesAndTorrentLinksAreCollected() {
         NasSession session;
         CTorrentOptDlg panel(session, 0, nullptr);
-        QSignalSpy dropped(&panel, &CTorrentOptDlg::filesDropped);
-        testing::RecordingMessages::shown.clear();
+        QSignalSpy dropped(&panel, &CTorrentOptDlg::itemsDropped);
         QMimeData mime;
         const QString tooLong = QStringLiteral("/tmp/") + QString(300, QLatin1Char('x'));
         mime.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/a.torrent")),
                       QUrl::fromLocalFile(QStringLiteral("/tmp/notes.txt")),
-                      QUrl::fromLocalFile(tooLong), QUrl(QStringLiteral("https://example.org/x"))});
+                      QUrl::fromLocalFile(tooLong), QUrl(QStringLiteral("https://example.org/x")),
+                      QUrl(QStringLiteral("https://example.org/y.torrent"))});
         // A drop reaches only the widget that accepted the drag's entry.
         QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton,
                               Qt::NoModifier);
@@ -534,10 +534,12 @@ class DownloadsModelTest : public QObject {
         QVERIFY(enter.isAccepted());
         QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(panel.taskList()->viewport(), &drop);
-        QCOMPARE(dropped.count(), 1);
-        QCOMPARE(dropped.at(0).at(0).toStringList(),
-                 (QStringList{"/tmp/a.torrent", "/tmp/notes.txt"}));
-        QCOMPARE(testing::RecordingMessages::shown, std::vector<int>{9200});
+        // Handled after the drop has returned to the dragging program.
+        QCOMPARE(dropped.count(), 0);
+        QTRY_COMPARE(dropped.count(), 1);
+        QCOMPARE(
+            dropped.at(0).at(0).toStringList(),
+            (QStringList{"/tmp/a.torrent", "/tmp/notes.txt", "https://example.org/y.torrent"}));
     }
 
     void columnsFitTheirTextsAndNameTakesTheFreeWidth() {

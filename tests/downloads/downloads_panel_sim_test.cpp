@@ -2,6 +2,7 @@
 // task operations, the refresh cycle, and the category counts of a real list.
 
 #include <QApplication>
+#include <QDialog>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
@@ -20,7 +21,9 @@
 #include "core/text/text_codec.h"
 #include "sim/nas_simulator.h"
 #include "tests/downloads/downloads_test_support.h"
+#include "ui/adding/content_file_model.h"
 #include "ui/adding/link_ask_dlg.h"
+#include "ui/adding/task_content_ask_dlg.h"
 #include "ui/app/ornell_app.h"
 #include "ui/details/info_dlg.h"
 #include "ui/downloads/edit_btn_dlg.h"
@@ -28,6 +31,7 @@
 #include "ui/downloads/t_list_ctrl.h"
 #include "ui/downloads/task_list_model.h"
 #include "ui/downloads/torrent_opt_dlg.h"
+#include "ui/prefs/prefer_sheet.h"
 #include "ui/session/ui_request_waiter.h"
 #include "ui/session/ui_session_hooks.h"
 #include "ui/toolkit/base_button.h"
@@ -415,19 +419,61 @@ class DownloadsPanelSimTest : public QObject {
         details.Shutdown();
     }
 
-    void preferencesAndEditSayTheyAreNotThereYet() {
+    void preferencesOpenTheSheet() {
+        int sheetNas = -1;
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            auto* sheet = modal ? modal->findChild<CPreferSheet*>() : nullptr;
+            if (!sheet) return;
+            closer.stop();
+            sheetNas = sheet->nasIndex();
+            if (QDialog* dialog = sheet->modalDialog()) dialog->reject();
+        });
+        closer.start(20);
         panel_->OpenPreferences();
-        QCOMPARE(testing::RecordingMessages::shown, std::vector<int>{9202});
+        QCOMPARE(sheetNas, panel_->nasIndex());
+        QVERIFY(testing::RecordingMessages::shown.empty());
         for (const char* act : {"get-pref", "torrent-scheduler-get", "torrent-search-site-list"})
             sim_->SetFailure(act, sim::FailMode::Fail);
         panel_->OpenPreferences();
-        QCOMPARE(testing::RecordingMessages::shown, (std::vector<int>{9202, 283}));
+        QCOMPARE(testing::RecordingMessages::shown, std::vector<int>{283});
+    }
+
+    void editSendsTheFileSelectionOfBitTorrentTasksOnly() {
+        // An HTTP/FTP task has no files to choose: nothing opens, nothing is sent.
         Select({"HF1"});
+        sim_->ClearRequests();
         panel_->EditTasks();
-        QCOMPARE(testing::RecordingMessages::shown.size(), size_t{2});
+        QVERIFY(SentSinceStart().empty());
+
         Select({"HF1", "4"});
+        sim_->ClearRequests();
+        int files = 0;
+        testing::ModalDriver<CTaskContentAskDlg> driver([&](CTaskContentAskDlg* dialog) {
+            files = dialog->fileModel().rowCount();
+            dialog->deselectAllButton()->click();
+            dialog->fileModel().SetChecked(0, true);
+            dialog->okButton()->click();
+        });
         panel_->EditTasks();
-        QCOMPARE(testing::RecordingMessages::shown.back(), 9203);
+        QVERIFY(driver.handled);
+        QVERIFY(files >= 1);
+        std::vector<std::string> acts;
+        std::string setBody;
+        for (const Sent& sent : SentSinceStart()) {
+            if (sent.act == "torrent-info" || sent.act == "torrent-set") acts.push_back(sent.act);
+            if (sent.act == "torrent-set") setBody = sent.body;
+        }
+        QCOMPARE(acts, (std::vector<std::string>{"torrent-info", "torrent-set"}));
+        QString unwanted;
+        for (int index = 1; index < files; ++index)
+            unwanted += QString::number(index) + QLatin1Char(',');
+        const QString body = QString::fromStdString(setBody);
+        QVERIFY2(body.startsWith(QStringLiteral("id=4&download_dir=")), setBody.c_str());
+        QVERIFY2(body.endsWith(QStringLiteral("&file_unwanted=") + unwanted +
+                               QStringLiteral("&file_wanted=0,")),
+                 setBody.c_str());
     }
 };
 

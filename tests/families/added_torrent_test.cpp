@@ -40,6 +40,7 @@ AddedTorrentInfo FromUrlOrUpload() {
 
 AddedTorrentInfo FromMagnet() {
     AddedTorrentInfo info;
+    info.name = u"\u00c9t\u00e9 2014";
     info.torrent = u"magnet:?xt=urn:btih:abc";
     return info;
 }
@@ -76,7 +77,7 @@ TEST_P(AddedTorrentTest, FillsWhatTheActReads) {
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Cases, AddedTorrentTest, ::testing::Values(
-    AddedCase{"magnet_link_reads_only_url", RequestKind::TorrentAddUrl,
+    AddedCase{"magnet_link_reads_url_and_name", RequestKind::TorrentAddUrl,
               u"magnet:?xt=urn:btih:abc&dn=x", FromMagnet()},
     AddedCase{"http_link_reads_the_torrent", RequestKind::TorrentAddUrl,
               u"http://example.test/ete2014.torrent", FromUrlOrUpload()},

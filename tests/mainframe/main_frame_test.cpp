@@ -2,6 +2,8 @@
 // closing, placement, and torrents handed over by other starts.
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
@@ -16,13 +18,13 @@
 #include "core/text/text_codec.h"
 #include "sim/nas_simulator.h"
 #include "tests/mainframe/ui_test_support.h"
+#include "ui/adding/task_content_ask_dlg.h"
 #include "ui/app/ornell_app.h"
 #include "ui/downloads/dl_display_sel_dlg.h"
 #include "ui/downloads/t_list_ctrl.h"
 #include "ui/downloads/task_row.h"
 #include "ui/downloads/torrent_opt_dlg.h"
 #include "ui/mainframe/about_dlg.h"
-#include "ui/mainframe/handoff_confirm_dlg.h"
 #include "ui/mainframe/main_frame.h"
 #include "ui/mainframe/main_view.h"
 #include "ui/nas/nas_page.h"
@@ -41,27 +43,28 @@ constexpr int kTextTooMany = 185;
 constexpr int kTextClose = 186;
 constexpr int kTextNeedsNas = 308;
 
-// Answers every hand-off confirmation that opens, recording what it showed.
-class ConfirmationDriver : public QObject {
+// Answers every content dialog a hand-off opens, recording what it showed.
+class ContentDialogDriver : public QObject {
   public:
-    explicit ConfirmationDriver(bool accept) : accept_(accept) {
+    explicit ContentDialogDriver(bool accept) : accept_(accept) {
         timer_.setInterval(20);
         connect(&timer_, &QTimer::timeout, this, [this] {
-            auto* dialog = qobject_cast<CHandOffConfirmDlg*>(QApplication::activeModalWidget());
+            auto* dialog = qobject_cast<CTaskContentAskDlg*>(QApplication::activeModalWidget());
             if (!dialog || dialog == last_) return;
             last_ = dialog;
-            names << dialog->torrentName();
-            hosts << dialog->host();
-            folders << dialog->folder();
+            names << dialog->nameValue()->text();
+            folders << dialog->folderEdit()->text();
+            existing << dialog->existingTask();
             if (accept_) {
-                dialog->addButton()->click();
+                dialog->okButton()->click();
             } else {
-                dialog->cancelButton()->click();
+                dialog->reject();
             }
         });
         timer_.start();
     }
-    QStringList names, hosts, folders;
+    QStringList names, folders;
+    QList<bool> existing;
 
   private:
     bool accept_;
@@ -362,15 +365,16 @@ class MainFrameTest : public QObject {
         const QString first = testing::WriteTorrent(files_.path(), QStringLiteral("first-file"));
         const QString second = testing::WriteTorrent(files_.path(), QStringLiteral("second-file"));
         nas_->sim().ClearRequests();
-        ConfirmationDriver driver(true);
+        ContentDialogDriver driver(true);
         QSignalSpy handled(view, &CMainView::handOffHandled);
         QVERIFY(app().shareBuffer().Push({HandOffKind::kFile, first.toStdU16String()}));
         QVERIFY(app().shareBuffer().Push({HandOffKind::kFile, second.toStdU16String()}));
         view->ResumeHandOff();
         QTRY_COMPARE_WITH_TIMEOUT(handled.count(), 2, kWaitMs);
+        // Straight into the content dialog for a new torrent, preset with the NAS's folder.
         QCOMPARE(driver.names, (QStringList{"first-file", "second-file"}));
-        QCOMPARE(driver.hosts, (QStringList{"127.0.0.1", "127.0.0.1"}));
         QCOMPARE(driver.folders, (QStringList{"/Download", "/Download"}));
+        QCOMPARE(driver.existing, (QList<bool>{false, false}));
         // Each item finished (upload, folder, add) before the next one started.
         const std::vector<std::string> acts =
             Only(nas_->Acts(), {"torrent-upload", "get-pref", "torrent-add"});
@@ -393,7 +397,7 @@ class MainFrameTest : public QObject {
         CMainView* view = frame->view();
         QTRY_VERIFY_WITH_TIMEOUT(view->handOffArmed(), kWaitMs);
         nas_->sim().ClearRequests();
-        ConfirmationDriver driver(false);
+        ContentDialogDriver driver(false);
         QSignalSpy handled(view, &CMainView::handOffHandled);
         const std::u16string magnet =
             u"magnet:?xt=urn:btih:C12FE1C06BBA254A9DC9F519B335AA7C1367A88A&dn=web+page+link";

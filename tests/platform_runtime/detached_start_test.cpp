@@ -73,9 +73,36 @@ TEST(StartDetached, ReportsProgramsThatCannotRun) {
         std::string error;
         EXPECT_FALSE(StartDetached(c.program, {}, &error)) << c.program;
         EXPECT_NE(error.find(c.expect), std::string::npos) << c.program << ": " << error;
+        error.clear();
+        EXPECT_EQ(RunAndWait(c.program, {}, &error), -1) << c.program;
+        EXPECT_NE(error.find(c.expect), std::string::npos) << c.program << ": " << error;
     }
     int status = 0;
     EXPECT_EQ(waitpid(-1, &status, WNOHANG), -1);
+}
+
+TEST(RunAndWait, GivesTheExitCodeOnceTheProgramEnded) {
+    TempDir dir;
+    const std::string out = dir.File("out");
+    const struct {
+        std::string script;
+        int expected;
+    } cases[] = {
+        {"exit 0", 0},
+        {"exit 3", 3},
+        {"sleep 0.2; echo done > " + out, 0},  // waited for: the file is there on return
+        {"kill -9 $$", -1},                    // ended by a signal
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_EQ(RunAndWait("/bin/sh", {"-c", c.script}, &error), c.expected) << c.script;
+    }
+    std::ifstream written(out);
+    std::string line;
+    EXPECT_TRUE(std::getline(written, line));
+    EXPECT_EQ(line, "done");
+    int status = 0;
+    EXPECT_EQ(waitpid(-1, &status, WNOHANG), -1);  // reaped
 }
 
 TEST(ProgramLocation, FindsProgramsBesideThisOne) {

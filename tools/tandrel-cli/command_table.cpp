@@ -55,9 +55,11 @@ constexpr std::array kCommands = {
                 "the download application's preferences; set reads them, changes the given "
                 "keys (checked as the preferences sheet checks them) and sends them all back",
                 &RunPrefsCommand},
-    CommandInfo{"schedule", "schedule get",
+    CommandInfo{"schedule", "schedule get | schedule set KEY=VALUE...",
                 "the weekly download schedule: limits and one mode per hour (1 default speed, 2 "
-                "limited, 3 stop all, 4 seeding only)",
+                "limited, 3 stop all, 4 seeding only); set changes the given keys (DAY=MODE, "
+                "DAY:H-H=MODE, DAY=24 modes, all:..., enable_scheduler, max_download_speed, "
+                "max_upload_speed) and sends the whole week back",
                 &RunScheduleCommand},
     CommandInfo{"search",
                 "search start WORD | search list | search results WORD | "

@@ -154,6 +154,17 @@ void CLinkAskDlg::SetLinkType(LinkType type) {
     }
 }
 
+void CLinkAskDlg::PresetLinks(LinkType type, const QString& text) {
+    SetMode(kUrls);
+    // The type first: changing it empties the list.
+    SetLinkType(type);
+    if (type == LinkType::TorrentUrl) {
+        torrentUrl_->setText(text);
+    } else {
+        urlList_->setPlainText(text);
+    }
+}
+
 QString CLinkAskDlg::saveFolder() const {
     return folder_->text();
 }

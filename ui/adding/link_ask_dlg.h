@@ -44,6 +44,8 @@ class CLinkAskDlg : public CBaseDlg {
     void SetMode(Mode mode);
     LinkType linkType() const;
     void SetLinkType(LinkType type);
+    // URL mode with `text` in the field of `type` (pasted or dropped links).
+    void PresetLinks(LinkType type, const QString& text);
     int acceptedCount() const { return count_; }
     QString saveFolder() const;
 

@@ -1,7 +1,6 @@
 #include "ui/details/file_list_model.h"
 
 #include <algorithm>
-#include <numeric>
 
 #include "api/families/task_records.h"
 #include "core/strings/string_table.h"
@@ -18,7 +17,7 @@ constexpr int kTextNotWanted = 9251;
 
 }  // namespace
 
-FileListModel::FileListModel(QObject* parent) : QAbstractTableModel(parent) {}
+FileListModel::FileListModel(QObject* parent) : SortedRowsModel(parent) {}
 
 void FileListModel::SetImages(const QPixmap& wanted, const QPixmap& unwanted) {
     wantedImage_ = wanted;
@@ -151,37 +150,12 @@ bool FileListModel::Update(const std::vector<TaskFileRecord>& files) {
 
 void FileListModel::Sort(int column, int direction) {
     if (column < 0 || rows_.size() < 2) return;
-    std::vector<int> order(rows_.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](int x, int y) {
-        return CompareFileRows(rows_[static_cast<std::size_t>(x)],
-                               rows_[static_cast<std::size_t>(y)], column) *
-                   direction <
-               0;
-    });
-    bool moved = false;
-    for (std::size_t i = 0; i < order.size() && !moved; ++i)
-        moved = order[i] != static_cast<int>(i);
-    if (!moved) return;
-
-    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    std::vector<int> newRowOf(order.size());
-    std::vector<FileRow> sorted;
-    sorted.reserve(rows_.size());
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        newRowOf[static_cast<std::size_t>(order[i])] = static_cast<int>(i);
-        sorted.push_back(std::move(rows_[static_cast<std::size_t>(order[i])]));
-    }
-    const QModelIndexList from = persistentIndexList();
-    QModelIndexList to;
-    to.reserve(from.size());
-    for (const QModelIndex& old : from) {
-        to.push_back(index(newRowOf[static_cast<std::size_t>(old.row())], old.column()));
-    }
-    changePersistentIndexList(from, to);
-    rows_ = std::move(sorted);
-    IndexRows();
-    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    SortRows(
+        rows_,
+        [&](const FileRow& a, const FileRow& b) {
+            return CompareFileRows(a, b, column) * direction < 0;
+        },
+        [this] { IndexRows(); });
 }
 
 void FileListModel::IndexRows() {

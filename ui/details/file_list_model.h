@@ -2,19 +2,19 @@
 // The rows of the files page. A rebuild replaces every row (another task); an update rewrites
 // only the cells whose text or image changed, so a steady list costs no repaint work.
 
-#include <QAbstractTableModel>
 #include <QPixmap>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
 
 #include "ui/details/file_row.h"
+#include "ui/toolkit/sorted_rows_model.h"
 
 namespace tandrel {
 
 struct TaskFileRecord;
 
-class FileListModel : public QAbstractTableModel {
+class FileListModel : public SortedRowsModel {
     Q_OBJECT
 
   public:

@@ -3,10 +3,6 @@
 
 namespace tandrel::downloads_text {
 
-inline constexpr int kDropNotAvailable = 9200;
-inline constexpr int kTorrentsNotAvailable = 9210;
-inline constexpr int kPreferencesNotAvailable = 9202;
-inline constexpr int kEditNotAvailable = 9203;
 inline constexpr int kDownloadComplete = 9204;
 inline constexpr int kTaskFinished = 9205;
 inline constexpr int kTaskSeeding = 9206;
@@ -17,7 +13,6 @@ inline constexpr int kTasksFinished = 9230;
 
 // Texts of the original table used by the panel.
 inline constexpr int kTotals = 243;
-inline constexpr int kPreferencesUnreadable = 283;
 inline constexpr int kDownloadsHeader = 177;
 inline constexpr int kEditTask = 173;
 inline constexpr int kRemove = 108;

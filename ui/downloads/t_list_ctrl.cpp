@@ -6,23 +6,16 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
-#include <QMimeData>
 #include <QMouseEvent>
-#include <QUrl>
 #include <algorithm>
 
 #include "core/settings/column_settings.h"
+#include "ui/adding/dropped_items.h"
 #include "ui/downloads/task_list_model.h"
 #include "ui/toolkit/progress_delegate.h"
 
 namespace tandrel {
 namespace {
-
-bool HasLocalFiles(const QMimeData* mime) {
-    if (!mime || !mime->hasUrls()) return false;
-    const QList<QUrl> urls = mime->urls();
-    return std::any_of(urls.begin(), urls.end(), [](const QUrl& url) { return url.isLocalFile(); });
-}
 
 // Names of the columns in their settings.
 const std::vector<std::u16string_view> kColumnKeys = {u"Name",   u"Size", u"Percent", u"Download",
@@ -192,7 +185,7 @@ void CTListCtrl::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void CTListCtrl::dragEnterEvent(QDragEnterEvent* event) {
-    if (HasLocalFiles(event->mimeData())) {
+    if (!UploadItemsFromDrop(event->mimeData()).isEmpty()) {
         event->acceptProposedAction();
     } else {
         event->ignore();
@@ -200,7 +193,7 @@ void CTListCtrl::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void CTListCtrl::dragMoveEvent(QDragMoveEvent* event) {
-    if (HasLocalFiles(event->mimeData())) {
+    if (!UploadItemsFromDrop(event->mimeData()).isEmpty()) {
         event->acceptProposedAction();
     } else {
         event->ignore();
@@ -208,19 +201,9 @@ void CTListCtrl::dragMoveEvent(QDragMoveEvent* event) {
 }
 
 void CTListCtrl::dropEvent(QDropEvent* event) {
-    QStringList paths;
-    const QMimeData* mime = event->mimeData();
-    if (mime && mime->hasUrls()) {
-        for (const QUrl& url : mime->urls()) {
-            if (!url.isLocalFile()) continue;
-            const QString path = url.toLocalFile();
-            // A cut path would name another file.
-            if (path.isEmpty() || path.size() > kMaxDroppedPath) continue;
-            paths.push_back(path);
-        }
-    }
+    const QStringList items = UploadItemsFromDrop(event->mimeData());
     event->acceptProposedAction();
-    if (!paths.isEmpty()) emit filesDropped(paths);
+    if (!items.isEmpty()) emit itemsDropped(items);
 }
 
 }  // namespace tandrel

@@ -23,9 +23,6 @@ class CTListCtrl : public CMenuCmdHandleListCtrl {
     Q_OBJECT
 
   public:
-    // The longest dropped path that is taken; longer ones are left out rather than cut.
-    static constexpr int kMaxDroppedPath = 260;
-
     explicit CTListCtrl(QWidget* parent = nullptr);
     // A change the user made just before the end is written still.
     ~CTListCtrl() override;
@@ -74,8 +71,8 @@ class CTListCtrl : public CMenuCmdHandleListCtrl {
     void contextMenuRequested(const QPoint& globalPos);
     void deleteKeyPressed();
     void refreshKeyPressed();
-    // Local files dropped on the list.
-    void filesDropped(const QStringList& paths);
+    // Local files and torrent links dropped on the list, for the torrent upload.
+    void itemsDropped(const QStringList& items);
     // The columns' widths and order were written to the store.
     void columnsSaved();
 

@@ -90,7 +90,9 @@ CTorrentOptDlg::CTorrentOptDlg(NasSession& session, int nasIndex, CInfoDlg* deta
     connect(list_, &CTListCtrl::contextMenuRequested, this, &CTorrentOptDlg::ShowContextMenu);
     connect(list_, &CTListCtrl::deleteKeyPressed, this, &CTorrentOptDlg::RemoveTasks);
     connect(list_, &CTListCtrl::refreshKeyPressed, this, [this] { DirectUpdate(0); });
-    connect(list_, &CTListCtrl::filesDropped, this, &CTorrentOptDlg::OnFilesDropped);
+    // Queued: the upload waits for the NAS, the dragging program must not wait for the drop.
+    connect(list_, &CTListCtrl::itemsDropped, this, &CTorrentOptDlg::OnItemsDropped,
+            Qt::QueuedConnection);
     connect(list_, &CMenuCmdHandleListCtrl::listCmdStart, this, &CTorrentOptDlg::StartTasks);
     connect(list_, &CMenuCmdHandleListCtrl::listCmdStop, this, &CTorrentOptDlg::PauseTasks);
     connect(list_, &CMenuCmdHandleListCtrl::listCmdRemove, this, &CTorrentOptDlg::RemoveTasks);
@@ -126,6 +128,7 @@ CTorrentOptDlg::CTorrentOptDlg(NasSession& session, int nasIndex, CInfoDlg* deta
     }
     connect(search_, &CEditBtnDlg::searchText, this, &CTorrentOptDlg::OnSearchText);
     InstallFindShortcut();
+    InstallPasteShortcut();
 }
 
 void CTorrentOptDlg::InstallFindShortcut() {
@@ -138,6 +141,14 @@ void CTorrentOptDlg::InstallFindShortcut() {
     });
     search_->edit()->setToolTip(
         ToolTipWithShortcut(UiText(downloads_text::kSearch), QKeySequence::Find));
+}
+
+void CTorrentOptDlg::InstallPasteShortcut() {
+    // Within the panel only; the search box keeps its own paste (a line edit takes the key
+    // before shortcuts see it).
+    auto* paste = new QShortcut(QKeySequence::Paste, this);
+    paste->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(paste, &QShortcut::activated, this, &CTorrentOptDlg::PasteLinks);
 }
 
 CTorrentOptDlg::~CTorrentOptDlg() {

@@ -7,9 +7,11 @@
 #include <QTimer>
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "api/families/task_records.h"
+#include "ui/adding/dropped_items.h"
 #include "ui/downloads/finish_watcher.h"
 #include "ui/downloads/task_category.h"
 #include "ui/toolkit/base_dlg.h"
@@ -76,6 +78,10 @@ class CTorrentOptDlg : public CBaseDlg {
 
     // The operations of the toolbar and the context menu.
     void AddTask();
+    // Ctrl+V: links on the clipboard open the Add dialog with them filled in.
+    void PasteLinks();
+    // Torrent files and links dropped on the panel or its page: uploaded to this NAS.
+    void AddTorrentItems(const QStringList& items);
     void StartTasks();
     void PauseTasks();
     void RemoveTasks();
@@ -110,8 +116,8 @@ class CTorrentOptDlg : public CBaseDlg {
     void keyPressEvent(QKeyEvent* event) override;
 
   signals:
-    // Files dropped on the task list, for the upload flow.
-    void filesDropped(const QStringList& paths);
+    // Files and torrent links dropped on the task list, before they are uploaded.
+    void itemsDropped(const QStringList& items);
     // The category counts after each applied list.
     void countsChanged(const tandrel::CategoryCounts& counts);
     // A fetched list was merged into the rows.
@@ -120,6 +126,9 @@ class CTorrentOptDlg : public CBaseDlg {
   private:
     void BuildToolbar(const ImageTable& images);
     void InstallFindShortcut();
+    void InstallPasteShortcut();
+    void OpenAddDialog(const std::optional<PastedLinks>& preset);
+    void RunTorrentUpload(const QStringList& items, const std::u16string& defaultFolder);
     void OnNotified(unsigned message, qintptr wParam, qintptr lParam);
     void OnTimer();
     void RefreshDetailsTask();
@@ -133,7 +142,7 @@ class CTorrentOptDlg : public CBaseDlg {
     void WriteDetailsTask(int row);
     void ClearDetailsSelection();
     void ShowContextMenu(const QPoint& globalPos);
-    void OnFilesDropped(const QStringList& paths);
+    void OnItemsDropped(const QStringList& items);
     void ShowNotice(int textId);
     bool RunTaskAct(RequestKind kind, const std::u16string& body);
     void AfterOperation(bool anySucceeded, int refreshParam);

@@ -1,26 +1,32 @@
 // The Downloads panel's operations on the selected tasks, from the toolbar and the context menu.
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QMenu>
+#include <QPointer>
+#include <algorithm>
 
 #include "api/bodies/task_bodies.h"
 #include "api/families/pref_records.h"
 #include "api/session/nas_session.h"
+#include "api/upload/upload_item.h"
+#include "api/upload/upload_job.h"
+#include "ui/adding/content_dialog_asker.h"
 #include "ui/adding/link_ask_dlg.h"
+#include "ui/adding/task_content_ask_dlg.h"
+#include "ui/adding/upload_flow.h"
 #include "ui/app/ornell_app.h"
+#include "ui/details/info_dlg.h"
 #include "ui/downloads/downloads_texts.h"
 #include "ui/downloads/remove_task_dlg.h"
 #include "ui/downloads/t_list_ctrl.h"
 #include "ui/downloads/task_ids.h"
 #include "ui/downloads/torrent_opt_dlg.h"
+#include "ui/prefs/open_preferences.h"
 #include "ui/toolkit/messages.h"
 #include "ui/toolkit/ui_text.h"
 
 namespace tandrel {
 namespace {
-
-void Show(int textId, AppMessage::Icon icon, QWidget* owner) {
-    if (COrnellApp* app = COrnellApp::instance())
-        app->ShowMessage(textId, UiText(textId), icon, UiText(text_id::kAppTitle), owner);
-}
 
 TaskIds SelectedTaskIds(const CTListCtrl& list) {
     return SplitIds(TaskIdTexts(list.SelectedIds()));
@@ -90,37 +96,104 @@ void CTorrentOptDlg::MoveTasks(bool up) {
 
 void CTorrentOptDlg::EditTasks() {
     if (list_->SelectedCount() == 0) return;
-    if (SelectedTaskIds(*list_).bitTorrent.empty()) return;
-    Show(downloads_text::kEditNotAvailable, AppMessage::Icon::kInformation, this);
+    const TaskIds ids = SelectedTaskIds(*list_);
+    QPointer<CTorrentOptDlg> alive(this);
+    bool refreshDetails = false;
+    for (const std::u16string& id : ids.bitTorrent) {
+        if (!session_.IsConnected()) break;
+        UploadItem item;
+        session_.SetRequestParameter(id);
+        const bool read = session_.RunRequest(RequestKind::TorrentInfoByText, &item.torrent, true);
+        if (!alive) return;
+        if (!read) continue;
+        item.taskId = id;
+        CTaskContentAskDlg dialog(this, session_, item, true);
+        const bool confirmed = dialog.exec() == QDialog::Accepted;
+        if (!alive) return;
+        // The dialog left the file selection's body in the request parameter.
+        if (!confirmed) continue;
+        const bool set = session_.RunRequest(RequestKind::TorrentSet, nullptr, true);
+        if (!alive) return;
+        if (set && QString::fromStdU16String(id) == detailsId_) refreshDetails = true;
+    }
+    // Only the details show what changed; the task list stays as it is.
+    if (refreshDetails && details_) {
+        QMetaObject::invokeMethod(
+            details_.data(),
+            [details = details_] {
+                if (details) details->OnDetailsRefresh(1, 1);
+            },
+            Qt::QueuedConnection);
+    }
 }
 
 void CTorrentOptDlg::AddTask() {
+    OpenAddDialog(std::nullopt);
+}
+
+void CTorrentOptDlg::PasteLinks() {
+    const QClipboard* clipboard = QGuiApplication::clipboard();
+    if (clipboard == nullptr) return;
+    if (const std::optional<PastedLinks> links = LinksFromText(clipboard->text())) {
+        OpenAddDialog(links);
+    }
+}
+
+void CTorrentOptDlg::OpenAddDialog(const std::optional<PastedLinks>& preset) {
     // The NAS's default download folder starts the dialog; it opens without it too.
     PreferencesRecord prefs;
+    QPointer<CTorrentOptDlg> alive(this);
     session_.RunRequest(RequestKind::GetPref, &prefs, true);
+    if (!alive) return;
     CLinkAskDlg dialog(session_, QString::fromStdU16String(prefs.prefs.defaultFolder), this);
-    if (dialog.exec() != QDialog::Accepted) return;
+    if (preset) dialog.PresetLinks(preset->type, preset->text);
+    if (dialog.exec() != QDialog::Accepted || !alive) return;
     if (!dialog.handOver()) {
         AfterOperation(true, 0);
         return;
     }
-    if (!dialog.items().isEmpty()) {
-        Show(downloads_text::kTorrentsNotAvailable, AppMessage::Icon::kInformation, this);
-    }
+    RunTorrentUpload(dialog.items(), prefs.prefs.defaultFolder);
+}
+
+void CTorrentOptDlg::AddTorrentItems(const QStringList& items) {
+    if (items.isEmpty()) return;
+    // Without the default folder nothing could be added; the failure was shown.
+    PreferencesRecord prefs;
+    QPointer<CTorrentOptDlg> alive(this);
+    if (!session_.RunRequest(RequestKind::GetPref, &prefs, true) || !alive) return;
+    RunTorrentUpload(items, prefs.prefs.defaultFolder);
+}
+
+void CTorrentOptDlg::RunTorrentUpload(const QStringList& items,
+                                      const std::u16string& defaultFolder) {
+    if (items.isEmpty()) return;
+    QPointer<CTorrentOptDlg> alive(this);
+    // Asked on the UI thread only: gone once the panel or its page is on the way out.
+    UploadJob job(
+        [alive, session = &session_]() -> NasSession* {
+            return alive && !session->closing() ? session : nullptr;
+        },
+        defaultFolder);
+    std::vector<std::u16string> texts;
+    texts.reserve(static_cast<size_t>(items.size()));
+    for (const QString& item : items)
+        texts.push_back(item.toStdU16String());
+    job.SetItems(std::move(texts));
+    ContentDialogAsker asker(this, session_);
+    RunUploadJob(this, job, &asker);
+    if (!alive) return;
+    const bool anyUploaded = std::any_of(job.results().begin(), job.results().end(),
+                                         [](const UploadItem& item) { return item.uploaded; });
+    AfterOperation(anyUploaded, 0);
 }
 
 void CTorrentOptDlg::OpenPreferences() {
-    PreferencesRecord record;
-    if (!session_.RunRequest(RequestKind::PrefBundle, &record, false)) {
-        Show(downloads_text::kPreferencesUnreadable, AppMessage::Icon::kError, this);
-        return;
-    }
-    Show(downloads_text::kPreferencesNotAvailable, AppMessage::Icon::kInformation, this);
+    tandrel::OpenPreferences(this, session_, nasIndex_);
 }
 
-void CTorrentOptDlg::OnFilesDropped(const QStringList& paths) {
-    emit filesDropped(paths);
-    Show(downloads_text::kDropNotAvailable, AppMessage::Icon::kInformation, this);
+void CTorrentOptDlg::OnItemsDropped(const QStringList& items) {
+    emit itemsDropped(items);
+    AddTorrentItems(items);
 }
 
 std::unique_ptr<QMenu> CTorrentOptDlg::MakeContextMenu() {

@@ -7,17 +7,17 @@
 #include <QSvgRenderer>
 #include <QTimer>
 
-#include "api/bodies/add_bodies.h"
 #include "api/families/pref_records.h"
 #include "api/families/task_records.h"
 #include "api/session/nas_session.h"
+#include "api/upload/upload_item.h"
 #include "core/handoff/handoff_item.h"
 #include "core/handoff/handoff_watcher.h"
 #include "core/handoff/share_buffer.h"
 #include "core/settings/app_settings.h"
 #include "core/strings/string_table.h"
+#include "ui/adding/task_content_ask_dlg.h"
 #include "ui/app/ornell_app.h"
-#include "ui/mainframe/handoff_confirm_dlg.h"
 #include "ui/nas/dbclick_set_dlg.h"
 #include "ui/nas/handle_wizard_sheet.h"
 #include "ui/nas/nas_page.h"
@@ -272,38 +272,29 @@ void CMainView::OnHandOffPoll() {
 bool CMainView::HandOffItemTo(CNasPage& target, const HandOffItem& item) {
     QPointer<CNasPage> page(&target);
     NasSession& session = target.session();
-    AddedTorrentInfo info;
-    QString shownName;
+    UploadItem upload;
+    upload.source = item.value;
     bool uploaded = false;
     if (item.kind == HandOffKind::kMagnet) {
         session.SetRequestParameter(item.value);
-        uploaded = session.RunRequest(RequestKind::TorrentAddUrl, &info, true);
-        shownName = QString::fromStdU16String(item.value);
+        uploaded = session.RunRequest(RequestKind::TorrentAddUrl, &upload.torrent, true);
     } else {
         const QString path = QString::fromStdU16String(item.value);
         session.SetUploadFile(item.value, QFileInfo(path).fileName().toStdU16String());
-        uploaded = session.RunRequest(RequestKind::TorrentUpload, &info, true);
-        shownName = QFileInfo(path).fileName();
+        uploaded = session.RunRequest(RequestKind::TorrentUpload, &upload.torrent, true);
     }
     if (!uploaded || !page) return uploaded;
-    if (!info.name.empty()) shownName = QString::fromStdU16String(info.name);
 
-    // The folder is the NAS's default download folder; without it nothing is added.
+    // The NAS's default download folder presets the dialog; without it the user browses.
     PreferencesRecord prefs;
-    if (!session.RunRequest(RequestKind::GetPref, &prefs, true) || !page) return true;
-    const std::u16string folder = prefs.prefs.defaultFolder;
-
-    CHandOffConfirmDlg confirm(shownName, target.host(), QString::fromStdU16String(folder),
-                               window());
-    const int answer = confirm.exec();
+    session.RunRequest(RequestKind::GetPref, &prefs, true);
     CNasPage* stillThere = page.data();
-    if (answer != QDialog::Accepted || stillThere == nullptr || stillThere->closing()) {
-        qCDebug(lcTrace, "[HandOff] not added");
-        return true;
-    }
-    session.SetRequestParameter(DefaultTorrentAddBody(folder, info.torrent));
-    const bool added = session.RunRequest(RequestKind::TorrentAdd, nullptr, true);
-    qCDebug(lcTrace, "[HandOff] %s", added ? "added" : "add failed");
+    if (stillThere == nullptr || stillThere->closing()) return true;
+    CTaskContentAskDlg dialog(window(), session, upload, false, prefs.prefs.defaultFolder);
+    qCDebug(lcTrace, "[HandOff] contents of %s",
+            qPrintable(QString::fromStdU16String(upload.DisplayName())));
+    const bool added = dialog.exec() == QDialog::Accepted;
+    qCDebug(lcTrace, "[HandOff] %s", added ? "added" : "not added");
     return true;
 }
 

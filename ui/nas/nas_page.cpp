@@ -1,5 +1,7 @@
 #include "ui/nas/nas_page.h"
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -9,6 +11,7 @@
 #include "api/session/connection_status.h"
 #include "api/session/nas_session.h"
 #include "api/session/saved_connection.h"
+#include "ui/adding/dropped_items.h"
 #include "ui/details/info_dlg.h"
 #include "ui/downloads/dl_display_sel_dlg.h"
 #include "ui/downloads/torrent_opt_dlg.h"
@@ -68,6 +71,7 @@ CNasPage::CNasPage(const NasEntry& entry, int slot, QWidget* parent)
     });
     BuildPanes();
     BuildOfflinePane();
+    setAcceptDrops(true);
     // A failed reconnect can leave another reason than the one the panes went away with.
     connect(this, &CNasPage::connectionChanged, this, &CNasPage::UpdateOfflineTexts);
     session_->StartMonitor();
@@ -262,6 +266,39 @@ void CNasPage::Close() {
     if (session_->loginHeld()) session_->RunRequest(RequestKind::Logout, nullptr, true);
     session_->SetMessageSink(nullptr);
     session_->SetRequestWaiter(nullptr);
+}
+
+bool CNasPage::TakesDrop(const QMimeData* mime) const {
+    return !closing() && session_->IsConnected() && !UploadItemsFromDrop(mime).isEmpty();
+}
+
+void CNasPage::dragEnterEvent(QDragEnterEvent* event) {
+    if (TakesDrop(event->mimeData())) {
+        event->acceptProposedAction();
+    } else {
+        event->ignore();
+    }
+}
+
+void CNasPage::dragMoveEvent(QDragMoveEvent* event) {
+    if (TakesDrop(event->mimeData())) {
+        event->acceptProposedAction();
+    } else {
+        event->ignore();
+    }
+}
+
+void CNasPage::dropEvent(QDropEvent* event) {
+    if (!TakesDrop(event->mimeData())) {
+        event->ignore();
+        return;
+    }
+    const QStringList items = UploadItemsFromDrop(event->mimeData());
+    event->acceptProposedAction();
+    // After the drop has ended: the upload waits for the NAS, the dragging program must not.
+    QMetaObject::invokeMethod(
+        downloads_, [panel = downloads_, items] { panel->AddTorrentItems(items); },
+        Qt::QueuedConnection);
 }
 
 void CNasPage::resizeEvent(QResizeEvent* event) {

@@ -11,6 +11,7 @@
 #include "ui/toolkit/base_prop_page.h"
 
 class QLabel;
+class QMimeData;
 class QPushButton;
 
 namespace tandrel {
@@ -90,8 +91,13 @@ class CNasPage : public CBasePropPage {
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
+    // Torrent files and links dropped anywhere on the page go to this NAS.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
   private:
+    bool TakesDrop(const QMimeData* mime) const;
     void BuildPanes();
     void BuildOfflinePane();
     void UpdateOfflineTexts();

@@ -110,20 +110,29 @@ int CBasePropSheet::RunModal(int pointSize, const QString& face, QWidget* owner)
     QDialog dialog(owner);
     dialog.setFont(font());
     dialog.setWindowTitle(windowTitle());
+    dialog.setWindowIcon(windowIcon());
     auto* layout = new QVBoxLayout(&dialog);
     QWidget* oldParent = parentWidget();
     setParent(&dialog);
     layout->addWidget(this);
     auto* buttons = new QDialogButtonBox(&dialog);
     if (mode_ == Mode::kTabs) {
-        buttons->addButton(UiText(common_text::kOk), QDialogButtonBox::AcceptRole);
-        buttons->addButton(UiText(common_text::kCancel), QDialogButtonBox::RejectRole);
-        connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+        ok_ = buttons->addButton(UiText(common_text::kOk), QDialogButtonBox::AcceptRole);
+        ok_->setDefault(true);
+        cancel_ = buttons->addButton(UiText(common_text::kCancel), QDialogButtonBox::RejectRole);
+        if (hasApply_) {
+            apply_ = buttons->addButton(UiText(common_text::kApply), QDialogButtonBox::ApplyRole);
+            apply_->setEnabled(false);
+            connect(apply_, &QPushButton::clicked, this, &CBasePropSheet::OnSheetApply);
+        }
+        connect(buttons, &QDialogButtonBox::accepted, &dialog, [this, &dialog] {
+            if (OnSheetOk()) dialog.accept();
+        });
     } else {
         back_ = buttons->addButton(QStringLiteral("< &Back"), QDialogButtonBox::ActionRole);
         next_ = buttons->addButton(QStringLiteral("&Next >"), QDialogButtonBox::ActionRole);
         finish_ = buttons->addButton(QStringLiteral("&Finish"), QDialogButtonBox::ActionRole);
-        buttons->addButton(UiText(common_text::kCancel), QDialogButtonBox::RejectRole);
+        cancel_ = buttons->addButton(UiText(common_text::kCancel), QDialogButtonBox::RejectRole);
         connect(back_, &QPushButton::clicked, this, &CBasePropSheet::GoBack);
         connect(next_, &QPushButton::clicked, this, &CBasePropSheet::GoNext);
         connect(finish_, &QPushButton::clicked, this, &CBasePropSheet::Finish);
@@ -135,6 +144,8 @@ int CBasePropSheet::RunModal(int pointSize, const QString& face, QWidget* owner)
     dialog_ = &dialog;
     int result = dialog.exec();
     dialog_ = nullptr;
+    ok_ = nullptr;
+    apply_ = nullptr;
     layout->removeWidget(this);
     setParent(oldParent);
     return result;

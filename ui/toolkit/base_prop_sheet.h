@@ -40,19 +40,34 @@ class CBasePropSheet : public QWidget {
 
     // Places the sheet as a child of `parent` with the given font and shows it.
     void CreateChild(int pointSize, const QString& face, QWidget* parent);
-    // Runs the sheet modally in a dialog of its own with the given font; OK/Cancel in tab mode,
+    // Runs the sheet modally in a dialog of its own with the given font, the sheet's title and
+    // icon; OK/Cancel in tab mode,
     // Back/Next/Finish/Cancel in wizard mode. Returns QDialog::Accepted or Rejected.
     int RunModal(int pointSize, const QString& face, QWidget* owner = nullptr);
     // The dialog of a modal run while it runs (tests drive it); null otherwise.
     QDialog* modalDialog() const { return dialog_.data(); }
 
-    // Wizard buttons of a modal wizard run; null in other cases.
+    // A modal tab run with an Apply button (text 299) beside OK and Cancel; it starts disabled
+    // and clicking it calls OnSheetApply(). Set before RunModal.
+    void SetHasApplyButton(bool hasApply) { hasApply_ = hasApply; }
+    // The Apply button while a modal run shows it; null otherwise.
+    QPushButton* applyButton() const { return apply_.data(); }
+    // The OK button of a modal tab run while it runs; null otherwise.
+    QPushButton* okButton() const { return ok_.data(); }
+
+    // Wizard buttons of a modal wizard run (Cancel also in tab mode); null in other cases.
     QPushButton* backButton() const { return back_.data(); }
     QPushButton* nextButton() const { return next_.data(); }
     QPushButton* finishButton() const { return finish_.data(); }
+    QPushButton* cancelButton() const { return cancel_.data(); }
 
   signals:
     void pageActivated(int index);
+
+  protected:
+    // OK of a modal tab run; false keeps the sheet open.
+    virtual bool OnSheetOk() { return true; }
+    virtual void OnSheetApply() {}
 
   private:
     void ApplySheetFont(int pointSize, const QString& face);
@@ -70,6 +85,10 @@ class CBasePropSheet : public QWidget {
     QPointer<QPushButton> back_;
     QPointer<QPushButton> next_;
     QPointer<QPushButton> finish_;
+    QPointer<QPushButton> cancel_;
+    QPointer<QPushButton> ok_;
+    QPointer<QPushButton> apply_;
+    bool hasApply_ = false;
 };
 
 }  // namespace tandrel

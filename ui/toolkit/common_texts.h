@@ -8,6 +8,7 @@ inline constexpr int kName = 114;
 inline constexpr int kProductName = 128;
 inline constexpr int kOk = 189;
 inline constexpr int kCancel = 190;
+inline constexpr int kApply = 299;
 inline constexpr int kAccount = 1335;
 inline constexpr int kPassword = 1336;
 inline constexpr int kFinish = 9152;

@@ -1,12 +1,12 @@
 // Adding downloads: torrents (files, torrent URLs, magnet links) and lists of links.
 
 #include <cstdlib>
-#include <filesystem>
 #include <ostream>
 
 #include "api/bodies/add_bodies.h"
 #include "api/families/pref_records.h"
 #include "api/families/task_records.h"
+#include "api/upload/upload_job.h"
 #include "core/text/text_codec.h"
 #include "tools/tandrel-cli/cli_context.h"
 #include "tools/tandrel-cli/commands/act_commands.h"
@@ -48,41 +48,38 @@ int RunAddCommand(CliContext& context) {
         }
         doc["folder"] = ToUtf8(*folder);
         doc["items"] = Json::Value(Json::arrayValue);
+        UploadJob job([&session] { return &session; }, *folder);
+        std::vector<std::u16string> sources;
+        for (const std::string& item : items)
+            sources.push_back(FromUtf8(item));
+        job.SetItems(std::move(sources));
+        job.SetCheckContentsDefault(false);
+        // Every failure gets a line on standard error, also where the windows show none.
+        job.SetRequestRunner([&call](NasSession&, RequestKind kind, ReplyRecord* output, bool) {
+            return call.Run(kind, output);
+        });
+        job.RunUploads(true);
+        job.AddUploaded(false, nullptr);
         bool allAdded = true;
-        for (const std::string& item : items) {
-            if (!session.IsConnected()) break;
-            AddedTorrentInfo info;
-            bool uploaded = false;
-            if (IsTorrentUrl(FromUtf8(item))) {
-                session.SetRequestParameter(FromUtf8(item));
-                uploaded = call.Run(RequestKind::TorrentAddUrl, &info);
-            } else {
-                const std::string name = std::filesystem::path(item).filename().string();
-                session.SetUploadFile(FromUtf8(item), FromUtf8(name));
-                uploaded = call.Run(RequestKind::TorrentUpload, &info);
-            }
-            bool added = false;
-            if (uploaded) {
-                session.SetRequestParameter(DefaultTorrentAddBody(*folder, info.torrent));
-                added = call.Run(RequestKind::TorrentAdd);
-            }
-            allAdded = allAdded && added;
-            const std::string shown = ToUtf8(info.name.empty() ? info.torrent : info.name);
+        for (const UploadItem& result : job.results()) {
+            const std::string item = ToUtf8(result.source);
+            allAdded = allAdded && result.added;
+            // A failed item has no name from the NAS to show.
+            const std::string shown = result.uploaded ? ToUtf8(result.DisplayName()) : "";
             Json::Value row;
             row["item"] = item;
             row["name"] = shown;
-            row["torrent"] = ToUtf8(info.torrent);
-            row["totalSize"] = ToUtf8(info.totalSize);
-            row["uploaded"] = uploaded;
-            row["added"] = added;
+            row["torrent"] = result.uploaded ? ToUtf8(result.torrent.torrent) : "";
+            row["totalSize"] = ToUtf8(result.torrent.totalSize);
+            row["uploaded"] = result.uploaded;
+            row["added"] = result.added;
             doc["items"].append(row);
             if (!context.options().json) {
-                context.out() << (added ? "added   " : "failed  ") << item;
+                context.out() << (result.added ? "added   " : "failed  ") << item;
                 if (!shown.empty()) context.out() << "  (" << shown << ")";
                 context.out() << "\n";
             }
         }
-        if (doc["items"].size() < items.size()) allAdded = false;
         return allAdded ? kExitOk : call.FailureExit();
     });
 }

@@ -10,12 +10,26 @@
 #include "tools/tandrel-cli/commands/act_commands.h"
 #include "tools/tandrel-cli/commands/nas_call.h"
 #include "tools/tandrel-cli/commands/pref_settings.h"
+#include "tools/tandrel-cli/commands/schedule_settings.h"
 #include "tools/tandrel-cli/exit_codes.h"
 
 namespace tandrel::cli {
 namespace {
 
 constexpr const char* kDayNames[kScheduleDays] = {"sun", "mon", "tue", "wed", "thu", "fri", "sat"};
+
+// What is wrong with the first of `assignments` that `apply` refuses, tried on a scratch record
+// before the NAS is asked anything; nothing when all are fine.
+template <class Record>
+std::string FirstProblem(const std::vector<std::string>& assignments,
+                         std::string (*apply)(Record&, const std::string&)) {
+    Record probe;
+    for (const std::string& a : assignments) {
+        std::string problem = apply(probe, a);
+        if (!problem.empty()) return problem;
+    }
+    return {};
+}
 
 void PutPrefs(CliContext& context, const DownloadPrefs& prefs, Json::Value& doc) {
     for (const auto& [key, value] : PrefTexts(prefs)) {
@@ -42,10 +56,9 @@ int PrefsGet(CliContext& context) {
 
 int PrefsSet(CliContext& context, const std::vector<std::string>& assignments) {
     if (assignments.empty()) return context.UsageError("prefs set needs KEY=VALUE");
-    DownloadPrefs probe;
-    for (const std::string& a : assignments) {
-        const std::string problem = ApplyPrefSetting(probe, a);
-        if (!problem.empty()) return context.UsageError(problem);
+    if (const std::string problem = FirstProblem<DownloadPrefs>(assignments, ApplyPrefSetting);
+        !problem.empty()) {
+        return context.UsageError(problem);
     }
     return RunWithNas(context, "prefs set", [&](NasCall& call, Json::Value& doc) {
         // set-pref sends every preference, so the others go back as the NAS has them.
@@ -57,6 +70,77 @@ int PrefsSet(CliContext& context, const std::vector<std::string>& assignments) {
         call.session().SetRequestParameter(SetPrefBody(record.prefs));
         if (!call.Run(RequestKind::SetPref)) return call.FailureExit();
         PutPrefs(context, record.prefs, doc);
+        return kExitOk;
+    });
+}
+
+// Reads the schedule; the bundle's result is its last act's (the search sites), so the
+// schedule's own flag decides.
+bool ReadSchedule(NasCall& call, PreferencesRecord& record, int* exitCode) {
+    call.session().RunRequest(RequestKind::PrefBundle, &record, true);
+    if (record.scheduleLoaded) return true;
+    *exitCode = call.session().IsConnected()
+                    ? call.Fail("the NAS did not give its download schedule")
+                    : call.FailureExit();
+    return false;
+}
+
+void PutSchedule(CliContext& context, const ScheduleRecord& s, Json::Value& doc) {
+    Json::Value& out = doc["schedule"];
+    out["enable_scheduler"] = s.schedulerEnabled;
+    out["enable_max_download_speed"] = s.downloadLimitEnabled;
+    out["max_download_speed"] = static_cast<Json::Int64>(s.downloadLimit);
+    out["enable_max_upload_speed"] = s.uploadLimitEnabled;
+    out["max_upload_speed"] = static_cast<Json::Int64>(s.uploadLimit);
+    const bool text = !context.options().json;
+    std::ostream& o = context.out();
+    if (text) {
+        o << "enable_scheduler=" << (s.schedulerEnabled ? "true" : "false")
+          << "\nenable_max_download_speed=" << (s.downloadLimitEnabled ? "true" : "false")
+          << "\nmax_download_speed=" << s.downloadLimit
+          << "\nenable_max_upload_speed=" << (s.uploadLimitEnabled ? "true" : "false")
+          << "\nmax_upload_speed=" << s.uploadLimit
+          << "\nmodes: 1 default speed, 2 limited speed, 3 stop all, 4 seeding only\n"
+             "     hour 0 to 23\n";
+    }
+    for (size_t d = 0; d < kScheduleDays; ++d) {
+        Json::Value hours(Json::arrayValue);
+        if (text) o << kDayNames[d] << ":  ";
+        for (size_t h = 0; h < kScheduleHours; ++h) {
+            hours.append(static_cast<Json::Int64>(s.week[d][h]));
+            if (text) o << s.week[d][h] << (h + 1 < kScheduleHours ? " " : "\n");
+        }
+        out[kDayNames[d]] = hours;
+    }
+}
+
+int ScheduleGet(CliContext& context) {
+    return RunWithNas(context, "schedule get", [&](NasCall& call, Json::Value& doc) {
+        PreferencesRecord record;
+        int exitCode = kExitOk;
+        if (!ReadSchedule(call, record, &exitCode)) return exitCode;
+        PutSchedule(context, record.schedule, doc);
+        return kExitOk;
+    });
+}
+
+int ScheduleSet(CliContext& context, const std::vector<std::string>& assignments) {
+    if (assignments.empty()) return context.UsageError("schedule set needs KEY=VALUE");
+    if (const std::string problem = FirstProblem<ScheduleRecord>(assignments, ApplyScheduleSetting);
+        !problem.empty()) {
+        return context.UsageError(problem);
+    }
+    return RunWithNas(context, "schedule set", [&](NasCall& call, Json::Value& doc) {
+        // The schedule goes whole, so what is not named goes back as the NAS has it.
+        PreferencesRecord record;
+        int exitCode = kExitOk;
+        if (!ReadSchedule(call, record, &exitCode)) return exitCode;
+        for (const std::string& a : assignments) {
+            ApplyScheduleSetting(record.schedule, a);
+        }
+        call.session().SetRequestParameter(ComposeScheduleBody(record.schedule));
+        if (!call.Run(RequestKind::SchedulerSet)) return call.FailureExit();
+        PutSchedule(context, record.schedule, doc);
         return kExitOk;
     });
 }
@@ -74,44 +158,11 @@ int RunPrefsCommand(CliContext& context) {
 
 int RunScheduleCommand(CliContext& context) {
     const std::vector<std::string>& args = context.options().arguments;
-    if (args.size() != 1 || args[0] != "get") return context.UsageError("schedule wants 'get'");
-    return RunWithNas(context, "schedule get", [&](NasCall& call, Json::Value& doc) {
-        PreferencesRecord record;
-        // The bundle's result is its last act's (the search sites); the schedule decides here.
-        call.session().RunRequest(RequestKind::PrefBundle, &record, true);
-        if (!record.scheduleLoaded) {
-            if (!call.session().IsConnected()) return call.FailureExit();
-            return call.Fail("the NAS did not give its download schedule");
-        }
-        const ScheduleRecord& s = record.schedule;
-        Json::Value& out = doc["schedule"];
-        out["enable_scheduler"] = s.schedulerEnabled;
-        out["enable_max_download_speed"] = s.downloadLimitEnabled;
-        out["max_download_speed"] = static_cast<Json::Int64>(s.downloadLimit);
-        out["enable_max_upload_speed"] = s.uploadLimitEnabled;
-        out["max_upload_speed"] = static_cast<Json::Int64>(s.uploadLimit);
-        const bool text = !context.options().json;
-        std::ostream& o = context.out();
-        if (text) {
-            o << "enable_scheduler=" << (s.schedulerEnabled ? "true" : "false")
-              << "\nenable_max_download_speed=" << (s.downloadLimitEnabled ? "true" : "false")
-              << "\nmax_download_speed=" << s.downloadLimit
-              << "\nenable_max_upload_speed=" << (s.uploadLimitEnabled ? "true" : "false")
-              << "\nmax_upload_speed=" << s.uploadLimit
-              << "\nmodes: 1 default speed, 2 limited speed, 3 stop all, 4 seeding only\n"
-                 "     hour 0 to 23\n";
-        }
-        for (size_t d = 0; d < kScheduleDays; ++d) {
-            Json::Value hours(Json::arrayValue);
-            if (text) o << kDayNames[d] << ":  ";
-            for (size_t h = 0; h < kScheduleHours; ++h) {
-                hours.append(static_cast<Json::Int64>(s.week[d][h]));
-                if (text) o << s.week[d][h] << (h + 1 < kScheduleHours ? " " : "\n");
-            }
-            out[kDayNames[d]] = hours;
-        }
-        return kExitOk;
-    });
+    if (args.size() == 1 && args[0] == "get") return ScheduleGet(context);
+    if (!args.empty() && args[0] == "set") {
+        return ScheduleSet(context, std::vector<std::string>(args.begin() + 1, args.end()));
+    }
+    return context.UsageError("schedule wants 'get' or 'set KEY=VALUE...'");
 }
 
 }  // namespace tandrel::cli

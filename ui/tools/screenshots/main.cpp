@@ -19,6 +19,7 @@
 #include "ui/mainframe/main_frame.h"
 #include "ui/tools/screenshots/shot_director.h"
 #include "ui/tools/screenshots/shot_scene.h"
+#include "ui/tools/screenshots/updater_shots.h"
 
 namespace {
 
@@ -49,6 +50,7 @@ bool SaveEntries(const std::string& registryPath,
 }
 
 int RunScene(const shots::Scene& scene, const QString& outDir, int argc, char** argv) {
+    if (scene.updater) return shots::RunUpdaterScene(outDir, argc, argv);
     QTemporaryDir temp;
     if (!temp.isValid()) return 2;
     const QString runtime = temp.filePath(QStringLiteral("run"));

@@ -5,6 +5,8 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
@@ -14,15 +16,28 @@
 #include <QTest>
 #include <cstdio>
 
+#include "api/session/nas_session.h"
+#include "api/upload/upload_item.h"
+#include "api/upload/upload_job.h"
 #include "sim/nas_simulator.h"
+#include "ui/adding/content_file_model.h"
 #include "ui/adding/link_ask_dlg.h"
+#include "ui/adding/multi_check_page.h"
 #include "ui/adding/select_folder_dlg.h"
+#include "ui/adding/task_content_ask_dlg.h"
+#include "ui/adding/t_up_result_page.h"
+#include "ui/adding/t_upload_sheet.h"
 #include "ui/adding/tree_file_explorer.h"
+#include "ui/adding/upload_flow.h"
 #include "ui/app/ornell_app.h"
 #include "ui/downloads/t_list_ctrl.h"
 #include "ui/downloads/torrent_opt_dlg.h"
 #include "ui/nas/handle_wizard_sheet.h"
 #include "ui/nas/nas_page.h"
+#include "ui/prefs/dl_sche_page.h"
+#include "ui/prefs/open_preferences.h"
+#include "ui/prefs/prefer_sheet.h"
+#include "ui/prefs/sche_ctrl.h"
 #include "ui/session/request_wait_window.h"
 #include "ui/session/ui_request_waiter.h"
 
@@ -77,6 +92,16 @@ bool SelectDownloadingTorrent(QWidget* window) {
 CHandleWizardSheet* OpenWizard() {
     QWidget* modal = QApplication::activeModalWidget();
     return modal ? modal->findChild<CHandleWizardSheet*>() : nullptr;
+}
+
+CTUploadSheet* OpenUploadSheet() {
+    QWidget* modal = QApplication::activeModalWidget();
+    return modal ? modal->findChild<CTUploadSheet*>() : nullptr;
+}
+
+QString Magnet(const char* hash, const char* name) {
+    return QStringLiteral("magnet:?xt=urn:btih:%1&dn=%2")
+        .arg(QLatin1String(hash), QLatin1String(name));
 }
 
 void ClickRadio(CHandleWizardSheet* wizard, int index) {
@@ -166,6 +191,22 @@ void ShotDirector::TickPages() {
             } else if (scene_.addDialog) {
                 OpenAddDialog(window);
                 step_ = Step::kAddLinks;
+            } else if (scene_.contentDialog) {
+                OpenContentDialog(window);
+                step_ = Step::kContent;
+            } else if (scene_.uploadWizard) {
+                StartUploadWizard(
+                    window,
+                    {Magnet("5a1f0c3e9b7d24680ace13579bdf02468ace1357", "Open+Movie+Project"),
+                     scratch_.filePath(QStringLiteral("holiday-photos.torrent"))});
+                step_ = Step::kUploadMode;
+            } else if (scene_.preferences) {
+                // The sheet is modal: it opens from a tick of its own and the ticks go on.
+                if (auto* page = window->findChild<CNasPage*>()) {
+                    QTimer::singleShot(
+                        0, page, [page] { OpenPreferences(page->window(), page->session(), 0); });
+                }
+                step_ = Step::kPreferences;
             } else if (scene_.folderChooser) {
                 OpenChooser(window);
                 step_ = Step::kChooser;
@@ -220,6 +261,21 @@ void ShotDirector::TickPages() {
             Finish(0);
             return;
         }
+        case Step::kContent:
+            if (!contentDialog_ || stepClock_.elapsed() < 600) return;
+            Save(contentDialog_, scene_.name);
+            contentDialog_->close();
+            Finish(0);
+            return;
+        case Step::kUploadMode:
+        case Step::kUploadAutoWork:
+        case Step::kUploadManualStart:
+        case Step::kUploadManualWork:
+            TickUploadWizard(window);
+            return;
+        case Step::kPreferences:
+            TickPreferences();
+            return;
         case Step::kChooser:
             if (!chooser_ || stepClock_.elapsed() < 800) return;
             Save(chooser_, scene_.name);
@@ -242,6 +298,50 @@ void ShotDirector::TickPages() {
         default:
             return;
     }
+}
+
+void ShotDirector::TickPreferences() {
+    static const char* const kPageNames[] = {"general", "connection", "bandwidth", "schedule",
+                                             "engines"};
+    QWidget* modal = QApplication::activeModalWidget();
+    auto* sheet = modal ? modal->findChild<CPreferSheet*>() : nullptr;
+    if (!sheet || stepClock_.elapsed() < 500) return;
+    if (prefsPage_ >= 0) {
+        Save(sheet->modalDialog(), scene_.name + QStringLiteral("-") + kPageNames[prefsPage_]);
+    }
+    ++prefsPage_;
+    if (prefsPage_ == sheet->PageCount()) {
+        if (QDialog* dialog = sheet->modalDialog()) dialog->reject();
+        Finish(0);
+        return;
+    }
+    sheet->SetActivePage(prefsPage_);
+    if (prefsPage_ == CPreferSheet::kSchedule) {
+        // A week worth showing: nights stopped, working hours limited, Sunday seeding only.
+        CDLSchePage* page = sheet->schedulePage();
+        page->scheduledButton()->click();
+        CScheCtrl* grid = page->grid();
+        grid->SetPaintMode(2);
+        grid->horizontalHeader()->sectionClicked(0);
+        for (int hour = 7; hour < 24; ++hour) {
+            grid->SetPaintMode(0);
+            grid->horizontalHeader()->sectionClicked(hour + 1);
+        }
+        const auto paint = [grid](int mode, int firstDay, int lastDay, int firstHour,
+                                  int lastHour) {
+            for (int day = firstDay; day <= lastDay; ++day) {
+                for (int hour = firstHour; hour <= lastHour; ++hour) {
+                    grid->setCurrentCell(day, hour + 1);
+                    grid->SetPaintMode(mode);
+                    QTest::keyClick(grid, Qt::Key_Space);
+                }
+            }
+        };
+        paint(1, 1, 5, 9, 17);
+        paint(3, 0, 0, 7, 23);
+        grid->SetPaintMode(1);
+    }
+    stepClock_.restart();
 }
 
 bool ShotDirector::Save(QWidget* widget, const QString& name) {
@@ -270,6 +370,107 @@ void ShotDirector::OpenAddDialog(QWidget* window) {
     dialog->accountEdit()->setText(QStringLiteral("guest"));
     dialog->passwordEdit()->setText(QStringLiteral("guest-password"));
     dialog->show();
+}
+
+void ShotDirector::OpenContentDialog(QWidget* window) {
+    auto* page = window->findChild<CNasPage*>();
+    if (!page) return;
+    // One of the simulated NAS's own sample torrents, as torrent-add-url describes it.
+    NasSession& session = page->session();
+    contentItem_ = std::make_unique<UploadItem>();
+    contentItem_->source =
+        QStringLiteral("http://127.0.0.1:%1/sim/torrents/field-recordings.torrent")
+            .arg(nas_.front()->httpPort())
+            .toStdU16String();
+    session.SetRequestParameter(contentItem_->source);
+    contentItem_->uploaded =
+        session.RunRequest(RequestKind::TorrentAddUrl, &contentItem_->torrent, false);
+    if (!contentItem_->uploaded) return;
+    auto* dialog =
+        new CTaskContentAskDlg(window, session, *contentItem_, false, u"/Download/Music");
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    contentDialog_ = dialog;
+    // The cover left out, so the size shows the selected files' total.
+    ContentFileModel& files = dialog->fileModel();
+    for (int row = 0; row < files.rowCount(); ++row) {
+        if (files.index(row, ContentFileModel::kNameColumn)
+                .data()
+                .toString()
+                .endsWith(QStringLiteral("cover.jpg"))) {
+            files.SetChecked(row, false);
+        }
+    }
+    dialog->show();
+}
+
+void ShotDirector::StartUploadWizard(QWidget* window, const QStringList& items) {
+    auto* page = window->findChild<CNasPage*>();
+    if (!page) return;
+    // Not a torrent: the NAS refuses it, so one row shows a failure.
+    QFile junk(scratch_.filePath(QStringLiteral("holiday-photos.torrent")));
+    if (junk.open(QIODevice::WriteOnly)) junk.write("holiday photos, not a torrent");
+    junk.close();
+    // Kept until the scene ends: the wizard that ran one may still be unwinding.
+    UploadJob* job = uploadJobs_
+                         .emplace_back(std::make_unique<UploadJob>(
+                             [session = &page->session()] { return session; }, u"/Download"))
+                         .get();
+    std::vector<std::u16string> texts;
+    for (const QString& item : items)
+        texts.push_back(item.toStdU16String());
+    job->SetItems(std::move(texts));
+    // The wizard waits in its own loop; this tick must not be the one that waits.
+    QTimer::singleShot(0, this, [job, window] { RunSeveralItems(window, *job, nullptr); });
+}
+
+bool ShotDirector::ResultSettled(CTUploadSheet* sheet) {
+    // The step's clock runs from the end of the work: a moment for the rows to be painted.
+    if (!sheet->resultPage()->workDone()) {
+        stepClock_.restart();
+        return false;
+    }
+    return stepClock_.elapsed() >= 600;
+}
+
+void ShotDirector::TickUploadWizard(QWidget* window) {
+    CTUploadSheet* sheet = OpenUploadSheet();
+    QDialog* dialog = sheet ? sheet->modalDialog() : nullptr;
+    if (!dialog) return;
+    switch (step_) {
+        case Step::kUploadMode:
+            if (stepClock_.elapsed() < 500) return;
+            Save(dialog, scene_.name + QStringLiteral("-mode"));
+            sheet->nextButton()->click();
+            step_ = Step::kUploadAutoWork;
+            break;
+        case Step::kUploadAutoWork:
+            if (!ResultSettled(sheet)) return;
+            Save(dialog, scene_.name + QStringLiteral("-result"));
+            sheet->finishButton()->click();
+            StartUploadWizard(
+                window,
+                {Magnet("0b1c2d3e4f5a6b7c8d9e0f1a2b3c4d5e6f7a8b9c", "Field+Recordings+2026"),
+                 Magnet("9c8b7a6f5e4d3c2b1a0f9e8d7c6b5a4f3e2d1c0b", "City+Lights+Timelapse"),
+                 scratch_.filePath(QStringLiteral("holiday-photos.torrent"))});
+            step_ = Step::kUploadManualStart;
+            break;
+        case Step::kUploadManualStart:
+            if (stepClock_.elapsed() < 300) return;
+            sheet->checkPage()->manualCheckButton()->setChecked(true);
+            sheet->nextButton()->click();
+            step_ = Step::kUploadManualWork;
+            break;
+        case Step::kUploadManualWork:
+            if (!ResultSettled(sheet)) return;
+            sheet->resultPage()->ToggleRow(1);
+            Save(dialog, scene_.name + QStringLiteral("-manual"));
+            dialog->reject();
+            Finish(0);
+            return;
+        default:
+            return;
+    }
+    stepClock_.restart();
 }
 
 void ShotDirector::OpenChooser(QWidget* window) {

@@ -5,10 +5,13 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <memory>
 #include <vector>
 
+#include "api/upload/upload_job.h"
 #include "ui/tools/screenshots/shot_scene.h"
 
 class QWidget;
@@ -20,6 +23,9 @@ class NasSimulator;
 }
 
 class CLinkAskDlg;
+class CTaskContentAskDlg;
+struct UploadItem;
+class CTUploadSheet;
 
 namespace shots {
 
@@ -41,6 +47,12 @@ class ShotDirector : public QObject {
         kChooser,
         kAddLinks,
         kAddTorrents,
+        kContent,
+        kUploadMode,
+        kUploadAutoWork,
+        kUploadManualStart,
+        kUploadManualWork,
+        kPreferences,
         kWaitEnding,
         kDone
     };
@@ -52,6 +64,11 @@ class ShotDirector : public QObject {
     bool SaveWithWaitWindow(QWidget* window, QWidget* wait, const QString& name);
     void OpenChooser(QWidget* window);
     void OpenAddDialog(QWidget* window);
+    void OpenContentDialog(QWidget* window);
+    void StartUploadWizard(QWidget* window, const QStringList& items);
+    void TickUploadWizard(QWidget* window);
+    bool ResultSettled(CTUploadSheet* sheet);
+    void TickPreferences();
     void Finish(int code);
 
     COrnellApp& app_;
@@ -65,6 +82,11 @@ class ShotDirector : public QObject {
     int shotsWritten_ = 0;
     QPointer<QWidget> chooser_;
     QPointer<CLinkAskDlg> addDialog_;
+    std::unique_ptr<UploadItem> contentItem_;  // what the content dialog shows
+    QPointer<CTaskContentAskDlg> contentDialog_;
+    std::vector<std::unique_ptr<UploadJob>> uploadJobs_;
+    QTemporaryDir scratch_;
+    int prefsPage_ = -1;
 };
 
 }  // namespace shots

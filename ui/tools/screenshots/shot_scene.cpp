@@ -58,6 +58,32 @@ const std::vector<Scene>& AllScenes() {
         add.addDialog = true;
         list.push_back(add);
 
+        Scene content;
+        content.name = QStringLiteral("content-dialog");
+        content.caption =
+            QStringLiteral("the content dialog: the files of a new torrent, one left out");
+        content.nas = {SceneNas{}};
+        content.contentDialog = true;
+        list.push_back(content);
+        Scene upload;
+        upload.name = QStringLiteral("upload-wizard");
+        upload.caption = QStringLiteral(
+            "the several-torrent wizard: how to add, the result of auto add, the manual check");
+        upload.nas = {SceneNas{}};
+        upload.uploadWizard = true;
+        list.push_back(upload);
+        Scene prefs;
+        prefs.name = QStringLiteral("preferences");
+        prefs.caption = QStringLiteral("the preferences sheet, one picture per page");
+        prefs.nas = {SceneNas{}};
+        prefs.preferences = true;
+        list.push_back(prefs);
+        Scene updater;
+        updater.name = QStringLiteral("skyren");
+        updater.caption = QStringLiteral("the updater: check, alert, release notes, download");
+        updater.updater = true;
+        list.push_back(updater);
+
         Scene many;
         many.name = QStringLiteral("many-tasks");
         many.caption = QStringLiteral("a NAS with a few hundred tasks");

@@ -23,6 +23,10 @@ struct Scene {
     bool defaultSize = false;    // the window keeps the size of a first start
     bool folderChooser = false;  // picture the NAS folder chooser over the first page
     bool addDialog = false;      // picture the Add Download Task dialog in both modes
+    bool contentDialog = false;  // picture the content dialog for a new multi-file torrent
+    bool uploadWizard = false;   // picture the several-torrent wizard's pages
+    bool preferences = false;    // picture every page of the preferences sheet
+    bool updater = false;        // picture the updater's four windows (no main window)
 };
 
 // Every scene the tool renders, in the README's order.
