@@ -8,7 +8,7 @@ packages=(
   build-essential cmake ninja-build pkg-config git clang clang-format
   libclang-rt-14-dev
   # libraries
-  libcurl4-openssl-dev libjsoncpp-dev libssl-dev openssl libsqlite3-dev
+  libcurl4-openssl-dev libjsoncpp-dev libsimdjson-dev libssl-dev openssl libsqlite3-dev
   libcpp-httplib-dev ca-certificates
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev fonts-dejavu-core
   # tests and benchmarks

@@ -98,7 +98,9 @@ struct NasSimulator::Impl {
             }
             if (config.generatedTasks > 0) {
                 AddGeneratedTasks(world, std::min(config.generatedTasks, kMostGeneratedTasks),
-                                  config.generatedTasksMove);
+                                  config.generatedTasksMove    ? GeneratedMotion::AllMove
+                                  : config.generatedTasksStill ? GeneratedMotion::Still
+                                                               : GeneratedMotion::Mixed);
             }
             return 0;
         });

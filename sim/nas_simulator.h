@@ -72,6 +72,7 @@ struct SimConfig {
     // The generated tasks all download at once, so every speed and percent keeps changing
     // (whole-program benchmarks); otherwise most of them are finished or waiting.
     bool generatedTasksMove = false;
+    bool generatedTasksStill = false;  // none downloads or seeds: every list reply is the same
     // Loaded by Start() when the file exists (instead of the sample and generated data), written
     // by SaveState(). Empty: nothing is kept.
     std::string stateFile;

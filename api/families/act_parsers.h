@@ -8,6 +8,8 @@ namespace tandrel {
 
 // Tasks.
 void ParseTaskList(ApiRequest& request);
+// The reply repeats the one the task list was last merged from, for the same query.
+bool TaskListReplyApplied(const ApiRequest& request);
 void ParseTaskDetails(ApiRequest& request);
 void ParseAddedTorrent(ApiRequest& request);
 

@@ -16,11 +16,11 @@ bool IsMagnetBody(const std::u16string& body) {
     return body.starts_with(u"url=magnet");
 }
 
-void ReadFiles(const Json::Value& reply, const reply::TextDecoder& text, bool withWanted,
+void ReadFiles(const reply::Node& reply, const reply::TextDecoder& text, bool withWanted,
                std::vector<TaskFileRecord>& files) {
-    const Json::Value* array = reply::Array(reply, "files");
+    reply::Node array = reply::Array(reply, "files");
     files.reserve(reply::TakenCount(array));
-    reply::ForEachTaken(array, [&](std::size_t, const Json::Value& element) {
+    reply::ForEachTaken(array, [&](std::size_t, const reply::Node& element) {
         TaskFileRecord file;
         if (const auto id = reply::Int(Get(element, "file_id"))) file.fileId = *id;
         reply::SizeText(text, Get(element, "file_size"), file.fileSize);
@@ -38,7 +38,7 @@ void ParseAddedTorrent(ApiRequest& request) {
     auto* info = dynamic_cast<AddedTorrentInfo*>(request.output);
     if (!info) return;
     const reply::TextDecoder text(request.session->settings().ansiCodePage);
-    const Json::Value& reply = request.transfer->replyJson;
+    const reply::Node reply = request.transfer->replyJson.root();
     // The record describes this reply alone.
     *info = AddedTorrentInfo{};
     text.Utf8(Get(reply, "name"), info->name);

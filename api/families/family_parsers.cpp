@@ -69,6 +69,11 @@ void ParseFamilyReply(ApiRequest& request, const ActInfo& act) {
     }
 }
 
+bool ReplyAlreadyApplied(const ApiRequest& request) {
+    if (request.kind != RequestKind::TorrentList) return false;
+    return TaskListReplyApplied(request);
+}
+
 void FamilyActFailed(ApiRequest& request, const ActInfo&) {
     SessionRecords& records = request.session->records();
     switch (request.kind) {

@@ -12,11 +12,11 @@ void ParseFolderTree(ApiRequest& request) {
     const std::u16string& node = request.requestSlots.folderNode;
     // The top level comes in its own array; every folder below it in "datas".
     const char* arrayName = node == u"share_folders" ? "share_folders" : "datas";
-    const Json::Value* elements = reply::Array(request.transfer->replyJson, arrayName);
+    reply::Node elements = reply::Array(request.transfer->replyJson.root(), arrayName);
     session.records().folders().Write([&](FolderState& state) {
         state.node = node;
         state.folders.clear();
-        reply::ForEachTaken(elements, [&](std::size_t, const Json::Value& element) {
+        reply::ForEachTaken(elements, [&](std::size_t, const reply::Node& element) {
             // Class 2 marks a folder; files and elements without a class are left out.
             if (reply::Int(reply::Get(element, "cls")) != 2) return;
             state.folders.push_back(FolderNode{text.Utf8(reply::Get(element, "text"))});

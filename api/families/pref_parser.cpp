@@ -13,21 +13,21 @@ namespace tandrel {
 namespace {
 
 // Missing members and members of another type read as false and 0.
-bool ReadBool(const Json::Value& r, const char* name) {
+bool ReadBool(const reply::Node& r, const char* name) {
     return reply::Bool(reply::Get(r, name)).value_or(false);
 }
 
-std::int64_t ReadInt(const Json::Value& r, const char* name) {
+std::int64_t ReadInt(const reply::Node& r, const char* name) {
     return reply::Int(reply::Get(r, name)).value_or(0);
 }
 
-void ReadFolder(const Json::Value& reply, const char* name, const reply::TextDecoder& text,
+void ReadFolder(const reply::Node& reply, const char* name, const reply::TextDecoder& text,
                 std::u16string& out) {
     out = text.Utf8(reply::Get(reply, name));
     reply::CutToUnits(out, kMaxPrefFolderUnits);
 }
 
-void FillPrefs(const Json::Value& r, const reply::TextDecoder& text, DownloadPrefs& p) {
+void FillPrefs(const reply::Node& r, const reply::TextDecoder& text, DownloadPrefs& p) {
     p.maxDownloads = ReadInt(r, "max_dl_number");
     p.shareRatioEnabled = ReadBool(r, "enable_share_ratio");
     p.shareRatio = ReadInt(r, "share_ratio");
@@ -54,7 +54,7 @@ void FillPrefs(const Json::Value& r, const reply::TextDecoder& text, DownloadPre
 constexpr std::array<const char*, kScheduleDays> kDayNames = {"sun", "mon", "tue", "wed",
                                                               "thu", "fri", "sat"};
 
-void FillSchedule(const Json::Value& r, ScheduleRecord& s) {
+void FillSchedule(const reply::Node& r, ScheduleRecord& s) {
     s.schedulerEnabled = ReadBool(r, "enable_scheduler");
     s.downloadLimitEnabled = ReadBool(r, "enable_max_download_speed");
     s.downloadLimit = ReadInt(r, "max_download_speed");
@@ -63,9 +63,9 @@ void FillSchedule(const Json::Value& r, ScheduleRecord& s) {
     for (std::size_t day = 0; day < kScheduleDays; ++day) {
         std::array<std::int64_t, kScheduleHours>& row = s.week[day];
         row.fill(0);
-        const Json::Value* hours = reply::Array(r, kDayNames[day]);
-        reply::ForEachTaken(hours, [&](std::size_t hour, const Json::Value& value) {
-            if (hour < kScheduleHours) row[hour] = reply::Int(&value).value_or(0);
+        reply::Node hours = reply::Array(r, kDayNames[day]);
+        reply::ForEachTaken(hours, [&](std::size_t hour, const reply::Node& value) {
+            if (hour < kScheduleHours) row[hour] = reply::Int(value).value_or(0);
         });
     }
 }
@@ -76,13 +76,13 @@ void ParseDownloadPrefs(ApiRequest& request) {
     auto* record = dynamic_cast<PreferencesRecord*>(request.output);
     if (!record || !request.success) return;
     const reply::TextDecoder text(request.session->settings().ansiCodePage);
-    FillPrefs(request.transfer->replyJson, text, record->prefs);
+    FillPrefs(request.transfer->replyJson.root(), text, record->prefs);
 }
 
 void ParseSchedule(ApiRequest& request) {
     auto* record = dynamic_cast<PreferencesRecord*>(request.output);
     if (!record) return;
-    FillSchedule(request.transfer->replyJson, record->schedule);
+    FillSchedule(request.transfer->replyJson.root(), record->schedule);
     record->scheduleLoaded = true;
 }
 

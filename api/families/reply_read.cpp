@@ -9,18 +9,6 @@
 namespace tandrel::reply {
 namespace {
 
-bool StringBytes(const Json::Value* value, std::string_view& bytes) {
-    if (!value || !value->isString()) return false;
-    const char* begin = nullptr;
-    const char* end = nullptr;
-    if (!value->getString(&begin, &end) || !begin) {
-        bytes = {};
-        return true;
-    }
-    bytes = std::string_view(begin, static_cast<size_t>(end - begin));
-    return true;
-}
-
 // Widens `bytes` into `out` when every byte lies in [low, high]. False otherwise, with `out`
 // partly written: the caller then converts the whole text the slow way.
 bool WidenIfWithin(std::string_view bytes, unsigned char low, unsigned char high,
@@ -54,82 +42,74 @@ TextDecoder::TextDecoder(std::string_view ansiCodePage) : codePage_(ansiCodePage
     asciiUnchanged_ = FromAnsi(probe, codePage_) == std::u16string(probe.begin(), probe.end());
 }
 
-bool TextDecoder::Ansi(const Json::Value* value, std::u16string& out) const {
-    std::string_view bytes;
-    if (!StringBytes(value, bytes)) return false;
+bool TextDecoder::Ansi(const Node& value, std::u16string& out) const {
+    const std::optional<std::string_view> string = value.String();
+    if (!string) return false;
+    const std::string_view bytes = *string;
     if (asciiUnchanged_ && WidenIfWithin(bytes, 0x20, 0x7E, out)) return true;
     KeepOrTake(FromAnsi(bytes, codePage_), out);
     return true;
 }
 
-bool TextDecoder::Utf8(const Json::Value* value, std::u16string& out) const {
-    std::string_view bytes;
-    if (!StringBytes(value, bytes)) return false;
+bool TextDecoder::Utf8(const Node& value, std::u16string& out) const {
+    const std::optional<std::string_view> string = value.String();
+    if (!string) return false;
+    const std::string_view bytes = *string;
     if (WidenIfWithin(bytes, 0x00, 0x7F, out)) return true;
     FromUtf8(bytes, out);
     return true;
 }
 
-std::u16string TextDecoder::Ansi(const Json::Value* value) const {
+std::u16string TextDecoder::Ansi(const Node& value) const {
     std::u16string out;
     Ansi(value, out);
     return out;
 }
 
-std::u16string TextDecoder::Utf8(const Json::Value* value) const {
+std::u16string TextDecoder::Utf8(const Node& value) const {
     std::u16string out;
     Utf8(value, out);
     return out;
 }
 
-const Json::Value* Get(const Json::Value& object, std::string_view name) {
-    if (!object.isObject()) return nullptr;
-    return object.find(name.data(), name.data() + name.size());
+Node Array(const Node& object, std::string_view name) {
+    const Node value = object.Member(name);
+    return value.isArray() ? value : Node();
 }
 
-const Json::Value* Array(const Json::Value& object, std::string_view name) {
-    const Json::Value* value = Get(object, name);
-    return value && value->isArray() ? value : nullptr;
-}
-
-std::size_t TakenCount(const Json::Value* array) {
-    if (!array || !array->isArray()) return 0;
-    const std::size_t size = array->size();
+std::size_t TakenCount(const Node& array) {
+    const std::size_t size = array.Size();
     return size < kMaxListRecords ? size : kMaxListRecords;
 }
 
-std::optional<std::int64_t> Int(const Json::Value* value) {
-    if (!value || !value->isInt64()) return std::nullopt;
-    return value->asInt64();
+std::optional<std::int64_t> Int(const Node& value) {
+    return value.Int64();
 }
 
-std::optional<bool> Bool(const Json::Value* value) {
-    if (!value || !value->isBool()) return std::nullopt;
-    return value->asBool();
+std::optional<bool> Bool(const Node& value) {
+    return value.Bool();
 }
 
-std::optional<double> Real(const Json::Value* value) {
-    if (!value || !value->isDouble()) return std::nullopt;
-    return value->asDouble();
+std::optional<double> Real(const Node& value) {
+    return value.Number();
 }
 
-bool SizeText(const TextDecoder& text, const Json::Value* value, std::u16string& out) {
-    if (!value) return false;
-    if (value->isString()) return text.Ansi(value, out);
-    if (!value->isUInt64()) return false;
-    out = FormatBytes(value->asUInt64());
+bool SizeText(const TextDecoder& text, const Node& value, std::u16string& out) {
+    if (value.isString()) return text.Ansi(value, out);
+    const std::optional<std::uint64_t> bytes = value.UInt64();
+    if (!bytes) return false;
+    out = FormatBytes(*bytes);
     return true;
 }
 
-std::optional<std::int64_t> Age(const Json::Value* value) {
-    if (!value) return std::nullopt;
-    if (value->isInt64()) {
-        const std::int64_t seconds = value->asInt64();
-        if (seconds >= 0) return seconds;
+std::optional<std::int64_t> Age(const Node& value) {
+    if (const std::optional<std::int64_t> number = value.Int64()) {
+        if (*number >= 0) return number;
         return std::nullopt;
     }
-    std::string_view bytes;
-    if (!StringBytes(value, bytes) || bytes.empty()) return std::nullopt;
+    const std::optional<std::string_view> string = value.String();
+    if (!string || string->empty()) return std::nullopt;
+    const std::string_view bytes = *string;
     for (char c : bytes) {
         if (c < '0' || c > '9') return std::nullopt;
     }

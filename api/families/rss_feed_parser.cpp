@@ -15,10 +15,10 @@ namespace {
 
 using reply::Get;
 
-void FillFeed(const Json::Value& element, const reply::TextDecoder& text, RssFeedRecord& feed) {
+void FillFeed(const reply::Node& element, const reply::TextDecoder& text, RssFeedRecord& feed) {
     text.Ansi(Get(element, "url"), feed.url);
     text.Utf8(Get(element, "title"), feed.title);
-    const Json::Value* lastUpdate = Get(element, "last_update");
+    reply::Node lastUpdate = Get(element, "last_update");
     if (!text.Ansi(lastUpdate, feed.lastUpdate) || feed.lastUpdate.empty()) {
         feed.lastUpdate = u"--";
     }
@@ -26,8 +26,8 @@ void FillFeed(const Json::Value& element, const reply::TextDecoder& text, RssFee
 }
 
 // Returns the notification value.
-int MergeFeeds(const Json::Value& reply, const reply::TextDecoder& text, RssState& state) {
-    const Json::Value* items = reply::Array(reply, "items");
+int MergeFeeds(const reply::Node& reply, const reply::TextDecoder& text, RssState& state) {
+    reply::Node items = reply::Array(reply, "items");
     const std::size_t count = reply::TakenCount(items);
     int notifyValue = 0;
     if (count < state.feeds.size()) {
@@ -35,7 +35,7 @@ int MergeFeeds(const Json::Value& reply, const reply::TextDecoder& text, RssStat
         state.feeds.clear();
     }
     state.feeds.reserve(count);
-    reply::ForEachTaken(items, [&](std::size_t i, const Json::Value& element) {
+    reply::ForEachTaken(items, [&](std::size_t i, const reply::Node& element) {
         const bool existed = i < state.feeds.size();
         if (!existed) state.feeds.emplace_back();
         RssFeedRecord& feed = state.feeds[i];
@@ -64,7 +64,7 @@ std::optional<std::int64_t> RequestedFeed(const ApiRequest& request) {
     return id;
 }
 
-RssItemRecord ReadItem(const Json::Value& element, const reply::TextDecoder& text,
+RssItemRecord ReadItem(const reply::Node& element, const reply::TextDecoder& text,
                        const AgeUnits& units) {
     RssItemRecord item;
     if (const auto feedId = reply::Int(Get(element, "feed_id"))) item.feedId = *feedId;
@@ -83,7 +83,7 @@ RssItemRecord ReadItem(const Json::Value& element, const reply::TextDecoder& tex
 void ParseRssFeedList(ApiRequest& request) {
     NasSession& session = *request.session;
     const reply::TextDecoder text(session.settings().ansiCodePage);
-    const Json::Value& reply = request.transfer->replyJson;
+    const reply::Node reply = request.transfer->replyJson.root();
     request.feedNotifyValue = session.records().rss().Write(
         [&](RssState& state) { return MergeFeeds(reply, text, state); });
     session.records().feedStage().Advance();
@@ -96,13 +96,13 @@ void ParseRssItemList(ApiRequest& request) {
     NasSession& session = *request.session;
     const reply::TextDecoder text(session.settings().ansiCodePage);
     const AgeUnits units = LoadAgeUnits();
-    const Json::Value* items = reply::Array(request.transfer->replyJson, "items");
+    reply::Node items = reply::Array(request.transfer->replyJson.root(), "items");
     session.records().rss().Write([&](RssState& state) {
         for (RssFeedRecord& feed : state.feeds) {
             if (feed.id != *feedId) continue;
             feed.items.clear();
             feed.items.reserve(reply::TakenCount(items));
-            reply::ForEachTaken(items, [&](std::size_t, const Json::Value& element) {
+            reply::ForEachTaken(items, [&](std::size_t, const reply::Node& element) {
                 feed.items.push_back(ReadItem(element, text, units));
             });
             feed.itemsLoaded = true;

@@ -10,45 +10,45 @@ namespace {
 
 using reply::Get;
 
-const Json::Value* Object(const Json::Value& parent, std::string_view name) {
-    const Json::Value* value = Get(parent, name);
-    return value && value->isObject() ? value : nullptr;
+reply::Node Object(const reply::Node& parent, std::string_view name) {
+    reply::Node value = Get(parent, name);
+    return value.isObject() ? value : reply::Node();
 }
 
-void ReadInt(const Json::Value& object, std::string_view name, std::int64_t& out) {
+void ReadInt(const reply::Node& object, std::string_view name, std::int64_t& out) {
     if (const auto value = reply::Int(Get(object, name))) out = *value;
 }
 
-void ReadBool(const Json::Value& object, std::string_view name, bool& out) {
+void ReadBool(const reply::Node& object, std::string_view name, bool& out) {
     if (const auto value = reply::Bool(Get(object, name))) out = *value;
 }
 
 // The strings of an array joined with ","; other elements are left out.
-void ReadJoined(const Json::Value& element, std::string_view name, const reply::TextDecoder& text,
+void ReadJoined(const reply::Node& element, std::string_view name, const reply::TextDecoder& text,
                 std::u16string& out) {
-    const Json::Value* array = reply::Array(element, name);
+    reply::Node array = reply::Array(element, name);
     if (!array) return;
     out.clear();
     bool first = true;
-    reply::ForEachTaken(array, [&](std::size_t, const Json::Value& word) {
+    reply::ForEachTaken(array, [&](std::size_t, const reply::Node& word) {
         if (!word.isString()) return;
         if (!first) out += u',';
-        out += text.Utf8(&word);
+        out += text.Utf8(word);
         first = false;
     });
 }
 
-void ReadQualities(const Json::Value& element, RssFilterRecord& filter) {
-    const Json::Value* quality = Object(element, "quality");
+void ReadQualities(const reply::Node& element, RssFilterRecord& filter) {
+    reply::Node quality = Object(element, "quality");
     if (!quality) return;
     for (std::string_view name : kQualityNames) {
-        const bool chosen = reply::Bool(Get(*quality, name)).value_or(false);
+        const bool chosen = reply::Bool(Get(quality, name)).value_or(false);
         (chosen ? filter.qualitiesChosen : filter.qualitiesNotChosen)
             .emplace_back(name.begin(), name.end());
     }
 }
 
-RssFilterRecord ReadFilter(const Json::Value& element, const reply::TextDecoder& text) {
+RssFilterRecord ReadFilter(const reply::Node& element, const reply::TextDecoder& text) {
     RssFilterRecord filter;
     text.Utf8(Get(element, "name"), filter.name);
     ReadInt(element, "id", filter.id);
@@ -57,20 +57,20 @@ RssFilterRecord ReadFilter(const Json::Value& element, const reply::TextDecoder&
     ReadJoined(element, "include", text, filter.include);
     ReadJoined(element, "exclude", text, filter.exclude);
     ReadQualities(element, filter);
-    if (const Json::Value* tv = Object(element, "tv_series")) {
-        ReadBool(*tv, "enabled", filter.tvSeriesEnabled);
-        ReadInt(*tv, "season_start", filter.seasonStart);
-        ReadInt(*tv, "season_end", filter.seasonEnd);
-        ReadInt(*tv, "episode_start", filter.episodeStart);
-        ReadInt(*tv, "episode_end", filter.episodeEnd);
+    if (reply::Node tv = Object(element, "tv_series")) {
+        ReadBool(tv, "enabled", filter.tvSeriesEnabled);
+        ReadInt(tv, "season_start", filter.seasonStart);
+        ReadInt(tv, "season_end", filter.seasonEnd);
+        ReadInt(tv, "episode_start", filter.episodeStart);
+        ReadInt(tv, "episode_end", filter.episodeEnd);
     }
-    if (const Json::Value* interval = Object(element, "check_interval")) {
-        ReadBool(*interval, "enabled", filter.checkIntervalEnabled);
-        ReadInt(*interval, "update_interval", filter.updateInterval);
+    if (reply::Node interval = Object(element, "check_interval")) {
+        ReadBool(interval, "enabled", filter.checkIntervalEnabled);
+        ReadInt(interval, "update_interval", filter.updateInterval);
     }
-    if (const Json::Value* saveAs = Object(element, "save_as")) {
-        ReadBool(*saveAs, "enabled", filter.saveAsEnabled);
-        text.Utf8(Get(*saveAs, "download_dir"), filter.downloadFolder);
+    if (reply::Node saveAs = Object(element, "save_as")) {
+        ReadBool(saveAs, "enabled", filter.saveAsEnabled);
+        text.Utf8(Get(saveAs, "download_dir"), filter.downloadFolder);
     }
     return filter;
 }
@@ -82,9 +82,9 @@ void ParseRssFilterList(ApiRequest& request) {
     if (!list) return;
     const reply::TextDecoder text(request.session->settings().ansiCodePage);
     list->filters.clear();
-    const Json::Value* items = reply::Array(request.transfer->replyJson, "items");
+    reply::Node items = reply::Array(request.transfer->replyJson.root(), "items");
     list->filters.reserve(reply::TakenCount(items));
-    reply::ForEachTaken(items, [&](std::size_t, const Json::Value& element) {
+    reply::ForEachTaken(items, [&](std::size_t, const reply::Node& element) {
         list->filters.push_back(ReadFilter(element, text));
     });
 }

@@ -18,16 +18,16 @@ namespace {
 
 using reply::Get;
 
-void ReadInt(const Json::Value& object, std::string_view name, std::int64_t& out) {
+void ReadInt(const reply::Node& object, std::string_view name, std::int64_t& out) {
     if (const auto value = reply::Int(Get(object, name))) out = *value;
 }
 
-void ReadBool(const Json::Value& object, std::string_view name, bool& out) {
+void ReadBool(const reply::Node& object, std::string_view name, bool& out) {
     if (const auto value = reply::Bool(Get(object, name))) out = *value;
 }
 
 // Returns the notification value: 1 when a search vanished, 2 when it was the one shown.
-int MergeIndex(const Json::Value& reply, const std::u16string& shownKeyword,
+int MergeIndex(const reply::Node& reply, const std::u16string& shownKeyword,
                const reply::TextDecoder& text, SearchState& state) {
     // A missing counter reads as 0, like any missing number.
     const std::int64_t count = reply::Int(Get(reply, "change_count")).value_or(0);
@@ -39,7 +39,7 @@ int MergeIndex(const Json::Value& reply, const std::u16string& shownKeyword,
     }
     for (SearchEntry& entry : state.entries)
         entry.seen = false;
-    reply::ForEachTaken(reply::Array(reply, "items"), [&](std::size_t, const Json::Value& item) {
+    reply::ForEachTaken(reply::Array(reply, "items"), [&](std::size_t, const reply::Node& item) {
         const std::u16string keyword = text.Utf8(Get(item, "query"));
         if (SearchEntry* entry = state.Find(keyword)) {
             entry->seen = true;
@@ -78,7 +78,7 @@ std::u16string ResultKey(const SearchResultRecord& result) {
     return result.torrent + u'\n' + result.link;
 }
 
-SearchResultRecord ReadResult(const Json::Value& element, const reply::TextDecoder& text,
+SearchResultRecord ReadResult(const reply::Node& element, const reply::TextDecoder& text,
                               const AgeUnits& units) {
     SearchResultRecord result;
     text.Utf8(Get(element, "category"), result.category);
@@ -96,7 +96,7 @@ SearchResultRecord ReadResult(const Json::Value& element, const reply::TextDecod
     return result;
 }
 
-void MergeResults(const Json::Value& reply, const ApiRequest& request,
+void MergeResults(const reply::Node& reply, const ApiRequest& request,
                   const reply::TextDecoder& text, const AgeUnits& units, SearchEntry& entry) {
     const RequestSlots& s = request.requestSlots;
     entry.resultsReset =
@@ -107,9 +107,9 @@ void MergeResults(const Json::Value& reply, const ApiRequest& request,
     std::unordered_set<std::u16string> known;
     for (const SearchResultRecord& result : entry.results)
         known.insert(ResultKey(result));
-    const Json::Value* items = reply::Array(reply, "items");
+    reply::Node items = reply::Array(reply, "items");
     entry.lastReplyCount = reply::TakenCount(items);
-    reply::ForEachTaken(items, [&](std::size_t, const Json::Value& element) {
+    reply::ForEachTaken(items, [&](std::size_t, const reply::Node& element) {
         if (entry.results.size() >= kMaxListRecords) return;
         SearchResultRecord result = ReadResult(element, text, units);
         if (!known.insert(ResultKey(result)).second) return;
@@ -129,10 +129,10 @@ void ParseSearchSiteList(ApiRequest& request) {
     auto* prefs = dynamic_cast<PreferencesRecord*>(request.output);
     if (!prefs) return;
     const reply::TextDecoder text(request.session->settings().ansiCodePage);
-    const Json::Value* items = reply::Array(request.transfer->replyJson, "items");
+    reply::Node items = reply::Array(request.transfer->replyJson.root(), "items");
     prefs->sites.clear();
     prefs->sites.reserve(reply::TakenCount(items));
-    reply::ForEachTaken(items, [&](std::size_t, const Json::Value& element) {
+    reply::ForEachTaken(items, [&](std::size_t, const reply::Node& element) {
         SearchSiteRecord site;
         ReadBool(element, "enable", site.enabled);
         site.enabledAsLoaded = site.enabled;
@@ -146,7 +146,7 @@ void ParseSearchSiteList(ApiRequest& request) {
 void ParseSearchRequest(ApiRequest& request) {
     NasSession& session = *request.session;
     const std::int64_t searchId =
-        reply::Int(Get(request.transfer->replyJson, "search_id")).value_or(0);
+        reply::Int(Get(request.transfer->replyJson.root(), "search_id")).value_or(0);
     session.records().search().Write([&](SearchState& state) { state.lastSearchId = searchId; });
     // A new search starts unfiltered.
     session.SetSearchFilter(u"");
@@ -159,7 +159,7 @@ void ParseSearchIndex(ApiRequest& request) {
     const std::u16string shown = session.requestSlots().currentSearchKeyword;
     bool changed = false;
     request.notifyValue = session.records().search().Write([&](SearchState& state) {
-        const int value = MergeIndex(request.transfer->replyJson, shown, text, state);
+        const int value = MergeIndex(request.transfer->replyJson.root(), shown, text, state);
         changed = state.changed;
         return value;
     });
@@ -177,7 +177,7 @@ void ParseSearchResponse(ApiRequest& request) {
     const bool filled = session.records().search().Write([&](SearchState& state) {
         SearchEntry* entry = state.Find(request.searchKey);
         if (!entry) return false;
-        MergeResults(request.transfer->replyJson, request, text, units, *entry);
+        MergeResults(request.transfer->replyJson.root(), request, text, units, *entry);
         return true;
     });
     if (filled) PostCompletion(request, notify::kSearchResultsReady, 0, 0);
@@ -195,13 +195,13 @@ void SearchResponseFailed(ApiRequest& request) {
 void ParseSearchCategory(ApiRequest& request) {
     NasSession& session = *request.session;
     const reply::TextDecoder text(session.settings().ansiCodePage);
-    const Json::Value* items = reply::Array(request.transfer->replyJson, "items");
+    reply::Node items = reply::Array(request.transfer->replyJson.root(), "items");
     session.records().search().Write([&](SearchState& state) {
         SearchEntry* entry = state.Find(request.searchKey);
         if (!entry) return;
         entry->categories.clear();
-        reply::ForEachTaken(items, [&](std::size_t, const Json::Value& item) {
-            if (item.isString()) entry->categories.push_back(text.Utf8(&item));
+        reply::ForEachTaken(items, [&](std::size_t, const reply::Node& item) {
+            if (item.isString()) entry->categories.push_back(text.Utf8(item));
         });
         entry->categoriesLoaded = true;
     });

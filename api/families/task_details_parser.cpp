@@ -12,8 +12,7 @@ namespace {
 using reply::Get;
 
 // A number as "%d" or a string as sent.
-void ReadNumberOrText(const reply::TextDecoder& text, const Json::Value* value,
-                      std::u16string& out) {
+void ReadNumberOrText(const reply::TextDecoder& text, reply::Node value, std::u16string& out) {
     if (const auto number = reply::Int(value)) {
         reply::SetDecimal(*number, out);
     } else {
@@ -21,7 +20,7 @@ void ReadNumberOrText(const reply::TextDecoder& text, const Json::Value* value,
     }
 }
 
-void ReadScalars(const Json::Value& reply, const reply::TextDecoder& text, TaskDetails& d) {
+void ReadScalars(const reply::Node& reply, const reply::TextDecoder& text, TaskDetails& d) {
     text.Utf8(Get(reply, "download_dir"), d.downloadFolder);
     reply::SizeText(text, Get(reply, "total_size"), d.totalSize);
     if (const auto date = reply::Int(Get(reply, "create_date"))) {
@@ -38,7 +37,7 @@ void ReadScalars(const Json::Value& reply, const reply::TextDecoder& text, TaskD
     if (const auto ratio = reply::Real(Get(reply, "share_ratio"))) d.shareRatio = *ratio;
 }
 
-TaskFileRecord ReadFile(const Json::Value& element, const reply::TextDecoder& text) {
+TaskFileRecord ReadFile(const reply::Node& element, const reply::TextDecoder& text) {
     TaskFileRecord file;
     if (const auto id = reply::Int(Get(element, "file_id"))) file.fileId = *id;
     text.Utf8(Get(element, "file_name"), file.fileName);
@@ -49,16 +48,16 @@ TaskFileRecord ReadFile(const Json::Value& element, const reply::TextDecoder& te
     return file;
 }
 
-void UpdateFile(const Json::Value& element, const reply::TextDecoder& text, TaskFileRecord& file) {
+void UpdateFile(const reply::Node& element, const reply::TextDecoder& text, TaskFileRecord& file) {
     text.Ansi(Get(element, "file_downloaded"), file.downloaded);
     text.Ansi(Get(element, "file_percent"), file.percent);
     if (const auto wanted = reply::Bool(Get(element, "file_wanted"))) file.wanted = *wanted;
 }
 
 // Returns whether the reply carried a file list (and so whether the host is told).
-bool MergeDetails(const Json::Value& reply, const reply::TextDecoder& text,
+bool MergeDetails(const reply::Node& reply, const reply::TextDecoder& text,
                   const std::u16string& requested, TaskDetails& details) {
-    const Json::Value* files = reply::Array(reply, "files");
+    reply::Node files = reply::Array(reply, "files");
     const std::size_t count = reply::TakenCount(files);
     if (count == 0) {
         details = TaskDetails{};
@@ -75,11 +74,11 @@ bool MergeDetails(const Json::Value& reply, const reply::TextDecoder& text,
         details.taskId = requested;
         details.files.clear();
         details.files.reserve(count);
-        reply::ForEachTaken(files, [&](std::size_t, const Json::Value& element) {
+        reply::ForEachTaken(files, [&](std::size_t, const reply::Node& element) {
             details.files.push_back(ReadFile(element, text));
         });
     } else {
-        reply::ForEachTaken(files, [&](std::size_t i, const Json::Value& element) {
+        reply::ForEachTaken(files, [&](std::size_t i, const reply::Node& element) {
             UpdateFile(element, text, details.files[i]);
         });
     }
@@ -94,7 +93,7 @@ bool MergeDetails(const Json::Value& reply, const reply::TextDecoder& text,
 void ParseTaskDetails(ApiRequest& request) {
     NasSession& session = *request.session;
     const reply::TextDecoder text(session.settings().ansiCodePage);
-    const Json::Value& reply = request.transfer->replyJson;
+    const reply::Node reply = request.transfer->replyJson.root();
     std::u16string requested;
     reply::SetDecimal(request.requestSlots.detailsTaskId, requested);
 

@@ -50,13 +50,13 @@ std::optional<Field> Classify(std::string_view name) {
     }
 }
 
+constexpr std::size_t kFieldCount = static_cast<std::size_t>(Field::Upload) + 1;
+
 // BitTorrent tasks are those whose "type" is "BT" or missing (a type that is no text counts
 // as missing).
-bool IsBitTorrentType(const Json::Value& type) {
-    const char* begin = nullptr;
-    const char* end = nullptr;
-    if (!type.isString() || !type.getString(&begin, &end) || !begin) return true;
-    return std::string_view(begin, static_cast<size_t>(end - begin)) == "BT";
+bool IsBitTorrentType(const reply::Node& type) {
+    const std::optional<std::string_view> text = type.String();
+    return !text || *text == "BT";
 }
 
 void SetKey(std::int64_t id, bool bitTorrent, std::u16string& key) {
@@ -64,76 +64,51 @@ void SetKey(std::int64_t id, bool bitTorrent, std::u16string& key) {
     if (!bitTorrent) key.insert(0, u"HF");
 }
 
-// Members of another type than expected leave their field as it was.
-void FillTask(const Json::Value& element, const reply::TextDecoder& text, TaskRecord& task) {
+// Members of another type than expected leave their field as it was. A member named twice counts
+// once, with its last value, and the key follows the element's own type wherever the id stands:
+// the members are gathered first and applied after.
+void FillTask(const reply::Node& element, const reply::TextDecoder& text, TaskRecord& task) {
     if (!element.isObject()) return;
-    const Json::Value* id = nullptr;
-    bool bitTorrent = true;
-    const auto last = element.end();
-    for (auto it = element.begin(); it != last; ++it) {
-        const char* end = nullptr;
-        const char* begin = it.memberName(&end);
-        if (!begin) continue;
-        const std::optional<Field> field =
-            Classify(std::string_view(begin, static_cast<size_t>(end - begin)));
-        if (!field) continue;
-        const Json::Value* value = &*it;
-        switch (*field) {
-            case Field::Id:
-                // The key follows the element's own type, which may come after the id.
-                id = value;
-                break;
-            case Field::Type:
-                bitTorrent = IsBitTorrentType(*value);
-                text.Ansi(value, task.type);
-                break;
-            case Field::Name:
-                text.Utf8(value, task.name);
-                break;
-            case Field::Position:
-                if (const auto position = reply::Int(value)) task.position = *position;
-                break;
-            case Field::Eta:
-                // Two forms of one value: a record reused for another task must not keep the
-                // other form of the previous task's ETA.
-                if (const auto eta = reply::Int(value)) {
-                    task.eta = *eta;
-                    task.etaText.clear();
-                } else if (text.Ansi(value, task.etaText)) {
-                    task.eta = 0;
-                }
-                break;
-            case Field::Size:
-                text.Ansi(value, task.size);
-                break;
-            case Field::Percent:
-                text.Ansi(value, task.percent);
-                break;
-            case Field::Download:
-                text.Ansi(value, task.download);
-                break;
-            case Field::Upload:
-                text.Ansi(value, task.upload);
-                break;
-            case Field::Status:
-                text.Ansi(value, task.status);
-                break;
-            case Field::Owner:
-                text.Ansi(value, task.owner);
-                break;
+    reply::Node members[kFieldCount];
+    reply::Cursor cursor(element);
+    while (cursor.Next()) {
+        if (const std::optional<Field> field = Classify(cursor.name())) {
+            members[static_cast<std::size_t>(*field)] = cursor.value();
         }
     }
-    if (const auto number = reply::Int(id)) SetKey(*number, bitTorrent, task.taskKey);
+    auto member = [&](Field field) -> const reply::Node& {
+        return members[static_cast<std::size_t>(field)];
+    };
+    text.Ansi(member(Field::Type), task.type);
+    text.Utf8(member(Field::Name), task.name);
+    if (const auto position = reply::Int(member(Field::Position))) task.position = *position;
+    // Two forms of one value: a record reused for another task must not keep the other form of
+    // the previous task's ETA.
+    if (const auto eta = reply::Int(member(Field::Eta))) {
+        task.eta = *eta;
+        task.etaText.clear();
+    } else if (text.Ansi(member(Field::Eta), task.etaText)) {
+        task.eta = 0;
+    }
+    text.Ansi(member(Field::Size), task.size);
+    text.Ansi(member(Field::Percent), task.percent);
+    text.Ansi(member(Field::Download), task.download);
+    text.Ansi(member(Field::Upload), task.upload);
+    text.Ansi(member(Field::Status), task.status);
+    text.Ansi(member(Field::Owner), task.owner);
+    if (const auto number = reply::Int(member(Field::Id))) {
+        SetKey(*number, IsBitTorrentType(member(Field::Type)), task.taskKey);
+    }
 }
 
 // Merges the reply into the state; returns the notification value.
-int MergeTaskList(const Json::Value& reply, const reply::TextDecoder& text, TaskState& state) {
+int MergeTaskList(const reply::Node& reply, const reply::TextDecoder& text, TaskState& state) {
     TaskList& list = state.list;
     std::vector<TaskRecord>& tasks = list.tasks;
     list.totalDownloadSpeed = text.Ansi(reply::Get(reply, "total_download_speed"));
     list.totalUploadSpeed = text.Ansi(reply::Get(reply, "total_upload_speed"));
 
-    const Json::Value* files = reply::Array(reply, "files");
+    const reply::Node files = reply::Array(reply, "files");
     const std::size_t count = reply::TakenCount(files);
     int notifyValue = 0;
     if (count < tasks.size()) {
@@ -142,7 +117,7 @@ int MergeTaskList(const Json::Value& reply, const reply::TextDecoder& text, Task
     }
     tasks.reserve(count);
     bool detailsListed = false;
-    reply::ForEachTaken(files, [&](std::size_t i, const Json::Value& element) {
+    reply::ForEachTaken(files, [&](std::size_t i, const reply::Node& element) {
         if (i < tasks.size()) {
             if (tasks[i].taskKey == state.details.taskId) detailsListed = true;
         } else {
@@ -156,12 +131,34 @@ int MergeTaskList(const Json::Value& reply, const reply::TextDecoder& text, Task
 
 }  // namespace
 
+bool TaskListReplyApplied(const ApiRequest& request) {
+    const std::string& query = request.transfer->url;
+    const std::string& body = request.transfer->replyBody;
+    return request.session->records().tasks().Read([&](const TaskState& state) {
+        return !state.appliedReply.empty() && state.appliedReply == body &&
+               state.appliedQuery == query;
+    });
+}
+
 void ParseTaskList(ApiRequest& request) {
     NasSession& session = *request.session;
-    const reply::TextDecoder text(session.settings().ansiCodePage);
-    const Json::Value& reply = request.transfer->replyJson;
-    request.notifyValue = session.records().tasks().Write(
-        [&](TaskState& state) { return MergeTaskList(reply, text, state); });
+    if (request.replyRepeated) {
+        // The list already is what this reply would make of it: nothing shrank.
+        request.notifyValue = 0;
+        session.records().tasks().Write([](TaskState& state) { state.listRepeated = true; });
+    } else {
+        const reply::TextDecoder text(session.settings().ansiCodePage);
+        const reply::Node reply = request.transfer->replyJson.root();
+        request.notifyValue = session.records().tasks().Write([&](TaskState& state) {
+            const int value = MergeTaskList(reply, text, state);
+            ++state.listGeneration;
+            state.listRepeated = false;
+            state.appliedQuery = request.transfer->url;
+            // Reuses the held buffer: the same size again allocates nothing.
+            state.appliedReply.assign(request.transfer->replyBody);
+            return value;
+        });
+    }
     session.records().listStage().Advance();
     PostCompletion(request, notify::kTaskListReady, 0, request.notifyValue);
 }

@@ -74,6 +74,15 @@ struct TaskDetails {
 struct TaskState {
     TaskList list;
     TaskDetails details;
+    // The reply the list was last merged from, and the request URL it answered (which holds
+    // the filter and sort): the same bytes for the same question again would merge to the same
+    // list. The session's code page never changes.
+    std::string appliedQuery;
+    std::string appliedReply;
+    // Counts the merges into `list`; `listRepeated`: the last reply repeated the applied one, so
+    // a reader that saw this generation has seen this list.
+    std::uint64_t listGeneration = 0;
+    bool listRepeated = false;
 };
 
 // The caller's record for torrent-upload (24), torrent-add-url (26) and torrent-info by id

@@ -38,6 +38,8 @@ struct ApiRequest {
     std::string uploadPath;
     std::string uploadPartName;
     bool success = false;
+    // The reply repeated the last applied one: it was neither read nor merged.
+    bool replyRepeated = false;
     int transferResult = 0;
     int errorCode = 0;
     std::u16string searchKey;

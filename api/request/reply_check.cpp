@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include "api/families/family_parsers.h"
 #include "api/families/reply_read.h"
 #include "api/session/nas_session.h"
 #include "core/strings/string_table.h"
@@ -17,13 +18,21 @@ void LoseConnection(NasSession& session, ConnectionStatus status) {
 
 bool CheckEnvelope(ApiRequest& request) {
     NasSession& session = *request.session;
-    const HttpTransfer& transfer = *request.transfer;
+    HttpTransfer& transfer = *request.transfer;
+    if (!transfer.replyParsed && ReplyAlreadyApplied(request)) {
+        // Only a successful reply is ever applied.
+        request.replyRepeated = true;
+        request.success = true;
+        return true;
+    }
+    if (!transfer.replyParsed) transfer.ParseReply();
     if (transfer.replyParsed) {
         // A reply without "success" is a failure with error code 0.
-        request.success = reply::Bool(reply::Get(transfer.replyJson, "success")).value_or(false);
+        request.success =
+            reply::Bool(reply::Get(transfer.replyJson.root(), "success")).value_or(false);
         if (!request.success) {
             request.errorCode = static_cast<int>(
-                reply::Int(reply::Get(transfer.replyJson, "error_code")).value_or(0));
+                reply::Int(reply::Get(transfer.replyJson.root(), "error_code")).value_or(0));
             MapFailure(request);
         }
         return request.success;

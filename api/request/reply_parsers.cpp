@@ -9,11 +9,10 @@ namespace tandrel {
 namespace {
 
 // The session id as the NAS sent it: a string's bytes, or a whole number in decimal.
-std::string SessionIdBytes(const Json::Value* value) {
-    if (!value) return {};
-    if (value->isString()) return value->asString();
-    if (value->isInt64()) return std::to_string(value->asInt64());
-    if (value->isUInt64()) return std::to_string(value->asUInt64());
+std::string SessionIdBytes(reply::Node value) {
+    if (const auto text = value.String()) return std::string(*text);
+    if (const auto number = value.Int64()) return std::to_string(*number);
+    if (const auto number = value.UInt64()) return std::to_string(*number);
     return {};
 }
 
@@ -21,7 +20,7 @@ std::string SessionIdBytes(const Json::Value* value) {
 
 void ParseActReply(ApiRequest& request, const ActInfo& act) {
     NasSession& session = *request.session;
-    const Json::Value& reply = request.transfer->replyJson;
+    const reply::Node reply = request.transfer->replyJson.root();
     switch (request.kind) {
         case RequestKind::Login:
             session.MarkLoggedIn(

@@ -107,7 +107,8 @@ void RequestMonitor::Run() {
             if (jobs_.empty()) break;
             wake_.wait_for(lock, kScanInterval, anyDone);
         } else {
-            wake_.wait_for(lock, kScanInterval, [this] { return stopRequested_; });
+            // A worker wakes the monitor when it is done: an idle session costs no wake-ups.
+            wake_.wait(lock, [&] { return stopRequested_ || anyDone(); });
         }
     }
     finished_ = true;

@@ -1,7 +1,6 @@
 #include "api/transport/http_transfer.h"
 
 #include <curl/curl.h>
-#include <json/reader.h>
 
 #include <chrono>
 #include <cstdio>
@@ -164,7 +163,7 @@ HttpTransfer::HttpTransfer(bool httpsPreset, TransferOptions options)
 
 void HttpTransfer::ResetReply() {
     replyBody.clear();
-    replyJson = Json::Value();
+    replyJson.Clear();
     replyParsed = false;
     httpStatus = 0;
 }
@@ -278,30 +277,13 @@ int HttpTransfer::Perform(Method method, std::string_view body, const FilePart* 
     handle.reset();
     mime.reset();
     resolve.reset();
-    if (transferResult == CURLE_OK && !options_.replySink) ParseReply();
     return transferResult;
 }
 
 bool HttpTransfer::ParseReply() {
-    replyJson = Json::Value();
-    replyParsed = false;
-    Json::CharReaderBuilder builder;
-    builder["allowComments"] = true;
-    builder["collectComments"] = true;
-    builder["strictRoot"] = false;
-    builder["stackLimit"] = 256;
-    try {
-        std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-        Json::Value value;
-        std::string errors;
-        const char* begin = replyBody.data();
-        if (reader->parse(begin, begin + replyBody.size(), &value, &errors)) {
-            replyJson = std::move(value);
-            replyParsed = true;
-        }
-    } catch (const std::exception&) {
-        // Too deeply nested: treated as a reply that is not JSON.
-    }
+    // Room for the reader's padding lets it read the body in place.
+    replyBody.reserve(replyBody.size() + reply::kReadPadding);
+    replyParsed = replyJson.Parse(replyBody);
     return replyParsed;
 }
 

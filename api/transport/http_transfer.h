@@ -2,14 +2,14 @@
 // One HTTP(S) exchange with a NAS: URL, method, body out; reply bytes, result code and parsed
 // JSON in. A fresh libcurl handle per exchange, nothing shared between transfers.
 
-#include <json/value.h>
-
 #include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "api/families/reply_document.h"
 
 namespace tandrel {
 
@@ -84,13 +84,14 @@ class HttpTransfer {
     int PostWithRetry(std::string_view body);
 
     // Parses replyBody as one JSON document (comments allowed, any root); sets replyParsed.
+    // A transfer leaves this to its caller, which may find the reply needs no parsing.
     bool ParseReply();
 
     std::string url;
     std::string replyBody;
     int transferResult = 0;
     bool isHttps = false;
-    Json::Value replyJson;
+    reply::Document replyJson;
     bool replyParsed = false;
     long httpStatus = 0;  // the reply's status code; 0 when no reply came
     int attempts = 0;     // transfers performed by this object, for diagnostics and tests

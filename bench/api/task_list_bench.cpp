@@ -1,6 +1,8 @@
-// What a task-list refresh costs on a NAS with 10,000 tasks: JsonCpp's parse of the reply alone,
-// then the whole refresh (envelope check, parse and merge into the session's task list) the
-// first time and again for an unchanged reply, and the memory the session keeps per task.
+// What a task-list refresh costs on a NAS with 10,000 tasks, with each reader side by side (the
+// tolerant JsonCpp tree and the fast reader): the parse of the reply alone, then the whole
+// refresh (envelope check, parse and merge into the session's task list) the first time and
+// again for a reply that changed, and for a byte-identical reply, which is not read at all;
+// also the memory the session keeps per task.
 //
 // The table runs each case in a loop of its own. The summary after it takes the cases in turn,
 // round after round: a loop that parses one reply after another on the same heap gets the freed
@@ -18,6 +20,7 @@
 #include <vector>
 
 #include "api/families/family_parsers.h"
+#include "api/families/reply_document.h"
 #include "api/request/reply_check.h"
 #include "api/session/nas_session.h"
 #include "bench/api/task_list_reply.h"
@@ -39,12 +42,34 @@ const ActInfo& ListAct() {
     return FindKind(static_cast<int>(RequestKind::TorrentList))->acts[0];
 }
 
-// What the dispatcher does once the transfer has brought the reply.
-bool Refresh(ApiRequest& request) {
-    request.transfer->ParseReply();
+using Reader = reply::Document::Reader;
+
+bool Parse(ApiRequest& request, Reader reader) {
+    HttpTransfer& transfer = *request.transfer;
+    transfer.replyBody.reserve(transfer.replyBody.size() + reply::kReadPadding);
+    transfer.replyParsed = transfer.replyJson.Parse(transfer.replyBody, reader);
+    return transfer.replyParsed;
+}
+
+// What the dispatcher does once the transfer has brought the reply; `reader` nullptr leaves the
+// reading to the envelope check, which skips a reply it has applied before.
+bool Refresh(ApiRequest& request, const Reader* reader) {
+    if (reader) Parse(request, *reader);
     if (!CheckReply(request)) return false;
     ParseFamilyReply(request, ListAct());
     return true;
+}
+
+// The same list with every task's speeds and percent moved: a reply that must be read.
+std::string Moved(const std::string& body) {
+    std::string moved = body;
+    for (char& c : moved) {
+        if (c == '%')
+            c = '#';
+        else if (c == '#')
+            c = '%';
+    }
+    return moved;
 }
 
 // Each iteration times only the work on one reply; making and freeing the request (and the
@@ -65,20 +90,22 @@ void TimeReplies(benchmark::State& state, NasSession& session, std::string& body
     state.counters["reply_bytes"] = static_cast<double>(body.size());
 }
 
+template <Reader kReader>
 void ParseOnly(benchmark::State& state, std::string body) {
     auto session = ConnectedSession();
-    TimeReplies(state, *session, body,
-                [](ApiRequest& request) { return request.transfer->ParseReply(); });
+    TimeReplies(state, *session, body, [](ApiRequest& request) { return Parse(request, kReader); });
 }
 
+template <Reader kReader>
 void RefreshFirstFill(benchmark::State& state, std::string body) {
+    const Reader reader = kReader;
     for (auto _ : state) {
         state.PauseTiming();
         auto session = ConnectedSession();
         auto request = std::make_unique<ApiRequest>(*session, RequestKind::TorrentList);
         request->transfer->replyBody.swap(body);
         state.ResumeTiming();
-        if (!Refresh(*request)) state.SkipWithError("the reply was refused");
+        if (!Refresh(*request, &reader)) state.SkipWithError("the reply was refused");
         state.PauseTiming();
         request->transfer->replyBody.swap(body);
         request.reset();
@@ -87,24 +114,26 @@ void RefreshFirstFill(benchmark::State& state, std::string body) {
     }
 }
 
-void RefreshUnchanged(benchmark::State& state, std::string body) {
+// Replies that alternate between two lists, so that each one is read and merged.
+template <Reader kReader>
+void RefreshChanged(benchmark::State& state, std::string body) {
+    const Reader reader = kReader;
+    auto session = ConnectedSession();
+    std::string other = Moved(body);
+    TimeReplies(state, *session, body, [&](ApiRequest& request) {
+        request.transfer->replyBody.swap(other);
+        return Refresh(request, &reader);
+    });
+}
+
+void RefreshIdentical(benchmark::State& state, std::string body) {
     auto session = ConnectedSession();
     {
         ApiRequest first(*session, RequestKind::TorrentList);
         first.transfer->replyBody = body;
-        Refresh(first);
+        Refresh(first, nullptr);
     }
-    TimeReplies(state, *session, body, Refresh);
-}
-
-// The merge alone, on a reply parsed outside the timing: shows what the fill adds.
-void FillOnlyUnchanged(benchmark::State& state, std::string body) {
-    auto session = ConnectedSession();
-    ApiRequest request(*session, RequestKind::TorrentList);
-    request.transfer->replyBody = body;
-    Refresh(request);
-    for (auto _ : state)
-        ParseFamilyReply(request, ListAct());
+    TimeReplies(state, *session, body, [](ApiRequest& r) { return Refresh(r, nullptr); });
 }
 
 double ThreadCpuMilliseconds() {
@@ -121,50 +150,62 @@ double Median(std::vector<double> values) {
 struct RoundFigures {
     double parse = 0;
     double first = 0;
-    double unchanged = 0;
-    double merge = 0;  // the unchanged refresh without its parse
+    double changed = 0;
+    double merge = 0;  // the changed refresh without its parse
 };
 
-// The three measurements taken in turn, round after round, so that whatever else the machine
-// does weighs on all three alike; the medians go into the summary.
-RoundFigures MeasureInRounds(std::string body, int rounds) {
-    std::vector<double> parse, first, unchanged, merge;
+// The measurements of one reader taken in turn, round after round, so that whatever else the
+// machine does weighs on all alike; the medians go into the summary.
+RoundFigures MeasureInRounds(const std::string& body, Reader reader, int rounds) {
+    std::vector<double> parse, first, changed, merge;
     auto steady = ConnectedSession();
-    {
-        ApiRequest warm(*steady, RequestKind::TorrentList);
-        warm.transfer->replyBody = body;
-        Refresh(warm);
-    }
-    auto timed = [&body](NasSession& session, bool refresh) {
+    const std::string moved = Moved(body);
+    bool flip = false;
+    auto timed = [&](NasSession& session, const std::string& text, bool refresh) {
         auto request = std::make_unique<ApiRequest>(session, RequestKind::TorrentList);
-        request->transfer->replyBody.swap(body);
+        request->transfer->replyBody = text;
         const double start = ThreadCpuMilliseconds();
         if (refresh) {
-            Refresh(*request);
+            Refresh(*request, &reader);
         } else {
-            request->transfer->ParseReply();
+            Parse(*request, reader);
         }
-        const double spent = ThreadCpuMilliseconds() - start;
-        request->transfer->replyBody.swap(body);
-        return spent;
+        return ThreadCpuMilliseconds() - start;
     };
     for (int i = 0; i < rounds; ++i) {
-        parse.push_back(timed(*steady, false));
+        parse.push_back(timed(*steady, body, false));
         {
             // A new session, gone again before the next measurement.
             auto fresh = ConnectedSession();
-            first.push_back(timed(*fresh, true));
+            first.push_back(timed(*fresh, body, true));
         }
-        unchanged.push_back(timed(*steady, true));
+        flip = !flip;
+        const std::string& next = flip ? moved : body;
+        changed.push_back(timed(*steady, next, true));
         ApiRequest parsed(*steady, RequestKind::TorrentList);
-        parsed.transfer->replyBody = body;
-        parsed.transfer->ParseReply();
+        parsed.transfer->replyBody = flip ? body : moved;
+        Parse(parsed, reader);
         CheckReply(parsed);
         const double start = ThreadCpuMilliseconds();
         ParseFamilyReply(parsed, ListAct());
         merge.push_back(ThreadCpuMilliseconds() - start);
+        flip = !flip;
     }
-    return {Median(parse), Median(first), Median(unchanged), Median(merge)};
+    return {Median(parse), Median(first), Median(changed), Median(merge)};
+}
+
+// A byte-identical reply after the list was merged from it.
+double MeasureIdentical(const std::string& body, int rounds) {
+    auto session = ConnectedSession();
+    std::vector<double> spent;
+    for (int i = 0; i <= rounds; ++i) {
+        ApiRequest request(*session, RequestKind::TorrentList);
+        request.transfer->replyBody = body;
+        const double start = ThreadCpuMilliseconds();
+        Refresh(request, nullptr);
+        if (i > 0) spent.push_back(ThreadCpuMilliseconds() - start);
+    }
+    return Median(spent);
 }
 
 std::size_t HeapInUse() {
@@ -186,7 +227,7 @@ MemoryFigures MeasureMemory(const std::string& body) {
     auto session = ConnectedSession();
     ApiRequest request(*session, RequestKind::TorrentList);
     request.transfer->replyBody = body;
-    request.transfer->ParseReply();
+    Parse(request, Reader::Fast);
     CheckReply(request);
     const std::size_t before = HeapInUse();
     ParseFamilyReply(request, ListAct());
@@ -216,39 +257,47 @@ void Register(const char* name, void (*run)(benchmark::State&, std::string),
         ->ReportAggregatesOnly(true);
 }
 
+void PrintReader(const char* name, const RoundFigures& r, double treeParse) {
+    std::printf(
+        "%-9s parse alone %7.2f ms (%5.2f x tree parse) | refresh first fill %7.2f ms "
+        "(%4.2f x own parse) | refresh changed %7.2f ms (%4.2f x own parse) | merge "
+        "%6.2f ms\n",
+        name, r.parse, treeParse > 0 ? r.parse / treeParse : 0, r.first,
+        r.parse > 0 ? r.first / r.parse : 0, r.changed, r.parse > 0 ? r.changed / r.parse : 0,
+        r.merge);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     const std::string body = bench::MakeTaskListReply(kTasks);
-    Register("JsonParseOnly", ParseOnly, body);
-    Register("RefreshFirstFill", RefreshFirstFill, body);
-    Register("RefreshUnchanged", RefreshUnchanged, body);
-    Register("FillOnlyUnchanged", FillOnlyUnchanged, body);
+    Register("TreeParseOnly", ParseOnly<Reader::Tree>, body);
+    Register("FastParseOnly", ParseOnly<Reader::Fast>, body);
+    Register("TreeRefreshFirstFill", RefreshFirstFill<Reader::Tree>, body);
+    Register("FastRefreshFirstFill", RefreshFirstFill<Reader::Fast>, body);
+    Register("TreeRefreshChanged", RefreshChanged<Reader::Tree>, body);
+    Register("FastRefreshChanged", RefreshChanged<Reader::Fast>, body);
+    Register("RefreshIdentical", RefreshIdentical, body);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
+    constexpr int kRounds = 21;
     const MemoryFigures memory = MeasureMemory(body);
-    const RoundFigures rounds = MeasureInRounds(body, 21);
-    const double parse = rounds.parse;
-    const double first = rounds.first;
-    const double unchanged = rounds.unchanged;
-    const double fill = rounds.merge;
-    std::printf("\ntasks                       %d\n", kTasks);
-    std::printf("reply bytes                 %zu (%.1f per task)\n", body.size(),
-                static_cast<double>(body.size()) / kTasks);
-    std::printf("JsonCpp parse alone         %.2f ms (thread CPU, median of 21 rounds)\n", parse);
-    std::printf("refresh, first fill         %.2f ms  (%.2f x parse)\n", first,
-                parse > 0 ? first / parse : 0);
-    std::printf("refresh, unchanged reply    %.2f ms  (%.2f x parse)\n", unchanged,
-                parse > 0 ? unchanged / parse : 0);
-    std::printf("merge alone, unchanged      %.2f ms\n", fill);
+    const RoundFigures tree = MeasureInRounds(body, Reader::Tree, kRounds);
+    const RoundFigures fast = MeasureInRounds(body, Reader::Fast, kRounds);
+    const double identical = MeasureIdentical(body, kRounds);
+    std::printf("\ntasks %d, reply %zu bytes (%.1f per task); thread CPU, medians of %d rounds\n",
+                kTasks, body.size(), static_cast<double>(body.size()) / kTasks, kRounds);
+    PrintReader("tree", tree, tree.parse);
+    PrintReader("fast", fast, tree.parse);
+    std::printf("refresh of a byte-identical reply (not read): %.3f ms\n", identical);
+    std::printf("refresh changed, fast against tree: %.1f x faster\n",
+                fast.changed > 0 ? tree.changed / fast.changed : 0);
     std::printf(
         "session memory per task     %.0f bytes measured, %.0f bytes counted "
         "(record %zu)\n",
         memory.measuredPerTask, memory.countedPerTask, sizeof(TaskRecord));
-    std::printf("aim: refresh under 1.5 x parse: %s\n",
-                parse > 0 && first < 1.5 * parse && unchanged < 1.5 * parse ? "met" : "NOT met");
     return 0;
 }

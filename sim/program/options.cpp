@@ -75,6 +75,10 @@ bool ParseProgramOptions(const std::vector<std::string>& args, ProgramOptions* o
             options.config.generatedTasksMove = true;
             continue;
         }
+        if (option == "--tasks-still") {
+            options.config.generatedTasksStill = true;
+            continue;
+        }
         if (option == "--sample-data") {
             options.config.sampleData = true;
             continue;
@@ -192,6 +196,8 @@ Options:
   --tasks N              add N generated tasks (at most 100000), for benchmarks
   --tasks-moving         the generated tasks all download at once (speeds and percents
                          change from poll to poll)
+  --tasks-still          none of the generated tasks downloads or seeds (every list reply
+                         is the same as the last)
   --state FILE           keep Haulbay's state in FILE: read at start when it exists (then
                          --sample-data and --tasks are not used), written at exit
   --volume-gb N          size of the volume that holds the share folders (default 16000)

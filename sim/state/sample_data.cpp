@@ -155,7 +155,8 @@ void AddSampleData(HaulbayWorld& world) {
     ActivateQueue(world.tasks, world.settings);
 }
 
-void AddGeneratedTasks(HaulbayWorld& world, std::size_t count, bool allMove) {
+void AddGeneratedTasks(HaulbayWorld& world, std::size_t count, GeneratedMotion motion) {
+    const bool allMove = motion == GeneratedMotion::AllMove;
     world.folders.MakeFolders("/Download/Bench");
     if (allMove) world.settings.unlimitedQueue = true;
     // Moving tasks are a few hundred MB, so their percent changes from poll to poll.
@@ -213,6 +214,10 @@ void AddGeneratedTasks(HaulbayWorld& world, std::size_t count, bool allMove) {
         if (allMove) {
             status = TaskStatus::Downloading;
             fraction = static_cast<double>(Mix(seed, 3) % 30) / 100.0;
+        } else if (motion == GeneratedMotion::Still && status == TaskStatus::Seeding) {
+            status = TaskStatus::Finished;
+        } else if (motion == GeneratedMotion::Still && status == TaskStatus::Queued) {
+            status = TaskStatus::Paused;
         }
         SetProgress(&task, fraction, link ? 0 : Mix(seed, 9) % 2000000000, status);
         int id = 0;

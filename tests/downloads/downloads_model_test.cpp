@@ -18,6 +18,8 @@
 #include <chrono>
 #include <future>
 
+#include "api/families/family_parsers.h"
+#include "api/request/reply_check.h"
 #include "api/session/nas_session.h"
 #include "core/settings/column_settings.h"
 #include "core/settings/registry_layout.h"
@@ -33,6 +35,7 @@
 #include "ui/downloads/task_ids.h"
 #include "ui/downloads/task_list_model.h"
 #include "ui/downloads/torrent_opt_dlg.h"
+#include "ui/session/ui_session_hooks.h"
 #include "ui/toolkit/base_button.h"
 #include "ui/toolkit/image_table.h"
 #include "ui/toolkit/progress_delegate.h"
@@ -450,6 +453,51 @@ class DownloadsModelTest : public QObject {
              {Task(u"1", u"a", u"Finished"), Task(u"2", u"b", u"Finished"),
               Task(u"HF3", u"c", u"Finished"), Task(u"4", u"d", u"Finished")});
         QCOMPARE(notices.size(), 2);
+    }
+
+    // Replies through the list parser, as the poll brings them: a reply repeating the applied one
+    // is not read, and the panel's cycle still runs to its end; a changed one is merged.
+    void repeatedListReplyCompletesTheCycle() {
+        NasSession session;
+        CTorrentOptDlg panel(session, 0, nullptr);
+        QSignalSpy applied(&panel, &CTorrentOptDlg::taskListApplied);
+        const ActInfo& act = FindKind(static_cast<int>(RequestKind::TorrentList))->acts[0];
+        // Sends one reply; true when it was found repeated. The caller waits for the panel.
+        auto send = [&](const std::string& body) {
+            ApiRequest request(session, RequestKind::TorrentList);
+            request.notifyWindow = panel.completionTarget();
+            request.transfer->url = "http://127.0.0.1/list?filter=&sortby=&orderby=";
+            request.transfer->replyBody = body;
+            session.records().listStage().Advance();
+            if (CheckReply(request)) ParseFamilyReply(request, act);
+            return request.replyRepeated;
+        };
+        const std::string two =
+            R"({"success":true,"files":[{"id":1,"name":"a","status":"Downloading"},)"
+            R"({"id":2,"name":"b","status":"Downloading"}]})";
+        const std::string moved =
+            R"({"success":true,"files":[{"id":1,"name":"a","status":"Downloading"},)"
+            R"({"id":2,"name":"b","status":"Finished"}]})";
+        const struct {
+            const std::string& body;
+            bool repeated;
+            const char* secondStatus;
+        } steps[] = {{two, false, "Downloading"},
+                     {two, true, "Downloading"},
+                     {moved, false, "Finished"},
+                     {moved, true, "Finished"}};
+        for (const auto& step : steps) {
+            const int before = applied.count();
+            QCOMPARE(send(step.body), step.repeated);
+            QTRY_COMPARE(applied.count(), before + 1);
+            QVERIFY(session.records().listStage().Is(RefreshStage::Idle));
+            QCOMPARE(ShownIds(*panel.taskList()), (QStringList{"1", "2"}));
+            QCOMPARE(panel.taskList()->taskModel().RowAt(1)->cells[kColumnStatus],
+                     QString::fromLatin1(step.secondStatus));
+        }
+        // A category switch rebuilds the rows from the list even after a repeated reply.
+        panel.SetCategory(static_cast<int>(TaskCategory::Completed));
+        QCOMPARE(ShownIds(*panel.taskList()), (QStringList{"2"}));
     }
 
     void searchBoxReportsOnceAfterTyping() {

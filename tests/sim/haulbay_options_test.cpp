@@ -21,10 +21,14 @@ TEST(HaulbayOptionsTest, DataOptionsAreRead) {
     EXPECT_EQ(options.config.stateFile, "s.json");
     EXPECT_EQ(options.config.volumeBytes, 4000000000000u);
 
+    ASSERT_TRUE(ParseProgramOptions({"--tasks", "10", "--tasks-still"}, &options, &error));
+    EXPECT_TRUE(options.config.generatedTasksStill);
+
     ASSERT_TRUE(ParseProgramOptions({}, &options, &error));
     EXPECT_FALSE(options.config.sampleData);
     EXPECT_EQ(options.config.generatedTasks, 0u);
     EXPECT_FALSE(options.config.generatedTasksMove);
+    EXPECT_FALSE(options.config.generatedTasksStill);
     EXPECT_TRUE(options.config.stateFile.empty());
     EXPECT_EQ(options.config.volumeBytes, 16000000000000u);
 }

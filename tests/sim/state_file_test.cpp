@@ -236,5 +236,22 @@ TEST(GeneratedTasksTest, MovingTasksAllChangeFromPollToPoll) {
     EXPECT_GT(percentChanged, 1800u);
 }
 
+// Still tasks give the same list reply however far the clock runs (the idle benchmark); the
+// default mix moves (the queue's head downloads, some tasks seed).
+TEST(GeneratedTasksTest, StillTasksKeepTheirListAsTheClockRuns) {
+    for (const bool still : {true, false}) {
+        SCOPED_TRACE(still ? "still" : "mixed");
+        HaulbayHarness nas([&](SimConfig& config) {
+            config.generatedTasks = 200;
+            config.generatedTasksStill = still;
+        });
+        ASSERT_TRUE(nas.ready()) << nas.problem();
+        const Json::Value before = nas.List();
+        ASSERT_EQ(before["files"].size(), 200u);
+        nas.Advance(600);
+        EXPECT_EQ(nas.List() == before, still);
+    }
+}
+
 }  // namespace
 }  // namespace tandrel::sim::testing

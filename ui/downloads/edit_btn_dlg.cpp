@@ -34,8 +34,9 @@ CEditBtnDlg::CEditBtnDlg(const ImageTable& images, QWidget* parent)
         edit_->clear();
         edit_->setFocus();
     });
-    connect(&timer_, &QTimer::timeout, this, &CEditBtnDlg::OnTick);
-    timer_.start(kCheckIntervalMs);
+    settled_.setSingleShot(true);
+    settled_.setInterval(kQuietMs);
+    connect(&settled_, &QTimer::timeout, this, [this] { emit searchText(edit_->text()); });
 }
 
 QString CEditBtnDlg::text() const {
@@ -47,17 +48,8 @@ void CEditBtnDlg::reject() {
 }
 
 void CEditBtnDlg::OnTextChanged(const QString& text) {
-    changed_ = true;
-    ticks_ = 0;
+    settled_.start();
     clear_->setEnabled(!text.isEmpty());
-}
-
-void CEditBtnDlg::OnTick() {
-    if (!changed_) return;
-    if (++ticks_ < kQuietTicks) return;
-    changed_ = false;
-    ticks_ = 0;
-    emit searchText(edit_->text());
 }
 
 void CEditBtnDlg::paintEvent(QPaintEvent*) {

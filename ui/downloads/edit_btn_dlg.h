@@ -1,7 +1,7 @@
 #pragma once
-// The search box of the Downloads panel: an edit field with a clear button. It checks its text
-// every 200 ms and reports it on the third tick after the last change, so quick typing makes one
-// notification.
+// The search box of the Downloads panel: an edit field with a clear button. It reports its text
+// 600 ms after the last change, so quick typing makes one notification; an untouched box keeps
+// no timer running.
 
 #include <QTimer>
 
@@ -18,8 +18,7 @@ class CEditBtnDlg : public CBaseDlg {
     Q_OBJECT
 
   public:
-    static constexpr int kCheckIntervalMs = 200;
-    static constexpr int kQuietTicks = 3;
+    static constexpr int kQuietMs = 600;
 
     CEditBtnDlg(const ImageTable& images, QWidget* parent = nullptr);
 
@@ -39,13 +38,10 @@ class CEditBtnDlg : public CBaseDlg {
 
   private:
     void OnTextChanged(const QString& text);
-    void OnTick();
 
     QLineEdit* edit_;
     CBaseButton* clear_;
-    QTimer timer_;
-    bool changed_ = false;
-    int ticks_ = 0;
+    QTimer settled_;  // single shot, restarted by every change
 };
 
 }  // namespace tandrel

@@ -310,18 +310,30 @@ void CTorrentOptDlg::OnTaskListReady(int lParam) {
     if (!stage.Is(RefreshStage::Received)) return;
     stage.Advance();
     if (lParam == 2) ClearDetailsSelection();
-    ApplyTaskList();
+    ApplyTaskList(true);
     stage.Advance();
 }
 
-void CTorrentOptDlg::ApplyTaskList() {
+void CTorrentOptDlg::ApplyTaskList(bool unlessSeen) {
     // Copied out under the list's lock (a category switch may come while a reply is being
     // parsed) and merged outside it: the model's signals reach slots that may read the list.
     // The copy goes into the buffer of the previous merge, so a steady list needs no new
     // storage; the buffer is held locally meanwhile, so a merge started from one of those slots
     // cannot pull it away.
     TaskList fetched = std::move(spareList_);
-    session_.records().tasks().Read([&fetched](const TaskState& state) { fetched = state.list; });
+    bool seen = false;
+    session_.records().tasks().Read([&](const TaskState& state) {
+        seen = unlessSeen && state.listRepeated && state.listGeneration == mergedGeneration_;
+        if (seen) return;
+        fetched = state.list;
+        mergedGeneration_ = state.listGeneration;
+    });
+    if (seen) {
+        // The rows, counts, totals and notices already are this list's.
+        spareList_ = std::move(fetched);
+        emit taskListApplied();
+        return;
+    }
     QStringList savedIds;
     bool saved = false;
     CategoryCounts counts;

@@ -73,7 +73,8 @@ class CTorrentOptDlg : public CBaseDlg {
     void EnableTaskButtons(bool enable);
 
     // Merges the session's task list into the rows (also the category counts and totals).
-    void ApplyTaskList();
+    // `unlessSeen`: a list already merged into the rows (a repeated reply) is not merged again.
+    void ApplyTaskList(bool unlessSeen = false);
 
     // The operations of the toolbar and the context menu.
     void AddTask();
@@ -173,6 +174,7 @@ class CTorrentOptDlg : public CBaseDlg {
 
     // Storage for the next copy of the session's task list (see ApplyTaskList).
     TaskList spareList_;
+    std::uint64_t mergedGeneration_ = 0;  // TaskState::listGeneration of the rows' last merge
     FinishWatcher finishWatcher_;
     std::unique_ptr<TaskNotifier> notifier_;
 };

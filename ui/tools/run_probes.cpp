@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
+#include <ctime>
 
 #include "platform/process/process_figures.h"
 #include "ui/downloads/t_list_ctrl.h"
@@ -20,6 +21,13 @@ platform::ProcessFigures Now() {
     platform::ProcessFigures figures;
     platform::ReadProcessFigures(&figures);
     return figures;
+}
+
+// CPU time of the calling thread: the probe runs on the UI thread.
+double ThreadCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
 double Megabytes(std::uint64_t bytes) {
@@ -67,6 +75,9 @@ class RunProbe : public QObject {
             if (rows < fullRows_) return;
             full_ = true;
             start_ = Now();
+            startUiCpu_ = ThreadCpuSeconds();
+            // Every page is up by now; the probe's own timer must not weigh on the figures.
+            scan_.stop();
             std::printf("bench first-full-list-seconds=%.3f rows=%d\n", start_.secondsSinceStart,
                         rows);
             std::fflush(stdout);
@@ -76,11 +87,12 @@ class RunProbe : public QObject {
         const platform::ProcessFigures end = Now();
         const double wall = end.secondsSinceStart - start_.secondsSinceStart;
         const double cpu = end.cpuSeconds - start_.cpuSeconds;
+        const double uiCpu = ThreadCpuSeconds() - startUiCpu_;
         std::printf(
             "bench polls=%d wall-seconds=%.1f cpu-seconds=%.3f cpu-seconds-per-minute=%.3f "
-            "rss-mb=%.1f peak-rss-mb=%.1f\n",
+            "rss-mb=%.1f peak-rss-mb=%.1f ui-thread-busy-percent=%.2f\n",
             polls_, wall, cpu, wall > 0 ? cpu * 60.0 / wall : 0.0, Megabytes(end.residentBytes),
-            Megabytes(end.peakResidentBytes));
+            Megabytes(end.peakResidentBytes), wall > 0 ? uiCpu * 100.0 / wall : 0.0);
         std::fflush(stdout);
         benchPolls_ = 0;
         Quit();
@@ -111,6 +123,7 @@ class RunProbe : public QObject {
     bool full_ = false;
     int polls_ = 0;
     platform::ProcessFigures start_;
+    double startUiCpu_ = 0;
     QTimer scan_;
     QSet<QObject*> watched_;
 };

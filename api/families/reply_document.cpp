@@ -1,0 +1,96 @@
+#include "api/families/reply_document.h"
+
+#include "api/families/reply_fast_view.h"
+
+#include <json/reader.h>
+#include <json/value.h>
+
+namespace tandrel::reply {
+
+static_assert(kReadPadding == simdjson::SIMDJSON_PADDING);
+
+namespace {
+
+// The tolerant reader refuses values nested deeper than this.
+constexpr std::size_t kTreeDepth = 256;
+// The fast reader stops well before: a deeper reply goes to the tolerant reader, which decides
+// at its own limit.
+constexpr std::size_t kFastDepth = 128;
+
+bool ParseTree(const std::string& bytes, Json::Value& tree) {
+    tree = Json::Value();
+    Json::CharReaderBuilder builder;
+    builder["allowComments"] = true;
+    builder["collectComments"] = true;
+    builder["strictRoot"] = false;
+    builder["stackLimit"] = static_cast<Json::UInt>(kTreeDepth);
+    try {
+        std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+        Json::Value value;
+        std::string errors;
+        if (!reader->parse(bytes.data(), bytes.data() + bytes.size(), &value, &errors)) {
+            return false;
+        }
+        tree = std::move(value);
+        return true;
+    } catch (const std::exception&) {
+        // Too deeply nested: no JSON.
+        return false;
+    }
+}
+
+}  // namespace
+
+struct Document::Parts {
+    simdjson::dom::parser fast;
+    simdjson::dom::element fastRoot;
+    Json::Value tree;
+    Node root;
+    Reader reader = Reader::Fast;
+};
+
+Document::Document() = default;
+Document::~Document() = default;
+Document::Document(Document&&) noexcept = default;
+Document& Document::operator=(Document&&) noexcept = default;
+
+bool Document::Parse(const std::string& bytes, Reader first) {
+    if (!parts_) parts_ = std::make_unique<Parts>();
+    Parts& parts = *parts_;
+    parts.root = Node();
+    parts.tree = Json::Value();
+    parts.reader = Reader::Fast;
+    if (first == Reader::Fast) {
+        // Set once; later replies grow the buffers and keep the depth.
+        if (parts.fast.max_depth() != kFastDepth &&
+            parts.fast.allocate(bytes.size(), kFastDepth) != simdjson::SUCCESS) {
+            return false;
+        }
+        // Reads in place when the string has room for the reader's padding, else from a copy.
+        if (parts.fast.parse(bytes).get(parts.fastRoot) == simdjson::SUCCESS) {
+            parts.root = FastView::Make(parts.fastRoot);
+            return true;
+        }
+    }
+    parts.reader = Reader::Tree;
+    if (!ParseTree(bytes, parts.tree)) return false;
+    parts.root = Node(&parts.tree);
+    return true;
+}
+
+void Document::Clear() {
+    if (!parts_) return;
+    parts_->root = Node();
+    parts_->tree = Json::Value();
+    parts_->reader = Reader::Fast;
+}
+
+Node Document::root() const {
+    return parts_ ? parts_->root : Node();
+}
+
+Document::Reader Document::reader() const {
+    return parts_ ? parts_->reader : Reader::Fast;
+}
+
+}  // namespace tandrel::reply

@@ -1,0 +1,103 @@
+#include "fuzz/replies/reply_pipeline.h"
+
+#include <memory>
+
+#include "api/families/family_parsers.h"
+#include "api/families/reply_document.h"
+#include "api/request/reply_check.h"
+#include "api/session/nas_session.h"
+
+namespace tandrel::fuzz {
+namespace {
+
+using Reader = reply::Document::Reader;
+
+struct Outcome {
+    bool parsed = false;
+    bool success = false;
+    int errorCode = 0;
+    int notifyValue = 0;
+    bool repeated = false;
+    TaskList list;
+};
+
+const ActInfo& ListAct() {
+    return FindKind(static_cast<int>(RequestKind::TorrentList))->acts[0];
+}
+
+// One refresh as the dispatcher runs it. `reader` nullptr: the envelope check reads the reply
+// (and may find it repeated).
+Outcome Refresh(NasSession& session, const std::string& body, const Reader* reader) {
+    ApiRequest request(session, RequestKind::TorrentList);
+    request.transfer->url = "http://127.0.0.1/apps/haulbay/btdlm.cgi?act=torrent-list";
+    request.transfer->replyBody = body;
+    if (reader) {
+        request.transfer->replyParsed = request.transfer->replyJson.Parse(body, *reader);
+    }
+    Outcome outcome;
+    if (CheckReply(request)) {
+        ParseFamilyReply(request, ListAct());
+    } else {
+        FamilyActFailed(request, ListAct());
+    }
+    outcome.parsed = request.transfer->replyParsed;
+    outcome.success = request.success;
+    outcome.errorCode = request.errorCode;
+    outcome.notifyValue = request.notifyValue;
+    outcome.repeated = request.replyRepeated;
+    outcome.list = session.records().tasks().Read([](const TaskState& s) { return s.list; });
+    return outcome;
+}
+
+std::unique_ptr<NasSession> ConnectedSession() {
+    auto session = std::make_unique<NasSession>();
+    session->MarkLoggedIn(u"sid", true);
+    session->SetStatus(ConnectionStatus::Connected);
+    return session;
+}
+
+std::string Compare(const Outcome& fast, const Outcome& tree, const char* what) {
+    const std::string where = std::string(" (") + what + ")";
+    if (fast.success != tree.success) return "envelope outcome differs" + where;
+    if (fast.errorCode != tree.errorCode) return "error code differs" + where;
+    if (fast.notifyValue != tree.notifyValue) return "notification value differs" + where;
+    if (fast.list.totalDownloadSpeed != tree.list.totalDownloadSpeed ||
+        fast.list.totalUploadSpeed != tree.list.totalUploadSpeed) {
+        return "total speeds differ" + where;
+    }
+    if (fast.list.tasks.size() != tree.list.tasks.size()) return "task count differs" + where;
+    for (size_t i = 0; i < fast.list.tasks.size(); ++i) {
+        if (!(fast.list.tasks[i] == tree.list.tasks[i])) {
+            return "task " + std::to_string(i) + " differs" + where;
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+std::string RunReplyPipeline(const uint8_t* data, size_t size) {
+    const std::string body(reinterpret_cast<const char*>(data), size);
+    reply::Document fast;
+    reply::Document tree;
+    const bool fastParsed = fast.Parse(body, Reader::Fast);
+    const bool treeParsed = tree.Parse(body, Reader::Tree);
+    if (fastParsed != treeParsed) return "the readers disagree on whether this is JSON";
+
+    auto fastSession = ConnectedSession();
+    auto treeSession = ConnectedSession();
+    const Reader fastReader = Reader::Fast;
+    const Reader treeReader = Reader::Tree;
+    const Outcome fastFirst = Refresh(*fastSession, body, &fastReader);
+    const Outcome treeFirst = Refresh(*treeSession, body, &treeReader);
+    if (std::string fault = Compare(fastFirst, treeFirst, "first reply"); !fault.empty()) {
+        return fault;
+    }
+    // The same bytes again: skipped when they were applied, and the list stays as it was.
+    const Outcome fastAgain = Refresh(*fastSession, body, nullptr);
+    const Outcome treeAgain = Refresh(*treeSession, body, &treeReader);
+    if (fastAgain.repeated != fastFirst.success) return "a repeated reply was not recognised";
+    return Compare(fastAgain, treeAgain, "same reply again");
+}
+
+}  // namespace tandrel::fuzz
