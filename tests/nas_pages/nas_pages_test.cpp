@@ -214,9 +214,12 @@ class NasPagesTest : public QObject {
         sheet->SetActivePage(0);
         sheet->RemoveActiveNas();
         nas_->sim().SetReplyDelay(std::chrono::milliseconds(0));
-        // The logout is the last thing the NAS heard from the page.
+        // The logout is the last thing the NAS heard from the page; the other pages' search
+        // panes keep polling the index.
         QCOMPARE(nas_->Count("logout"), 1);
-        QCOMPARE(nas_->Acts().back(), std::string("logout"));
+        std::vector<std::string> acts = nas_->Acts();
+        std::erase(acts, std::string("torrent-search-index"));
+        QCOMPARE(acts.back(), std::string("logout"));
         QCOMPARE(sheet->PageCount(), 2);
         QCOMPARE(sheet->NasPage(0), second);
         QCOMPARE(second->slot(), 0);

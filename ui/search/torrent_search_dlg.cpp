@@ -20,6 +20,7 @@
 #include "ui/search/ts_result_dlg.h"
 #include "ui/session/ui_session_hooks.h"
 #include "ui/toolkit/edit_ext.h"
+#include "ui/toolkit/pane_header.h"
 #include "ui/toolkit/trace.h"
 #include "ui/toolkit/ui_text.h"
 
@@ -27,7 +28,6 @@ namespace tandrel {
 namespace {
 
 constexpr int kDefaultStripHeight = 34;
-constexpr int kTextIndent = 8;
 constexpr int kKeywordRole = Qt::UserRole;
 constexpr int kFinishedRole = Qt::UserRole + 1;
 
@@ -65,16 +65,7 @@ CTorrentSearchDlg::CTorrentSearchDlg(NasSession& session, int nasIndex, CTSResul
     setWindowFlags(Qt::Widget);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    header_ = new QLabel(UiText(search_text::kTorrentSearch), this);
-    header_->setObjectName(QStringLiteral("paneHeader"));
-    header_->setIndent(kTextIndent);
-    header_->setAutoFillBackground(true);
-    QPalette colours = header_->palette();
-    colours.setColor(QPalette::Window, colours.color(QPalette::Button));
-    header_->setPalette(colours);
-    QFont bold = header_->font();
-    bold.setBold(true);
-    header_->setFont(bold);
+    header_ = CreatePaneHeader(UiText(search_text::kTorrentSearch), this);
     header_->setFixedHeight(kDefaultStripHeight);
     layout->addWidget(header_);
 
