@@ -19,6 +19,8 @@
 #include "core/text/text_codec.h"
 #include "sim/nas_simulator.h"
 #include "tests/downloads/downloads_test_support.h"
+#include "tests/mainframe/modal_driver.h"
+#include "ui/adding/task_content_ask_dlg.h"
 #include "ui/app/ornell_app.h"
 #include "ui/search/search_result_model.h"
 #include "ui/search/torrent_search_dlg.h"
@@ -293,6 +295,26 @@ class SearchPanesSimTest : public QObject {
         QVERIFY(pane_->currentKeyword().empty());
         QVERIFY(RowOf(QStringLiteral("ubuntu")));
         QCOMPARE(pane_->searchList()->topLevelItemCount(), 1);
+    }
+
+    void downloadReadsThePreferencesAndHandsTheTorrentToTheNas() {
+        StartSearch(QStringLiteral("ubuntu"));
+        FinishSearch(QStringLiteral("ubuntu"));
+        QVERIFY(!results_->downloadButton()->isEnabled());
+        results_->resultList()->selectRow(0);
+        QVERIFY(results_->downloadButton()->isEnabled());
+        sim_->ClearRequests();
+        testing::ModalDriver<CTaskContentAskDlg> driver(
+            [](CTaskContentAskDlg* dialog) { dialog->okButton()->click(); });
+        results_->downloadButton()->click();
+        std::vector<std::string> acts;
+        for (const sim::LoggedRequest& r : sim_->Requests()) {
+            if (r.act != "torrent-search-index") acts.push_back(r.act);
+        }
+        QVERIFY(!acts.empty());
+        QCOMPARE(acts.front(), std::string("get-pref"));
+        QVERIFY(Count("torrent-add") + Count("torrent-add-url") >= 1);
+        QVERIFY(testing::RecordingMessages::shown.empty());
     }
 
     void removeWaitsForTheEndOfTheSearch() {
