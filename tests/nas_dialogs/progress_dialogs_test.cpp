@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <utility>
 
 #include "api/session/nas_session.h"
 #include "core/strings/string_table.h"
@@ -80,18 +81,20 @@ class ProgressDialogsTest : public QObject {
     void searchWaitEndsWhenItsKeywordFinishesOrAfterItsPollBudget_data() {
         QTest::addColumn<QString>("storedKeyword");
         QTest::addColumn<bool>("finished");
-        QTest::addColumn<int>("polls");
-        QTest::newRow("finished at the first look") << "ubuntu" << true << 1;
-        QTest::newRow("never finishes") << "ubuntu" << false << CWaitNASResponseDlg::kMostPolls;
-        QTest::newRow("another keyword finished")
-            << "debian" << true << CWaitNASResponseDlg::kMostPolls;
-        QTest::newRow("no search at all") << "" << false << CWaitNASResponseDlg::kMostPolls;
+        QTest::addColumn<int>("polls");         // after starting a search (mode 20)
+        QTest::addColumn<int>("removedPolls");  // after removing one (mode 23)
+        constexpr int kAll = CWaitNASResponseDlg::kMostPolls;
+        QTest::newRow("finished at the first look") << "ubuntu" << true << 1 << kAll;
+        QTest::newRow("never finishes") << "ubuntu" << false << kAll << kAll;
+        QTest::newRow("another keyword finished") << "debian" << true << kAll << 1;
+        QTest::newRow("no search at all") << "" << false << kAll << 1;
     }
 
     void searchWaitEndsWhenItsKeywordFinishesOrAfterItsPollBudget() {
         QFETCH(QString, storedKeyword);
         QFETCH(bool, finished);
         QFETCH(int, polls);
+        QFETCH(int, removedPolls);
         NasSession session;
         if (!storedKeyword.isEmpty()) {
             session.records().search().Write([&](SearchState& state) {
@@ -101,12 +104,14 @@ class ProgressDialogsTest : public QObject {
                 state.entries.push_back(entry);
             });
         }
-        for (int mode : {CWaitNASResponseDlg::kSearchWait, CWaitNASResponseDlg::kSearchWaitAgain}) {
+        for (auto [mode, expected] :
+             {std::pair{int(CWaitNASResponseDlg::kSearchWait), polls},
+              std::pair{int(CWaitNASResponseDlg::kSearchWaitAgain), removedPolls}}) {
             CWaitNASResponseDlg dialog(session, mode, QStringLiteral("ubuntu"));
             QCOMPARE(CWaitNASResponseDlg::pollCount(), 0);  // every window starts again
             dialog.SetPollInterval(std::chrono::milliseconds(1));
             QCOMPARE(dialog.exec(), int(QDialog::Accepted));
-            QCOMPARE(CWaitNASResponseDlg::pollCount(), polls);
+            QCOMPARE(CWaitNASResponseDlg::pollCount(), expected);
         }
     }
 

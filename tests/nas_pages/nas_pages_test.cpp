@@ -18,6 +18,8 @@
 #include "ui/nas/nas_page.h"
 #include "ui/nas/nas_sheet.h"
 #include "ui/nas/pending_panel.h"
+#include "ui/search/torrent_search_dlg.h"
+#include "ui/search/ts_result_dlg.h"
 #include "ui/session/ui_session_hooks.h"
 #include "ui/toolkit/split_container.h"
 #include "ui/toolkit/split_strategy.h"
@@ -121,10 +123,9 @@ class NasPagesTest : public QObject {
         QCOMPARE(upper->pane(1), page->searchPane());
         // Every header strip lines up with the Downloads panel's toolbar row.
         const int strip = page->downloadsPanel()->ToolbarHeight();
-        for (CPendingPanel* pane : {page->searchPane(), page->rssPane(), page->rssResultsPanel(),
-                                    page->searchResultsPanel()}) {
+        for (CPendingPanel* pane : {page->rssPane(), page->rssResultsPanel()})
             QCOMPARE(pane->stripHeight(), strip);
-        }
+        QCOMPARE(page->searchPane()->stripHeight(), strip);
         QCOMPARE(page->searchPane()->title(), QStringLiteral("Torrent Search"));
         QCOMPARE(page->rssPane()->title(), QStringLiteral("RSS"));
         QVERIFY(page->rssResultsPanel()->isHidden());
@@ -213,9 +214,12 @@ class NasPagesTest : public QObject {
         sheet->SetActivePage(0);
         sheet->RemoveActiveNas();
         nas_->sim().SetReplyDelay(std::chrono::milliseconds(0));
-        // The logout is the last thing the NAS heard from the page.
+        // The logout is the last thing the NAS heard from the page; the other pages' search
+        // panes keep polling the index.
         QCOMPARE(nas_->Count("logout"), 1);
-        QCOMPARE(nas_->Acts().back(), std::string("logout"));
+        std::vector<std::string> acts = nas_->Acts();
+        std::erase(acts, std::string("torrent-search-index"));
+        QCOMPARE(acts.back(), std::string("logout"));
         QCOMPARE(sheet->PageCount(), 2);
         QCOMPARE(sheet->NasPage(0), second);
         QCOMPARE(second->slot(), 0);

@@ -20,6 +20,8 @@ class CDLDisplaySelDlg;
 class CInfoDlg;
 class NasSession;
 class CPendingPanel;
+class CTSResultDlg;
+class CTorrentSearchDlg;
 class CSplitContainer;
 class CTorrentOptDlg;
 class UiConnectionObserver;
@@ -75,10 +77,10 @@ class CNasPage : public CBasePropPage {
     CTorrentOptDlg* downloadsPanel() const { return downloads_; }
     CInfoDlg* detailsPanel() const { return details_; }
     CDLDisplaySelDlg* categoryPane() const { return category_; }
-    CPendingPanel* searchPane() const { return searchPane_; }
+    CTorrentSearchDlg* searchPane() const { return searchPane_; }
     CPendingPanel* rssPane() const { return rssPane_; }
     CPendingPanel* rssResultsPanel() const { return rssResults_; }
-    CPendingPanel* searchResultsPanel() const { return searchResults_; }
+    CTSResultDlg* searchResultsPanel() const { return searchResults_; }
     CSplitContainer* pageSplit() const { return pageSplit_; }
     CSplitContainer* rightPart() const { return rightPart_; }
     UiSessionHooks* sessionHooks() const { return hooks_; }
@@ -114,10 +116,10 @@ class CNasPage : public CBasePropPage {
     CInfoDlg* details_ = nullptr;
     CTorrentOptDlg* downloads_ = nullptr;
     CDLDisplaySelDlg* category_ = nullptr;
-    CPendingPanel* searchPane_ = nullptr;
+    CTorrentSearchDlg* searchPane_ = nullptr;
     CPendingPanel* rssPane_ = nullptr;
     CPendingPanel* rssResults_ = nullptr;
-    CPendingPanel* searchResults_ = nullptr;
+    CTSResultDlg* searchResults_ = nullptr;
     CSplitContainer* pageSplit_ = nullptr;
     CSplitContainer* leftPart_ = nullptr;
     CSplitContainer* upperLeft_ = nullptr;

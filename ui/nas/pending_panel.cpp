@@ -5,28 +5,19 @@
 #include <QResizeEvent>
 
 #include "core/strings/string_table.h"
+#include "ui/toolkit/pane_header.h"
 
 namespace tandrel {
 namespace {
 
 constexpr int kDefaultStripHeight = 34;
-constexpr int kTextIndent = 8;
 
 }  // namespace
 
 CPendingPanel::CPendingPanel(int titleId, int nasIndex, QWidget* parent)
     : CBaseDlg(parent), nasIndex_(nasIndex) {
     setWindowFlags(Qt::Widget);
-    header_ = new QLabel(QString::fromStdU16String(LoadText(titleId)), this);
-    header_->setObjectName(QStringLiteral("paneHeader"));
-    header_->setIndent(kTextIndent);
-    header_->setAutoFillBackground(true);
-    QPalette colours = header_->palette();
-    colours.setColor(QPalette::Window, colours.color(QPalette::Button));
-    header_->setPalette(colours);
-    QFont bold = header_->font();
-    bold.setBold(true);
-    header_->setFont(bold);
+    header_ = CreatePaneHeader(QString::fromStdU16String(LoadText(titleId)), this);
     header_->setGeometry(0, 0, width(), kDefaultStripHeight);
 }
 

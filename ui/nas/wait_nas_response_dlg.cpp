@@ -93,6 +93,9 @@ void CWaitNASResponseDlg::RunSearchWait() {
 bool CWaitNASResponseDlg::SearchFinished() const {
     return session_.records().search().Read([this](const SearchState& state) {
         const SearchEntry* entry = state.Find(keyword_);
+        // After a removal the wait is over once the search is gone from the list; waiting for
+        // it to be finished would always use the whole budget.
+        if (mode_ == kSearchWaitAgain) return entry == nullptr;
         return entry != nullptr && entry->finished;
     });
 }

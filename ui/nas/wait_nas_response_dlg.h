@@ -23,7 +23,8 @@ class CWaitNASResponseDlg : public CBaseDlg {
   public:
     enum Mode { kLogin = 1, kSearchWait = 20, kSearchWaitAgain = 23 };
 
-    // How often and how many times a search wait looks at the session's search list.
+    // How often and how many times a search wait looks at the session's search list: after
+    // starting a search until it has finished, after removing one until it is gone.
     static constexpr std::chrono::milliseconds kPollInterval{1000};
     static constexpr int kMostPolls = 60;
 

@@ -14,7 +14,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTreeWidget>
 #include <cstdio>
+#include <string_view>
+#include <utility>
 
 #include "api/session/nas_session.h"
 #include "api/upload/upload_item.h"
@@ -24,9 +27,9 @@
 #include "ui/adding/link_ask_dlg.h"
 #include "ui/adding/multi_check_page.h"
 #include "ui/adding/select_folder_dlg.h"
-#include "ui/adding/task_content_ask_dlg.h"
 #include "ui/adding/t_up_result_page.h"
 #include "ui/adding/t_upload_sheet.h"
+#include "ui/adding/task_content_ask_dlg.h"
 #include "ui/adding/tree_file_explorer.h"
 #include "ui/adding/upload_flow.h"
 #include "ui/app/ornell_app.h"
@@ -38,6 +41,9 @@
 #include "ui/prefs/open_preferences.h"
 #include "ui/prefs/prefer_sheet.h"
 #include "ui/prefs/sche_ctrl.h"
+#include "ui/search/search_result_model.h"
+#include "ui/search/torrent_search_dlg.h"
+#include "ui/search/ts_result_dlg.h"
 #include "ui/session/request_wait_window.h"
 #include "ui/session/ui_request_waiter.h"
 
@@ -45,6 +51,7 @@ namespace tandrel::shots {
 namespace {
 
 constexpr int kTickMs = 100;
+constexpr std::u16string_view kSearchKeyword = u"open movie";
 constexpr qint64 kSceneBudgetMs = 90000;
 constexpr int kTypeColumn = 7;
 constexpr int kStatusColumn = 6;
@@ -207,6 +214,15 @@ void ShotDirector::TickPages() {
                         0, page, [page] { OpenPreferences(page->window(), page->session(), 0); });
                 }
                 step_ = Step::kPreferences;
+            } else if (scene_.search) {
+                // Started on the NAS directly: the pane's own start waits for the end.
+                if (auto* page = window->findChild<CNasPage*>()) {
+                    QTimer::singleShot(0, page, [page] {
+                        page->session().SetSearchKeyword(std::u16string(kSearchKeyword));
+                        page->session().RunRequest(RequestKind::SearchRequest, nullptr, false);
+                    });
+                }
+                step_ = Step::kSearchRunning;
             } else if (scene_.folderChooser) {
                 OpenChooser(window);
                 step_ = Step::kChooser;
@@ -273,6 +289,10 @@ void ShotDirector::TickPages() {
         case Step::kUploadManualWork:
             TickUploadWizard(window);
             return;
+        case Step::kSearchRunning:
+        case Step::kSearchFinished:
+            TickSearch(window);
+            return;
         case Step::kPreferences:
             TickPreferences();
             return;
@@ -298,6 +318,46 @@ void ShotDirector::TickPages() {
         default:
             return;
     }
+}
+
+void ShotDirector::TickSearch(QWidget* window) {
+    auto* pane = window->findChild<CTorrentSearchDlg*>();
+    auto* results = window->findChild<CTSResultDlg*>();
+    auto* page = window->findChild<CNasPage*>();
+    if (!pane || !results || !page) return;
+    QTreeWidget* list = pane->searchList();
+    QTreeWidgetItem* row = nullptr;
+    for (int i = 0; i < list->topLevelItemCount() && !row; ++i) {
+        QTreeWidgetItem* item = list->topLevelItem(i);
+        if (item->data(0, Qt::UserRole).toString().toStdU16String() == kSearchKeyword) row = item;
+    }
+    if (!row) return;
+    if (!row->isSelected()) {
+        // Selecting fetches at once; not from this tick.
+        QTimer::singleShot(0, list, [list, row] { list->setCurrentItem(row); });
+        stepClock_.restart();
+        return;
+    }
+    const auto [finished, total] =
+        page->session().records().search().Read([](const SearchState& state) {
+            const SearchEntry* entry = state.Find(kSearchKeyword);
+            return std::pair{entry && entry->finished, entry ? entry->total : 0};
+        });
+    const int rows = results->model()->rowCount();
+    if (step_ == Step::kSearchRunning) {
+        if (finished || rows == 0 || stepClock_.elapsed() < 1500) return;
+        Save(window, scene_.name + QStringLiteral("-running"));
+        step_ = Step::kSearchFinished;
+        stepClock_.restart();
+        return;
+    }
+    if (!finished || rows != total) {
+        stepClock_.restart();
+        return;
+    }
+    if (stepClock_.elapsed() < 1000) return;
+    Save(window, scene_.name + QStringLiteral("-finished"));
+    Finish(0);
 }
 
 void ShotDirector::TickPreferences() {

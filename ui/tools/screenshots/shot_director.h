@@ -53,6 +53,8 @@ class ShotDirector : public QObject {
         kUploadManualStart,
         kUploadManualWork,
         kPreferences,
+        kSearchRunning,
+        kSearchFinished,
         kWaitEnding,
         kDone
     };
@@ -69,6 +71,7 @@ class ShotDirector : public QObject {
     void TickUploadWizard(QWidget* window);
     bool ResultSettled(CTUploadSheet* sheet);
     void TickPreferences();
+    void TickSearch(QWidget* window);
     void Finish(int code);
 
     COrnellApp& app_;

@@ -78,6 +78,13 @@ const std::vector<Scene>& AllScenes() {
         prefs.nas = {SceneNas{}};
         prefs.preferences = true;
         list.push_back(prefs);
+        Scene search;
+        search.name = QStringLiteral("search");
+        search.caption =
+            QStringLiteral("torrent search: results while the NAS searches, then all of them");
+        search.nas = {SceneNas{}};
+        search.search = true;
+        list.push_back(search);
         Scene updater;
         updater.name = QStringLiteral("skyren");
         updater.caption = QStringLiteral("the updater: check, alert, release notes, download");

@@ -1,0 +1,455 @@
+#include "ui/search/torrent_search_dlg.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QStyle>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <vector>
+
+#include "api/families/notifications.h"
+#include "api/session/nas_session.h"
+#include "ui/app/ornell_app.h"
+#include "ui/nas/wait_nas_response_dlg.h"
+#include "ui/search/search_texts.h"
+#include "ui/search/ts_result_dlg.h"
+#include "ui/session/ui_session_hooks.h"
+#include "ui/toolkit/edit_ext.h"
+#include "ui/toolkit/pane_header.h"
+#include "ui/toolkit/trace.h"
+#include "ui/toolkit/ui_text.h"
+
+namespace tandrel {
+namespace {
+
+constexpr int kDefaultStripHeight = 34;
+constexpr int kKeywordRole = Qt::UserRole;
+constexpr int kFinishedRole = Qt::UserRole + 1;
+
+// What a row shows of one search.
+struct SearchRow {
+    std::u16string keyword;
+    std::int64_t total = 0;
+    std::int64_t searchId = 0;
+    bool finished = false;
+};
+
+std::vector<SearchRow> ReadRows(const NasSession& session) {
+    return session.records().search().Read([](const SearchState& state) {
+        std::vector<SearchRow> rows;
+        rows.reserve(state.entries.size());
+        for (const SearchEntry& e : state.entries)
+            rows.push_back({e.keyword, e.total, e.searchId, e.finished});
+        return rows;
+    });
+}
+
+void SetTextIfChanged(QTreeWidgetItem* item, int column, const QString& text) {
+    if (item->text(column) != text) item->setText(column, text);
+}
+
+}  // namespace
+
+CTorrentSearchDlg::CTorrentSearchDlg(NasSession& session, int nasIndex, CTSResultDlg* results,
+                                     QWidget* parent)
+    : CBaseDlg(parent),
+      session_(session),
+      nasIndex_(nasIndex),
+      results_(results),
+      target_(new UiCompletionTarget(this)) {
+    setWindowFlags(Qt::Widget);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    header_ = CreatePaneHeader(UiText(search_text::kTorrentSearch), this);
+    header_->setFixedHeight(kDefaultStripHeight);
+    layout->addWidget(header_);
+
+    auto* body = new QVBoxLayout;
+    body->setContentsMargins(4, 4, 4, 4);
+    auto* row = new QHBoxLayout;
+    keyword_ = new CEditExt(this);
+    searchButton_ = new QPushButton(UiText(search_text::kSearch), this);
+    searchButton_->setDefault(true);
+    row->addWidget(keyword_, 1);
+    row->addWidget(searchButton_);
+    body->addLayout(row);
+    list_ = new QTreeWidget(this);
+    list_->setColumnCount(2);
+    list_->setHeaderHidden(true);
+    list_->setRootIsDecorated(false);
+    list_->setColumnHidden(1, true);  // the search id
+    list_->setSelectionMode(QAbstractItemView::SingleSelection);
+    list_->setContextMenuPolicy(Qt::CustomContextMenu);
+    body->addWidget(list_, 1);
+    layout->addLayout(body, 1);
+
+    connect(target_, &UiCompletionTarget::notified, this, &CTorrentSearchDlg::OnNotified);
+    connect(searchButton_, &QPushButton::clicked, this, &CTorrentSearchDlg::StartSearch);
+    connect(keyword_, &CEditExt::editEnter, this, &CTorrentSearchDlg::StartSearch);
+    connect(list_, &QTreeWidget::itemSelectionChanged, this, [this] {
+        SelectSearch();
+        FetchResultsNow();
+    });
+    // A click on the row already shown fetches what is new; a click that selects another row
+    // was handled by the selection change.
+    list_->viewport()->installEventFilter(this);
+    connect(list_, &QTreeWidget::itemClicked, this, [this] {
+        if (!pressedOnShown_) return;
+        pressedOnShown_ = false;
+        FetchResultsNow();
+    });
+    connect(list_, &QWidget::customContextMenuRequested, this, &CTorrentSearchDlg::ShowContextMenu);
+    if (results_)
+        connect(results_, &CTSResultDlg::fetchNow, this, &CTorrentSearchDlg::FetchResultsNow);
+
+    timer_.setInterval(kPollIntervalMs);
+    connect(&timer_, &QTimer::timeout, this, &CTorrentSearchDlg::OnTimer);
+    timer_.start();
+}
+
+CTorrentSearchDlg::~CTorrentSearchDlg() {
+    Shutdown();
+}
+
+void CTorrentSearchDlg::Shutdown() {
+    closing_ = true;
+    timer_.stop();
+    target_->Close();
+}
+
+void CTorrentSearchDlg::SetStripHeight(int height) {
+    stripHeight_ = height > 0 ? height : kDefaultStripHeight;
+    header_->setFixedHeight(stripHeight_);
+}
+
+QString CTorrentSearchDlg::title() const {
+    return header_->text();
+}
+
+bool CTorrentSearchDlg::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == list_->viewport() && event->type() == QEvent::MouseButtonPress) {
+        const QTreeWidgetItem* item =
+            list_->itemAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+        pressedOnShown_ =
+            item && !currentKeyword_.empty() &&
+            item->data(0, kKeywordRole).toString().toStdU16String() == currentKeyword_;
+    }
+    return CBaseDlg::eventFilter(watched, event);
+}
+
+void CTorrentSearchDlg::OnTimer() {
+    if (closing_) return;
+    SessionRecords& records = session_.records();
+    if (!records.indexPending()) {
+        records.SetIndexPending(true);
+        if (!session_.PostRequest(RequestKind::SearchIndex, target_))
+            records.SetIndexPending(false);
+    }
+    if (!TakeFetchTurn()) return;
+    if (!session_.PostRequest(RequestKind::SearchResponse, target_)) {
+        // Not sent: the next tick tries again.
+        session_.records().search().Write([this](SearchState& state) {
+            if (SearchEntry* entry = state.Find(currentKeyword_)) entry->stage = SearchStage::Idle;
+        });
+    }
+}
+
+bool CTorrentSearchDlg::TakeFetchTurn() {
+    CTSResultDlg* results = results_.data();
+    if (currentKeyword_.empty() || !results) return false;
+    const std::u16string filter = results->escapedFilter();
+    const std::u16string category = results->category();
+    const bool shownHere = results->shownKeyword() == currentKeyword_;
+    const bool take = session_.records().search().Write([&](SearchState& state) {
+        SearchEntry* entry = state.Find(currentKeyword_);
+        if (!entry) return false;
+        if (entry->stage == SearchStage::Finished &&
+            (!shownHere || entry->filter != filter || entry->category != category))
+            entry->stage = SearchStage::Idle;
+        if (entry->stage != SearchStage::Idle) return false;
+        entry->stage = NextSearchStage(entry->stage, entry->finished);
+        return true;
+    });
+    if (!take) return false;
+    session_.SetCurrentSearchKeyword(currentKeyword_);
+    // The response is fetched with what the results pane shows; the list is sorted locally.
+    session_.SetSearchFilter(results->rawFilter());
+    session_.SetSearchCategory(category);
+    session_.SetSearchSort(u"", u"");
+    return true;
+}
+
+void CTorrentSearchDlg::OnNotified(unsigned message, qintptr wParam, qintptr lParam) {
+    if (closing_) return;
+    if (message == notify::kSearchIndexChanged) {
+        OnIndexChanged(wParam, lParam);
+    } else if (message == notify::kSearchResultsReady) {
+        ApplyResults();
+    }
+}
+
+void CTorrentSearchDlg::OnIndexChanged(qintptr wParam, qintptr lParam) {
+    if (lParam == 2) {
+        // The shown search is gone from the NAS.
+        ForgetShownSearch();
+        const QSignalBlocker block(list_);
+        list_->clearSelection();
+        list_->setCurrentItem(nullptr);
+    }
+    if (wParam == 1) {
+        QPointer<CTorrentSearchDlg> alive(this);
+        session_.RunRequest(RequestKind::SearchIndex, nullptr, true);
+        if (!alive) return;
+    }
+    RefreshRows();
+}
+
+void CTorrentSearchDlg::RefreshRows() {
+    const std::vector<SearchRow> rows = ReadRows(session_);
+    const QSignalBlocker block(list_);
+    const QIcon searching = style()->standardIcon(QStyle::SP_BrowserReload);
+    const QIcon finished = style()->standardIcon(QStyle::SP_DialogApplyButton);
+    QTreeWidgetItem* selected = nullptr;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const SearchRow& row = rows[i];
+        QTreeWidgetItem* item = list_->topLevelItem(static_cast<int>(i));
+        if (!item) {
+            item = new QTreeWidgetItem;
+            list_->addTopLevelItem(item);
+        }
+        const QString keyword = QString::fromStdU16String(row.keyword);
+        SetTextIfChanged(item, 0, QStringLiteral("%1(%2)").arg(keyword).arg(row.total));
+        SetTextIfChanged(item, 1, QString::number(row.searchId));
+        // The keyword stays with the row: it may hold "(" itself.
+        if (item->data(0, kKeywordRole).toString() != keyword)
+            item->setData(0, kKeywordRole, keyword);
+        const QVariant done = item->data(0, kFinishedRole);
+        if (!done.isValid() || done.toBool() != row.finished) {
+            item->setData(0, kFinishedRole, row.finished);
+            item->setIcon(0, row.finished ? finished : searching);
+            item->setToolTip(
+                0, UiText(row.finished ? search_text::kSearchFinished : search_text::kSearching));
+        }
+        if (!currentKeyword_.empty() && row.keyword == currentKeyword_) selected = item;
+    }
+    while (list_->topLevelItemCount() > static_cast<int>(rows.size()))
+        delete list_->takeTopLevelItem(list_->topLevelItemCount() - 1);
+    // Rows move up when a search before them goes: the selection follows its search.
+    if (selected) {
+        list_->setCurrentItem(selected);
+    } else if (!currentKeyword_.empty()) {
+        list_->clearSelection();
+    }
+    emit rowsRefreshed();
+}
+
+std::u16string CTorrentSearchDlg::SelectedKeyword() const {
+    const QList<QTreeWidgetItem*> items = list_->selectedItems();
+    if (items.isEmpty()) return {};
+    return items.front()->data(0, kKeywordRole).toString().toStdU16String();
+}
+
+void CTorrentSearchDlg::ForgetShownSearch() {
+    session_.SetCurrentSearchKeyword(u"");
+    currentKeyword_.clear();
+    cursor_ = 0;
+    if (results_) results_->ClearResults();
+    emit resultsApplied();
+}
+
+void CTorrentSearchDlg::SelectSearch() {
+    CTSResultDlg* results = results_.data();
+    if (!results) return;
+    const bool anySelected = !list_->selectedItems().isEmpty();
+    if (anySelected && results->isHidden()) emit showResultsRequested();
+    if (!anySelected) {
+        ForgetShownSearch();
+        return;
+    }
+    const std::u16string keyword = SelectedKeyword();
+    if (keyword == currentKeyword_) return;
+    currentKeyword_ = keyword;
+    cursor_ = 0;
+    results->ClearResults();
+    struct Held {
+        bool exists = false;
+        std::u16string filter, category;
+        SearchStage stage = SearchStage::Idle;
+    };
+    const Held held = session_.records().search().Write([&](SearchState& state) {
+        Held h;
+        SearchEntry* entry = state.Find(keyword);
+        if (!entry) return h;
+        h.exists = true;
+        h.filter = entry->filter;
+        h.category = entry->category;
+        // Its results are there already: shown without asking the NAS again.
+        if (entry->stage == SearchStage::Finished) entry->stage = SearchStage::Received;
+        h.stage = entry->stage;
+        return h;
+    });
+    if (!held.exists) return;
+    session_.SetCurrentSearchKeyword(keyword);
+    results->ShowEntry(keyword, held.filter, held.category);
+    session_.SetSearchFilter(results->rawFilter());
+    session_.SetSearchCategory(held.category);
+    if (held.stage == SearchStage::Received) ApplyResults();
+}
+
+void CTorrentSearchDlg::FetchResultsNow() {
+    if (closing_ || !TakeFetchTurn()) {
+        qCDebug(lcTrace, "[UpdateTSResultList] No direct update.");
+        return;
+    }
+    QPointer<CTorrentSearchDlg> alive(this);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool fetched = session_.RunRequest(RequestKind::SearchResponse, nullptr, true);
+    QApplication::restoreOverrideCursor();
+    if (alive && fetched) ApplyResults();
+}
+
+void CTorrentSearchDlg::ApplyResults() {
+    CTSResultDlg* results = results_.data();
+    if (currentKeyword_.empty() || !results) return;
+    struct Batch {
+        bool exists = false;
+        bool apply = false;
+        bool reset = false;
+        bool finished = false;
+        bool filterChanged = false;
+        std::vector<SearchResultRecord> results;
+    };
+    const bool listCleared = results->filterChanged();
+    const std::u16string filter = results->escapedFilter();
+    const std::u16string category = results->category();
+    std::size_t cursor = cursor_;
+    Batch batch = session_.records().search().Write([&](SearchState& state) {
+        Batch b;
+        SearchEntry* entry = state.Find(currentKeyword_);
+        if (!entry) return b;
+        b.exists = true;
+        b.finished = entry->finished;
+        if (entry->stage != SearchStage::Received) return b;
+        b.apply = true;
+        entry->stage = SearchStage::Applying;
+        // A list cleared here, or a chain the reply started afresh, is shown from its start.
+        b.reset = listCleared || entry->resultsReset || cursor > entry->results.size();
+        if (b.reset) cursor = 0;
+        b.results.assign(entry->results.begin() + static_cast<std::ptrdiff_t>(cursor),
+                         entry->results.end());
+        cursor = entry->results.size();
+        b.filterChanged = entry->filter != filter || entry->category != category;
+        entry->stage = NextSearchStage(entry->stage, entry->finished);
+        return b;
+    });
+    if (!batch.exists) return;
+    results->SetShownKeyword(currentKeyword_);
+    if (!batch.apply) {
+        if (batch.finished) results->SetFinished(true);
+        return;
+    }
+    if (batch.reset) results->ClearResults();
+    // ClearResults forgets which search is shown; this one is.
+    results->SetShownKeyword(currentKeyword_);
+    results->AppendResults(std::move(batch.results));
+    cursor_ = cursor;
+    if (batch.filterChanged) qCDebug(lcTrace, "[Need update again]");
+    results->SetFilterChanged(batch.filterChanged);
+    results->SetFinished(batch.finished);
+    emit resultsApplied();
+}
+
+bool CTorrentSearchDlg::RunWait(int mode, const std::u16string& keyword) {
+    CWaitNASResponseDlg wait(session_, mode, QString::fromStdU16String(keyword), this);
+    wait.SetPollInterval(waitPoll_);
+    return wait.exec() == QDialog::Accepted;
+}
+
+void CTorrentSearchDlg::StartSearch() {
+    if (closing_) return;
+    const std::u16string keyword = keyword_->text().toStdU16String();
+    if (keyword.empty()) return;
+    const bool known = session_.records().search().Read(
+        [&](const SearchState& state) { return state.Find(keyword) != nullptr; });
+    if (known) return;
+    QPointer<CTorrentSearchDlg> alive(this);
+    const std::u16string previous = session_.requestSlots().searchKeyword;
+    session_.SetSearchKeyword(keyword);
+    const bool started = session_.RunRequest(RequestKind::SearchRequest, nullptr, true);
+    if (!alive) return;
+    if (!started) {
+        session_.SetSearchKeyword(previous);
+        return;
+    }
+    keyword_->clear();
+    if (!RunWait(CWaitNASResponseDlg::kSearchWait, keyword)) {
+        session_.SetSearchKeyword(previous);
+        return;
+    }
+    if (!alive) return;
+    RefreshRows();
+    QTreeWidgetItem* found = nullptr;
+    for (int i = 0; i < list_->topLevelItemCount() && !found; ++i) {
+        QTreeWidgetItem* item = list_->topLevelItem(i);
+        if (item->data(0, kKeywordRole).toString().toStdU16String() == keyword) found = item;
+    }
+    if (!found) {
+        if (COrnellApp* app = COrnellApp::instance()) {
+            app->ShowMessage(search_text::kCannotSearch, UiText(search_text::kCannotSearch),
+                             AppMessage::Icon::kError, QString(), this);
+        }
+        return;
+    }
+    if (results_) results_->ClearFilterAndCategory();
+    {
+        const QSignalBlocker block(list_);
+        list_->setCurrentItem(found);
+    }
+    SelectSearch();
+    FetchResultsNow();
+}
+
+bool CTorrentSearchDlg::CanRemoveSelected() const {
+    const std::u16string keyword = SelectedKeyword();
+    if (keyword.empty()) return false;
+    return session_.records().search().Read([&](const SearchState& state) {
+        const SearchEntry* entry = state.Find(keyword);
+        return entry != nullptr && entry->finished;
+    });
+}
+
+void CTorrentSearchDlg::ShowContextMenu(const QPoint& pos) {
+    if (!results_ || !list_->itemAt(pos) || SelectedKeyword().empty()) return;
+    QMenu menu(this);
+    QAction* remove = menu.addAction(UiText(search_text::kRemove));
+    remove->setEnabled(CanRemoveSelected());
+    connect(remove, &QAction::triggered, this, &CTorrentSearchDlg::RemoveSelected);
+    menu.exec(list_->viewport()->mapToGlobal(pos));
+}
+
+void CTorrentSearchDlg::RemoveSelected() {
+    if (closing_ || !CanRemoveSelected()) return;
+    const std::u16string keyword = SelectedKeyword();
+    COrnellApp* app = COrnellApp::instance();
+    const QString question = UiText(search_text::kAskRemove)
+                                 .replace(QStringLiteral("%s"), QString::fromStdU16String(keyword));
+    if (!app || !app->Ask(search_text::kAskRemove, question, AppMessage::Icon::kQuestion,
+                          AskButtons::kOkCancel, UiText(search_text::kRemove), this))
+        return;
+    QPointer<CTorrentSearchDlg> alive(this);
+    session_.SetSearchKeyword(keyword);
+    const bool removed = session_.RunRequest(RequestKind::SearchDelete, nullptr, true);
+    if (!alive || !removed) return;
+    keyword_->clear();
+    if (!RunWait(CWaitNASResponseDlg::kSearchWaitAgain, keyword) || !alive) return;
+    ForgetShownSearch();
+    RefreshRows();
+    SelectSearch();
+}
+
+}  // namespace tandrel

@@ -1,0 +1,113 @@
+#pragma once
+// The search pane of a NAS page: a keyword field, and the list of the searches the NAS runs or
+// has run. Every second it polls the NAS's search index and fetches new results of the shown
+// search, which the results pane appends; only what is new is appended.
+
+#include <QPointer>
+#include <QTimer>
+#include <chrono>
+#include <cstddef>
+#include <string>
+
+#include "ui/toolkit/base_dlg.h"
+
+class QLabel;
+class QPushButton;
+class QTreeWidget;
+
+namespace tandrel {
+
+class CEditExt;
+class CTSResultDlg;
+class NasSession;
+class UiCompletionTarget;
+
+class CTorrentSearchDlg : public CBaseDlg {
+    Q_OBJECT
+
+  public:
+    static constexpr int kPollIntervalMs = 1000;
+
+    CTorrentSearchDlg(NasSession& session, int nasIndex, CTSResultDlg* results,
+                      QWidget* parent = nullptr);
+    ~CTorrentSearchDlg() override;
+
+    void SetNasIndex(int nasIndex) { nasIndex_ = nasIndex; }
+    int nasIndex() const { return nasIndex_; }
+    // The page is closing: polling stops and notices of requests still running are dropped.
+    void Shutdown();
+
+    // The header strip lines up with the Downloads panel's toolbar row.
+    void SetStripHeight(int height);
+    int stripHeight() const { return stripHeight_; }
+
+    // Starts a search for the keyword field's text (button, Enter).
+    void StartSearch();
+    // Shows the selected search's results (row click, selection change).
+    void SelectSearch();
+    // Fetches the shown search's results now, when there is something to fetch.
+    void FetchResultsNow();
+    // Appends the shown search's results that arrived since the last call.
+    void ApplyResults();
+    // Removes the selected search from the NAS, after asking.
+    void RemoveSelected();
+    // Whether the selected search may be removed (it has finished).
+    bool CanRemoveSelected() const;
+
+    // Tests: a shorter poll, and a shorter look-again interval of the waits after starting and
+    // removing a search.
+    void SetPollInterval(int milliseconds) { timer_.setInterval(milliseconds); }
+    void SetWaitPollInterval(std::chrono::milliseconds interval) { waitPoll_ = interval; }
+
+    CEditExt* keywordField() const { return keyword_; }
+    QPushButton* searchButton() const { return searchButton_; }
+    QTreeWidget* searchList() const { return list_; }
+    const std::u16string& currentKeyword() const { return currentKeyword_; }
+    QString title() const;
+
+    void reject() override {}  // Escape in the pane closes nothing
+
+  signals:
+    // WM_SHOW_SEARCH_RESULTS: a search was selected while the results pane is hidden.
+    void showResultsRequested();
+    // The rows were rewritten from the session's search list.
+    void rowsRefreshed();
+    // Rows were appended to (or the list cleared in) the results pane.
+    void resultsApplied();
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    enum class FetchTurn { None, Take };
+    void OnTimer();
+    void OnNotified(unsigned message, qintptr wParam, qintptr lParam);
+    void OnIndexChanged(qintptr wParam, qintptr lParam);
+    void RefreshRows();
+    // Checks whether the shown search has results to fetch and, when it has, advances its
+    // stage and sets the request values.
+    bool TakeFetchTurn();
+    void ForgetShownSearch();
+    void ShowContextMenu(const QPoint& pos);
+    bool RunWait(int mode, const std::u16string& keyword);
+    std::u16string SelectedKeyword() const;
+
+    NasSession& session_;
+    int nasIndex_;
+    QPointer<CTSResultDlg> results_;
+    UiCompletionTarget* target_;
+    QLabel* header_ = nullptr;
+    CEditExt* keyword_ = nullptr;
+    QPushButton* searchButton_ = nullptr;
+    QTreeWidget* list_ = nullptr;
+    QTimer timer_;
+    std::chrono::milliseconds waitPoll_{1000};
+    int stripHeight_ = 34;
+
+    std::u16string currentKeyword_;
+    std::size_t cursor_ = 0;  // results of the shown search already appended
+    bool closing_ = false;
+    bool pressedOnShown_ = false;  // the last press hit the row already shown
+};
+
+}  // namespace tandrel

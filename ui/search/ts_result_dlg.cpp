@@ -1,0 +1,314 @@
+#include "ui/search/ts_result_dlg.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableView>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "api/families/pref_records.h"
+#include "api/session/nas_session.h"
+#include "api/transport/url_escape.h"
+#include "api/upload/upload_job.h"
+#include "ui/adding/content_dialog_asker.h"
+#include "ui/adding/upload_flow.h"
+#include "ui/app/open_link.h"
+#include "ui/app/ornell_app.h"
+#include "ui/prefs/open_preferences.h"
+#include "ui/search/search_result_model.h"
+#include "ui/search/search_texts.h"
+#include "ui/toolkit/ui_scale.h"
+#include "ui/toolkit/ui_text.h"
+
+namespace tandrel {
+namespace {
+
+// Widths of the result columns in dialog units.
+constexpr int kColumnWidths[SearchResultModel::kColumnCount] = {143, 40, 40, 35, 35, 35, 50};
+
+// The category list fills itself when it is opened, not before.
+class CategoryCombo : public QComboBox {
+  public:
+    using QComboBox::QComboBox;
+    std::function<void()> beforePopup;
+
+    void showPopup() override {
+        if (beforePopup) beforePopup();
+        QComboBox::showPopup();
+    }
+};
+
+}  // namespace
+
+CTSResultDlg::CTSResultDlg(NasSession& session, int nasIndex, QWidget* parent)
+    : CBaseDlg(parent), session_(session), nasIndex_(nasIndex) {
+    setWindowFlags(Qt::Widget);
+    auto* layout = new QVBoxLayout(this);
+    auto* top = new QHBoxLayout;
+    filter_ = new QLineEdit(this);
+    filter_->setClearButtonEnabled(true);
+    filter_->setPlaceholderText(UiText(search_text::kFilterResults));
+    auto* combo = new CategoryCombo(this);
+    combo->beforePopup = [this] { LoadCategories(); };
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    categories_ = combo;
+    categories_->addItem(UiText(search_text::kAllCategories));
+    top->addWidget(filter_, 1);
+    top->addWidget(categories_);
+    layout->addLayout(top);
+
+    model_ = new SearchResultModel(this);
+    view_ = new QTableView(this);
+    view_->setModel(model_);
+    view_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view_->verticalHeader()->hide();
+    view_->setShowGrid(false);
+    view_->setContextMenuPolicy(Qt::CustomContextMenu);
+    view_->horizontalHeader()->setSectionsClickable(true);
+    for (int c = 0; c < SearchResultModel::kColumnCount; ++c)
+        view_->setColumnWidth(c, DluToPixelsX(font(), kColumnWidths[c]));
+    layout->addWidget(view_, 1);
+
+    auto* buttons = new QHBoxLayout;
+    download_ = new QPushButton(UiText(search_text::kDownload), this);
+    open_ = new QPushButton(UiText(search_text::kOpen), this);
+    preferences_ = new QPushButton(UiText(search_text::kPreferences), this);
+    buttons->addStretch(1);
+    for (QPushButton* button : {download_, open_, preferences_}) {
+        button->setAutoDefault(false);
+        buttons->addWidget(button);
+    }
+    layout->addLayout(buttons);
+
+    filterTimer_.setInterval(kFilterTickMs);
+    connect(&filterTimer_, &QTimer::timeout, this, &CTSResultDlg::OnFilterTick);
+    connect(filter_, &QLineEdit::textChanged, this, &CTSResultDlg::OnFilterEdited);
+    connect(categories_, &QComboBox::activated, this, &CTSResultDlg::OnCategoryChosen);
+    connect(view_->horizontalHeader(), &QHeaderView::sectionClicked, this, &CTSResultDlg::SortBy);
+    connect(view_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &CTSResultDlg::UpdateButtons);
+    connect(model_, &QAbstractItemModel::modelReset, this, &CTSResultDlg::UpdateButtons);
+    connect(view_, &QTableView::doubleClicked, this, [this] { DownloadSelected(); });
+    connect(view_, &QWidget::customContextMenuRequested, this, &CTSResultDlg::ShowContextMenu);
+    connect(download_, &QPushButton::clicked, this, &CTSResultDlg::DownloadSelected);
+    connect(open_, &QPushButton::clicked, this, &CTSResultDlg::OpenSelected);
+    connect(preferences_, &QPushButton::clicked, this, &CTSResultDlg::OpenPreferences);
+    UpdateButtons();
+}
+
+void CTSResultDlg::ClearResults() {
+    model_->Clear();
+    keyword_.clear();
+    finished_ = false;
+    view_->horizontalHeader()->setSortIndicatorShown(false);
+}
+
+void CTSResultDlg::AppendResults(std::vector<SearchResultRecord> results) {
+    model_->Append(std::move(results));
+}
+
+void CTSResultDlg::ShowEntry(const std::u16string& keyword, const std::u16string& escapedFilter,
+                             const std::u16string& category) {
+    keyword_ = keyword;
+    const QByteArray escaped = QString::fromStdU16String(escapedFilter).toUtf8();
+    rawFilter_ = QUrl::fromPercentEncoding(escaped).toStdU16String();
+    {
+        const QSignalBlocker block(filter_);
+        filter_->setText(QString::fromStdU16String(rawFilter_));
+    }
+    filterTimer_.stop();
+    filterEdited_ = false;
+    category_ = category;
+    SelectCategory();
+}
+
+void CTSResultDlg::ClearFilterAndCategory() {
+    {
+        const QSignalBlocker block(filter_);
+        filter_->clear();
+    }
+    filterTimer_.stop();
+    filterEdited_ = false;
+    rawFilter_.clear();
+    category_.clear();
+    session_.SetSearchFilter(u"");
+    session_.SetSearchCategory(u"");
+    SelectCategory();
+}
+
+void CTSResultDlg::SetFinished(bool finished) {
+    finished_ = finished;
+    if (finished && sortColumn_ >= 0) model_->Sort(sortColumn_, sortDirection_);
+}
+
+std::u16string CTSResultDlg::escapedFilter() const {
+    return UrlEscapeSegment(rawFilter_);
+}
+
+void CTSResultDlg::OnFilterEdited() {
+    // Applied on the second quiet tick, so a burst of typing makes one fetch.
+    filterEdited_ = true;
+    quietTicks_ = 0;
+    if (!filterTimer_.isActive()) filterTimer_.start();
+}
+
+void CTSResultDlg::OnFilterTick() {
+    if (!filterEdited_ || ++quietTicks_ < 2) return;
+    filterEdited_ = false;
+    filterTimer_.stop();
+    ApplyFilter(filter_->text());
+}
+
+void CTSResultDlg::ApplyFilter(const QString& text) {
+    const std::u16string raw = text.toStdU16String();
+    if (raw == rawFilter_) return;
+    rawFilter_ = raw;
+    filterChanged_ = true;
+    session_.SetSearchFilter(rawFilter_);
+    emit fetchNow();
+    filter_->setFocus();
+}
+
+void CTSResultDlg::LoadCategories() {
+    if (keyword_.empty() || categoriesOf_ == keyword_) return;
+    const auto loaded = [this] {
+        return session_.records().search().Read([this](const SearchState& state) {
+            const SearchEntry* entry = state.Find(keyword_);
+            return entry != nullptr && entry->categoriesLoaded;
+        });
+    };
+    if (!loaded()) {
+        QPointer<CTSResultDlg> alive(this);
+        session_.SetCurrentSearchKeyword(keyword_);
+        const bool read = session_.RunRequest(RequestKind::SearchCategory, nullptr, true);
+        if (!alive || !read) return;
+    }
+    const std::vector<std::u16string> names =
+        session_.records().search().Read([this](const SearchState& state) {
+            const SearchEntry* entry = state.Find(keyword_);
+            return entry ? entry->categories : std::vector<std::u16string>();
+        });
+    const QSignalBlocker block(categories_);
+    categories_->clear();
+    categories_->addItem(UiText(search_text::kAllCategories));
+    for (const std::u16string& name : names)
+        categories_->addItem(QString::fromStdU16String(name));
+    categoriesOf_ = keyword_;
+    SelectCategory();
+}
+
+void CTSResultDlg::SelectCategory() {
+    const QSignalBlocker block(categories_);
+    if (categoriesOf_ != keyword_) {
+        // Another search's names: until the list is opened it holds only what is chosen.
+        categories_->clear();
+        categories_->addItem(UiText(search_text::kAllCategories));
+        if (!category_.empty()) categories_->addItem(QString::fromStdU16String(category_));
+        categoriesOf_.clear();
+    }
+    const int found = category_.empty()
+                          ? 0
+                          : categories_->findText(QString::fromStdU16String(category_),
+                                                  Qt::MatchFixedString | Qt::MatchCaseSensitive);
+    categories_->setCurrentIndex(std::max(found, 0));
+}
+
+void CTSResultDlg::OnCategoryChosen(int index) {
+    const std::u16string chosen =
+        index <= 0 ? std::u16string() : categories_->itemText(index).toStdU16String();
+    if (chosen == category_) return;
+    category_ = chosen;
+    filterChanged_ = true;
+    session_.SetSearchCategory(category_);
+    emit fetchNow();
+}
+
+void CTSResultDlg::SortBy(int column) {
+    if (!finished_) {
+        view_->horizontalHeader()->setSortIndicatorShown(sortColumn_ >= 0);
+        return;
+    }
+    sortDirection_ = column == sortColumn_ ? -sortDirection_ : 1;
+    sortColumn_ = column;
+    model_->Sort(sortColumn_, sortDirection_);
+    QHeaderView* header = view_->horizontalHeader();
+    header->setSortIndicatorShown(true);
+    header->setSortIndicator(sortColumn_,
+                             sortDirection_ > 0 ? Qt::DescendingOrder : Qt::AscendingOrder);
+}
+
+std::vector<int> CTSResultDlg::SelectedRows() const {
+    std::vector<int> rows;
+    for (const QModelIndex& index : view_->selectionModel()->selectedRows())
+        rows.push_back(index.row());
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+void CTSResultDlg::UpdateButtons() {
+    const bool any = view_->selectionModel()->hasSelection();
+    download_->setEnabled(any);
+    open_->setEnabled(any);
+}
+
+void CTSResultDlg::DownloadSelected() {
+    std::vector<std::u16string> torrents;
+    for (int row : SelectedRows()) {
+        const std::u16string& url = model_->result(row).torrent;
+        if (!url.empty()) torrents.push_back(url);
+    }
+    if (torrents.empty()) return;
+    QPointer<CTSResultDlg> alive(this);
+    PreferencesRecord prefs;
+    const bool read = session_.RunRequest(RequestKind::GetPref, &prefs, true);
+    if (!alive) return;
+    if (!read) {
+        if (COrnellApp* app = COrnellApp::instance()) {
+            app->ShowMessage(search_text::kCannotDownload, UiText(search_text::kCannotDownload),
+                             AppMessage::Icon::kError, QString(), this);
+        }
+        return;
+    }
+    // Asked on the UI thread only: gone once the pane or its page is on the way out.
+    UploadJob job(
+        [alive, session = &session_]() -> NasSession* {
+            return alive && !session->closing() ? session : nullptr;
+        },
+        prefs.prefs.defaultFolder);
+    job.SetItems(std::move(torrents));
+    ContentDialogAsker asker(this, session_);
+    RunUploadJob(this, job, &asker);
+}
+
+void CTSResultDlg::OpenSelected() {
+    QPointer<CTSResultDlg> alive(this);
+    for (int row : SelectedRows()) {
+        if (!alive) return;
+        const std::u16string& link = model_->result(row).link;
+        if (!link.empty()) OpenWebLink(QString::fromStdU16String(link), this);
+    }
+}
+
+void CTSResultDlg::OpenPreferences() {
+    tandrel::OpenPreferences(this, session_, nasIndex_);
+}
+
+void CTSResultDlg::ShowContextMenu(const QPoint& pos) {
+    if (!view_->selectionModel()->hasSelection()) return;
+    QMenu menu(this);
+    connect(menu.addAction(UiText(search_text::kDownload)), &QAction::triggered, this,
+            &CTSResultDlg::DownloadSelected);
+    connect(menu.addAction(UiText(search_text::kOpen)), &QAction::triggered, this,
+            &CTSResultDlg::OpenSelected);
+    menu.exec(view_->viewport()->mapToGlobal(pos));
+}
+
+}  // namespace tandrel
