@@ -8,7 +8,6 @@ set(CPACK_PACKAGE_NAME tandrel)
 set(CPACK_PACKAGE_VENDOR "Tandrel")
 set(CPACK_PACKAGE_CONTACT ${TANDREL_PACKAGE_CONTACT})
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "desktop client for the download application of NAS units")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_COMPONENTS_ALL tandrel cli sim)
@@ -30,25 +29,26 @@ set(CPACK_DEBIAN_TANDREL_PACKAGE_DEPENDS "ca-certificates, pkexec")
 set(CPACK_DEBIAN_TANDREL_PACKAGE_RECOMMENDS "xdg-utils")
 set(CPACK_COMPONENT_TANDREL_DESCRIPTION
     "desktop client for the download application of NAS units\n\
-Tandrel logs in to up to three NAS units, keeps their task lists live, adds torrents, magnet\n\
-links and URL lists into folders chosen on the NAS, follows RSS feeds, runs torrent searches on\n\
-the NAS and edits the NAS's preferences and weekly schedule. The package holds tandrel, its\n\
-discovery service harborlink and its updater skyren.")
+Tandrel logs in to up to three NAS units, keeps their task lists live, adds\n\
+torrents, magnet links and URL lists into folders chosen on the NAS, follows\n\
+RSS feeds, runs torrent searches on the NAS and edits the NAS's preferences\n\
+and weekly schedule. The package holds tandrel, its discovery service\n\
+harborlink and its updater skyren.")
 
 set(CPACK_DEBIAN_CLI_PACKAGE_NAME tandrel-cli)
 set(CPACK_DEBIAN_CLI_PACKAGE_DEPENDS "ca-certificates")
 set(CPACK_COMPONENT_CLI_DESCRIPTION
     "command-line client for the download application of NAS units\n\
-tandrel-cli runs every act of the NAS's web API from the command line: task lists, adding\n\
-torrents and links, preferences, the schedule, RSS, searches and folders. It shares the saved\n\
-NAS entries with tandrel.")
+tandrel-cli runs every act of the NAS's web API from the command line: task\n\
+lists, adding torrents and links, preferences, the schedule, RSS, searches\n\
+and folders. It shares the saved NAS entries with tandrel.")
 
 set(CPACK_DEBIAN_SIM_PACKAGE_NAME nas-sim)
 set(CPACK_DEBIAN_SIM_PACKAGE_SECTION devel)
 set(CPACK_COMPONENT_SIM_DESCRIPTION
     "simulated NAS download application for tests and demos\n\
-nas-sim serves a believable NAS download application over HTTP and HTTPS on loopback only, with\n\
-tasks that move, RSS feeds, searches, preferences and folders, for testing tandrel and\n\
-tandrel-cli without a NAS.")
+nas-sim serves a believable NAS download application over HTTP and HTTPS on\n\
+loopback only, with tasks that move, RSS feeds, searches, preferences and\n\
+folders, for testing tandrel and tandrel-cli without a NAS.")
 
 include(CPack)

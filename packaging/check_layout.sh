@@ -20,6 +20,7 @@ for entry in tandrel:tandrel cli:tandrel-cli sim:nas-sim; do
   else
     debs=("$source/${package}_"*.deb)
     [ "${#debs[@]}" -eq 1 ] && [ -f "${debs[0]}" ] || { fail "not one ${package}_*.deb"; continue; }
+    mkdir -p "$scratch/$component"
     dpkg-deb -x "${debs[0]}" "$scratch/$component" || fail "dpkg-deb -x ${debs[0]}"
   fi
 done
