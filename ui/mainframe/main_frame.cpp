@@ -131,7 +131,7 @@ void CMainFrame::BuildTray() {
     keepInTray_->setEnabled(available);
     if (!available) return;
     tray_ = new CTrayIcon(this);
-    connect(tray_, &CTrayIcon::showRequested, this, &CMainFrame::ShowFromTray);
+    connect(tray_, &CTrayIcon::showRequested, this, [this] { BringWindowToFront(this); });
     connect(tray_, &CTrayIcon::quitRequested, this, [this] {
         quitting_ = true;
         close();
@@ -145,13 +145,6 @@ void CMainFrame::BuildTray() {
         UpdateTrayTip();
     });
     connect(view_->sheet(), &CNasSheet::pageConnectionChanged, this, &CMainFrame::UpdateTrayTip);
-}
-
-void CMainFrame::ShowFromTray() {
-    if (isMinimized()) showNormal();
-    show();
-    raise();
-    activateWindow();
 }
 
 void CMainFrame::UpdateTrayTip() {

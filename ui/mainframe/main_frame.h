@@ -64,7 +64,6 @@ class CMainFrame : public QMainWindow {
     void BuildMenus();
     void BuildTray();
     void Place();
-    void ShowFromTray();
     void UpdateTrayTip();
     void MakeDefaultHandler();
 

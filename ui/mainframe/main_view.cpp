@@ -140,11 +140,7 @@ CNasPage* CMainView::AddPage(const NasEntry& entry) {
     // A click on a finished-task notice brings the window to the front on that NAS's page.
     connect(page->downloadsPanel(), &CTorrentOptDlg::noticeActivated, this, [this, page] {
         sheet_->SetActivePage(sheet_->IndexOf(page));
-        QWidget* frame = window();
-        if (frame->isMinimized()) frame->showNormal();
-        frame->show();
-        frame->raise();
-        frame->activateWindow();
+        BringWindowToFront(window());
     });
     ShowSheet();
     emit nasMenuEnabled(true);
