@@ -16,6 +16,9 @@ packages=(
   # network namespaces for discovery tests, screenshots under a virtual display, a private
   # session bus for the updater's notification test
   iproute2 xvfb xauth dbus-daemon
+  # the Debian packages: man pages from --help, dependencies from the linked libraries
+  # (dpkg-shlibdeps), and the checks of the desktop file, the metainfo and the packages
+  help2man dpkg-dev file desktop-file-utils appstream lintian
 )
 
 sudo_cmd=()

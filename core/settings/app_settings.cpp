@@ -57,6 +57,8 @@ AppSettings LoadAppSettings(const RegistryStore* store) {
     if (ReadText(*store, layout::kCloudNameDomain, domain) && !domain.empty()) {
         settings.cloudNameDomain = std::move(domain);
     }
+    std::uint32_t keepInTray = 0;
+    if (ReadDword(*store, layout::kKeepInTray, keepInTray)) settings.keepInTray = keepInTray != 0;
     return settings;
 }
 
@@ -104,6 +106,16 @@ RegStatus SetCloudNameDomain(RegistryStore* store, AppSettings& settings,
             return status == RegStatus::kNotFound ? RegStatus::kOk : status;
         }
         return store->SetString(layout::kRootKey, layout::kCloudNameDomain, domain);
+    });
+}
+
+RegStatus SetKeepInTray(RegistryStore* store, AppSettings& settings, bool keep) {
+    settings.keepInTray = keep;
+    if (store == nullptr) return RegStatus::kOk;
+    return store->Transact([&] {
+        RegStatus status = store->CreateKey(layout::kRootKey);
+        if (status != RegStatus::kOk) return status;
+        return store->SetDword(layout::kRootKey, layout::kKeepInTray, keep ? 1 : 0);
     });
 }
 

@@ -27,6 +27,8 @@ struct AppSettings {
     std::u16string doubleClickNas;  // host of the NAS that takes double-clicked torrents
     // "Cloud_Name_Domain": a Cloud ID "mynas" is the host "mynas." + this domain.
     std::u16string cloudNameDomain{kDefaultCloudNameDomain};
+    // "Keep_In_Tray": closing the window leaves the program running in the tray.
+    bool keepInTray = false;
 };
 
 // Reads the settings. "App_Size_X", "App_Size_Y", "App_MAX", "Enable_TAssociation",
@@ -50,6 +52,10 @@ platform::RegStatus SetDoubleClickNas(platform::RegistryStore* store, AppSetting
 // changes. kInvalidArgument for a domain longer than 259 units.
 platform::RegStatus SetCloudNameDomain(platform::RegistryStore* store, AppSettings& settings,
                                        std::u16string_view domain);
+
+// Takes the tray choice in memory and writes "Keep_In_Tray" at once. With no store (null) only
+// the memory changes.
+platform::RegStatus SetKeepInTray(platform::RegistryStore* store, AppSettings& settings, bool keep);
 
 // Creates the root key when it is missing (start-up).
 platform::RegStatus EnsureRootKey(platform::RegistryStore& store);

@@ -16,6 +16,8 @@ inline constexpr std::u16string_view kDoubleClickNas = u"DBClick_NAS";
 inline constexpr std::u16string_view kLanguage = u"Lang";
 // The DNS suffix under which Cloud IDs are published (read on its own, like "Lang").
 inline constexpr std::u16string_view kCloudNameDomain = u"Cloud_Name_Domain";
+// 1: closing the window leaves tandrel running in the tray (read on its own, like "Lang").
+inline constexpr std::u16string_view kKeepInTray = u"Keep_In_Tray";
 
 // Values of a saved NAS entry, subkey "0", "1" or "2".
 inline constexpr std::u16string_view kHost = u"Host";

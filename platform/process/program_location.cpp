@@ -13,6 +13,16 @@ std::string SelfExecutablePath() {
     return std::string(buf.data(), static_cast<size_t>(n));
 }
 
+std::vector<std::string> SiblingProgramCandidates(const std::string& folder,
+                                                  std::string_view name) {
+    const std::string file(name);
+    std::vector<std::string> candidates{folder + "/" + file,
+                                        folder + "/../libexec/velmora/" + file};
+    constexpr std::string_view kHelperFolder = "/libexec/velmora";
+    if (folder.ends_with(kHelperFolder)) candidates.push_back(folder + "/../../bin/" + file);
+    return candidates;
+}
+
 std::string FindSiblingProgram(std::string_view name) {
     if (name.empty() || name.find('/') != std::string_view::npos || name == "." || name == "..") {
         return {};
@@ -21,8 +31,7 @@ std::string FindSiblingProgram(std::string_view name) {
     const size_t slash = self.rfind('/');
     if (slash == std::string::npos) return {};
     const std::string folder = self.substr(0, slash);
-    for (const std::string& candidate :
-         {folder + "/" + std::string(name), folder + "/../libexec/velmora/" + std::string(name)}) {
+    for (const std::string& candidate : SiblingProgramCandidates(folder, name)) {
         if (access(candidate.c_str(), X_OK) == 0) return candidate;
     }
     return {};

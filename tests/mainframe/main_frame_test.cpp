@@ -27,6 +27,7 @@
 #include "ui/mainframe/about_dlg.h"
 #include "ui/mainframe/main_frame.h"
 #include "ui/mainframe/main_view.h"
+#include "ui/mainframe/tray_icon.h"
 #include "ui/nas/nas_page.h"
 #include "ui/nas/nas_sheet.h"
 
@@ -91,8 +92,10 @@ class MainFrameTest : public QObject {
   private:
     COrnellApp& app() { return *COrnellApp::instance(); }
 
-    std::unique_ptr<CMainFrame> MakeFrame() {
+    // `tray`: whether the desktop has a tray (the offscreen platform has none of its own).
+    std::unique_ptr<CMainFrame> MakeFrame(bool tray = false) {
         MainFrameHooks hooks;
+        hooks.trayAvailable = tray;
         hooks.runWizard = [this](CMainView&, NasEntry& entry) {
             ++wizardRuns_;
             if (!wizardResult_) return false;
@@ -106,8 +109,8 @@ class MainFrameTest : public QObject {
     }
 
     // A frame with the saved entries loaded and every page logged in as far as it can.
-    std::unique_ptr<CMainFrame> FrameWithPages(int expected) {
-        auto frame = MakeFrame();
+    std::unique_ptr<CMainFrame> FrameWithPages(int expected, bool tray = false) {
+        auto frame = MakeFrame(tray);
         CMainView* view = frame->view();
         [&] { QTRY_COMPARE_WITH_TIMEOUT(view->PageCount(), expected, kWaitMs); }();
         for (int slot = 0; slot < expected; ++slot) {
@@ -462,6 +465,59 @@ class MainFrameTest : public QObject {
         QVERIFY(!app().shareBuffer().IsEmpty());
         QCOMPARE(sink_->Count(kTextNeedsNas), 0);
         QCOMPARE(nas_->Count("torrent-upload"), 0);
+    }
+
+    // A click on a finished-task notice brings the window back on the page of the NAS it names.
+    void clickedNoticeBringsTheWindowBackOnItsNasPage() {
+        QVERIFY(testing::SaveEntry(nas_->Entry(u"127.0.0.1"), 0));
+        QVERIFY(testing::SaveEntry(nas_->Entry(u"localhost"), 1));
+        auto frame = FrameWithPages(2);
+        CMainView* view = frame->view();
+        view->sheet()->SetActivePage(0);
+        frame->showMinimized();
+        emit view->PageForSlot(1)->downloadsPanel()->noticeActivated();
+        QCOMPARE(view->ActivePage(), view->PageForSlot(1));
+        QVERIFY(!frame->isMinimized());
+        QVERIFY(frame->isVisible());
+    }
+
+    // Without a tray the option cannot be chosen and closing asks as always; with one, the tool
+    // tip names each connected NAS with its speeds, and a chosen option hides the window on close
+    // without the question, which Quit in the tray's menu still asks.
+    void trayIconAndKeepingTheProgramInIt() {
+        {
+            auto frame = MakeFrame(false);
+            QVERIFY(!frame->trayIcon());
+            QVERIFY(!frame->keepInTrayAction()->isEnabled());
+            QVERIFY(!frame->keepInTrayAction()->isChecked());
+        }
+        QVERIFY(testing::SaveEntry(nas_->Entry(u"127.0.0.1"), 0));
+        QVERIFY(testing::SaveEntry(nas_->Entry(u"127.0.0.2"), 1));  // refused: no NAS there
+        auto frame = FrameWithPages(2, true);
+        QVERIFY(frame->trayIcon());
+        QVERIFY(frame->keepInTrayAction()->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(
+            frame->trayIcon()->toolTip().contains(QStringLiteral("127.0.0.1: Download: ")),
+            kWaitMs);
+        QVERIFY(!frame->trayIcon()->toolTip().contains(QStringLiteral("127.0.0.2")));
+
+        frame->keepInTrayAction()->trigger();
+        QVERIFY(app().settings().keepInTray);
+        QVERIFY(!frame->close());
+        QVERIFY(!frame->isVisible());
+        QCOMPARE(sink_->Count(kTextClose), 0);
+        frame->trayIcon()->showAction()->trigger();
+        QVERIFY(frame->isVisible());
+
+        sink_->Answer(kTextClose, false);
+        frame->trayIcon()->quitAction()->trigger();
+        QCOMPARE(sink_->Count(kTextClose), 1);
+        QVERIFY(frame->isVisible());
+        sink_->Answer(kTextClose, true);
+        frame->trayIcon()->quitAction()->trigger();
+        QVERIFY(!frame->isVisible());
+        frame->keepInTrayAction()->trigger();
+        QVERIFY(!app().settings().keepInTray);
     }
 
     void cleanupTestCase() { nas_.reset(); }

@@ -8,7 +8,9 @@
 #include <chrono>
 #include <fstream>
 #include <sstream>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/process/program_location.h"
 #include "tests/harborlink_support/temp_dir.h"
@@ -113,6 +115,25 @@ TEST(ProgramLocation, FindsProgramsBesideThisOne) {
     EXPECT_EQ(FindSiblingProgram("no-such-program-here"), "");
     EXPECT_EQ(FindSiblingProgram("../" + name), "");
     EXPECT_EQ(FindSiblingProgram(""), "");
+}
+
+// Installed, tandrel is in bin/ and its helpers in libexec/velmora/: each must find the other.
+TEST(ProgramLocationTest, CandidatesCoverBothInstalledFolders) {
+    struct Case {
+        std::string folder;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"/usr/bin", {"/usr/bin/skyren", "/usr/bin/../libexec/velmora/skyren"}},
+        {"/usr/libexec/velmora",
+         {"/usr/libexec/velmora/skyren", "/usr/libexec/velmora/../libexec/velmora/skyren",
+          "/usr/libexec/velmora/../../bin/skyren"}},
+        {"/home/u/build/ui/app",
+         {"/home/u/build/ui/app/skyren", "/home/u/build/ui/app/../libexec/velmora/skyren"}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SiblingProgramCandidates(c.folder, "skyren"), c.expected) << c.folder;
+    }
 }
 
 }  // namespace

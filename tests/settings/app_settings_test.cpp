@@ -234,5 +234,18 @@ TEST_F(AppSettingsSave, CloudNameDomainIsWrittenAtOnceAndReadOnItsOwn) {
     EXPECT_TRUE(LoadAppSettings(store_.get()).cloudNameDomain == kDefaultCloudNameDomain);
 }
 
+// Off by default; kept at once and read on its own; the values written at exit leave it alone.
+TEST_F(AppSettingsSave, KeepInTrayIsWrittenAtOnceAndReadOnItsOwn) {
+    AppSettings settings = LoadAppSettings(store_.get());
+    EXPECT_FALSE(settings.keepInTray);
+    ASSERT_EQ(SetKeepInTray(store_.get(), settings, true), RegStatus::kOk);
+    EXPECT_TRUE(settings.keepInTray);
+    EXPECT_TRUE(LoadAppSettings(store_.get()).keepInTray);
+    ASSERT_EQ(SaveAppSettings(*store_, settings), RegStatus::kOk);
+    EXPECT_TRUE(LoadAppSettings(store_.get()).keepInTray);
+    ASSERT_EQ(SetKeepInTray(store_.get(), settings, false), RegStatus::kOk);
+    EXPECT_FALSE(LoadAppSettings(store_.get()).keepInTray);
+}
+
 }  // namespace
 }  // namespace tandrel

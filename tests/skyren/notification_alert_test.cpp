@@ -2,44 +2,21 @@
 // session bus (the test runs under dbus-run-session).
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
-#include <QDBusMessage>
 #include <QSignalSpy>
 #include <QTest>
 
+#include "tests/desktop/fake_notifications.h"
 #include "ui/skyren/notification_alert.h"
 
 using namespace tandrel::skyren;
+using tandrel::testing::FakeNotifications;
 
 namespace {
 
 const QString kService = QStringLiteral("org.freedesktop.Notifications");
-const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
-
-// What a notification daemon does for the alert: tells its capabilities, takes a notification.
-class FakeNotifications : public QObject {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
-
-  public:
-    bool withActions = true;
-    QVariantList lastNotify;
-
-  public slots:
-    QStringList GetCapabilities() {
-        return withActions ? QStringList{QStringLiteral("body"), QStringLiteral("actions")}
-                           : QStringList{QStringLiteral("body")};
-    }
-    uint Notify(const QString& app, uint replaces, const QString& icon, const QString& summary,
-                const QString& body, const QStringList& actions, const QVariantMap&, int timeout) {
-        lastNotify = {app, replaces, icon, summary, body, actions, timeout};
-        return 7;
-    }
-};
 
 void Emit(const QString& name, const QVariantList& args) {
-    QDBusMessage signal = QDBusMessage::createSignal(kPath, kService, name);
-    signal.setArguments(args);
-    QDBusConnection::sessionBus().send(signal);
+    FakeNotifications::Emit(name, args);
 }
 
 }  // namespace
@@ -60,9 +37,7 @@ class NotificationAlertTest : public QObject {
 void NotificationAlertTest::initTestCase() {
     if (!QDBusConnection::sessionBus().isConnected()) QSKIP("no session bus");
     QVERIFY(!NotificationAlert::Available());  // no service yet
-    QVERIFY(QDBusConnection::sessionBus().registerObject(kPath, &fake_,
-                                                         QDBusConnection::ExportAllSlots));
-    QVERIFY(QDBusConnection::sessionBus().registerService(kService));
+    QVERIFY(fake_.Register());
 }
 
 void NotificationAlertTest::usedOnlyWhereTheServiceShowsActions() {

@@ -169,8 +169,10 @@ void COrnellApp::ChooseUiFont() {
 }
 
 void COrnellApp::BringToFront() {
-    QWidget* window = mainWindow();
-    if (!window) return;
+    if (QWidget* window = mainWindow()) BringWindowToFront(window);
+}
+
+void BringWindowToFront(QWidget* window) {
     if (window->isMaximized()) {
         window->showMaximized();
     } else {

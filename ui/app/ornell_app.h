@@ -23,6 +23,9 @@ namespace platform {
 class RegistryStore;
 }
 
+// Shows `window` (also a hidden or minimized one) as it was, raised and active.
+void BringWindowToFront(QWidget* window);
+
 class COrnellApp : public QApplication {
     Q_OBJECT
 

@@ -41,4 +41,31 @@ void CornerNotifier::Notify(const QString& title, const QString& text) {
     shown_ = popup;
 }
 
+DesktopTaskNotifier::DesktopTaskNotifier(std::function<void()> activated)
+    : clickable_(NotificationService::Available(QStringLiteral("actions"))) {
+    QObject::connect(&service_, &NotificationService::actionInvoked, &service_,
+                     [activated = std::move(activated)](uint, const QString& action) {
+                         if (action == NotificationService::kDefaultAction && activated) {
+                             activated();
+                         }
+                     });
+}
+
+void DesktopTaskNotifier::Notify(const QString& title, const QString& text) {
+    DesktopNotice notice;
+    notice.summary = title;
+    notice.body = text;
+    // The default action is the click on the notice; its label is not shown.
+    if (clickable_) notice.actions = {NotificationService::kDefaultAction, title};
+    notice.timeoutMs = CornerNotifier::kShownMs;
+    service_.Show(notice);
+}
+
+std::unique_ptr<TaskNotifier> MakeTaskNotifier(std::function<void()> activated) {
+    if (NotificationService::Available()) {
+        return std::make_unique<DesktopTaskNotifier>(std::move(activated));
+    }
+    return std::make_unique<CornerNotifier>();
+}
+
 }  // namespace tandrel

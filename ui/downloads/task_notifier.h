@@ -3,6 +3,10 @@
 
 #include <QPointer>
 #include <QString>
+#include <functional>
+#include <memory>
+
+#include "ui/desktop/notification_service.h"
 
 class QWidget;
 
@@ -26,5 +30,20 @@ class CornerNotifier : public TaskNotifier {
   private:
     QPointer<QWidget> shown_;
 };
+
+// The notice through the desktop's notification service; a click on it calls `activated` where
+// the service offers clicks. A newer notice replaces the one still shown.
+class DesktopTaskNotifier : public TaskNotifier {
+  public:
+    explicit DesktopTaskNotifier(std::function<void()> activated);
+    void Notify(const QString& title, const QString& text) override;
+
+  private:
+    NotificationService service_;
+    bool clickable_;
+};
+
+// The desktop's notification service when one runs, else the corner window.
+std::unique_ptr<TaskNotifier> MakeTaskNotifier(std::function<void()> activated);
 
 }  // namespace tandrel

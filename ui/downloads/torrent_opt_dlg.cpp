@@ -355,7 +355,7 @@ void CTorrentOptDlg::ApplyTaskList(bool unlessSeen) {
 
 // One notice per applied list: a corner window per task would only leave the last one shown.
 void CTorrentOptDlg::AnnounceFinished(const std::vector<FinishedTask>& finished) {
-    if (!notifier_) notifier_ = std::make_unique<CornerNotifier>();
+    if (!notifier_) notifier_ = MakeTaskNotifier([this] { emit noticeActivated(); });
     std::u16string text;
     if (finished.size() == 1) {
         const FinishedTask& task = finished.front();
@@ -371,7 +371,9 @@ void CTorrentOptDlg::AnnounceFinished(const std::vector<FinishedTask>& finished)
 void CTorrentOptDlg::SetTotals(const QString& download, const QString& upload) {
     const QString text = QString::fromStdU16String(
         LoadText(downloads_text::kTotals, download.toStdU16String(), upload.toStdU16String()));
-    if (totals_->text() != text) totals_->setText(text);
+    if (totals_->text() == text) return;
+    totals_->setText(text);
+    emit totalsChanged(text);
 }
 
 void CTorrentOptDlg::SetCategory(int category) {

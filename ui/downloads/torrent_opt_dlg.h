@@ -100,7 +100,8 @@ class CTorrentOptDlg : public CBaseDlg {
     void SetFirstListRetryInterval(int milliseconds);
     int firstListTries() const { return firstListTries_; }
     int firstListRetriesPending() const { return firstListRetriesPending_; }
-    // Where finished-task notices go; the default is a window in a screen corner.
+    // Where finished-task notices go; the default is the desktop's notification service, else a
+    // window in a screen corner.
     void SetNotifier(std::unique_ptr<TaskNotifier> notifier);
 
     CTListCtrl* taskList() const { return list_; }
@@ -122,6 +123,10 @@ class CTorrentOptDlg : public CBaseDlg {
     void countsChanged(const tandrel::CategoryCounts& counts);
     // A fetched list was merged into the rows.
     void taskListApplied();
+    // The totals line (this NAS's download and upload speeds) changed.
+    void totalsChanged(const QString& text);
+    // The user clicked a finished-task notice of this panel.
+    void noticeActivated();
 
   private:
     void BuildToolbar(const ImageTable& images);

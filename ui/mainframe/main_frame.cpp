@@ -4,15 +4,22 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QLabel>
 #include <QMenuBar>
 #include <QScreen>
+#include <QSystemTrayIcon>
 #include <QTimer>
 
+#include "api/session/nas_session.h"
 #include "core/strings/string_table.h"
 #include "discovery/kernel/nas_kernel.h"
 #include "discovery/link/link_settings.h"
 #include "ui/app/ornell_app.h"
+#include "ui/desktop/default_handler.h"
+#include "ui/downloads/torrent_opt_dlg.h"
 #include "ui/mainframe/about_dlg.h"
+#include "ui/mainframe/tray_icon.h"
+#include "ui/nas/nas_page.h"
 #include "ui/nas/nas_sheet.h"
 #include "ui/toolkit/common_texts.h"
 #include "ui/toolkit/image_table.h"
@@ -31,6 +38,10 @@ constexpr int kTextActions = 309;
 constexpr int kTextDoubleClick = 310;
 constexpr int kTextCheckUpdates = 312;
 constexpr int kTextHelp = 9101;
+constexpr int kTextKeepInTray = 9460;
+constexpr int kTextDefaultHandler = 9463;
+constexpr int kTextDefaultHandlerDone = 9464;
+constexpr int kTextDefaultHandlerFailed = 9465;
 
 LinkSettings KernelLinkSettings() {
     LinkSettings link;
@@ -57,6 +68,7 @@ CMainFrame::CMainFrame(COrnellApp& app, MainFrameHooks hooks)
     // The updater's close comes before its installer runs; nobody may be there to answer.
     connect(&app_, &COrnellApp::closeRequested, this, [this] { closeWithoutQuestion_ = true; });
     SetNasMenuEnabled(false);
+    BuildTray();
 
     // A maximized start leaves placement to the maximized show and checks for no update.
     if (app_.settings().maximized) return;
@@ -85,6 +97,11 @@ void CMainFrame::BuildMenus() {
                                             UiText(kTextReconnectNas));
     optionsMenu_ = menuBar()->addMenu(UiText(kTextOptions));
     doubleClick_ = optionsMenu_->addAction(UiText(kTextDoubleClick));
+    keepInTray_ = optionsMenu_->addAction(UiText(kTextKeepInTray));
+    keepInTray_->setCheckable(true);
+    keepInTray_->setChecked(app_.settings().keepInTray);
+    // Never done silently: only this entry makes tandrel the desktop's default.
+    defaultHandler_ = optionsMenu_->addAction(UiText(kTextDefaultHandler));
     // Linux windows have no system menu: the update check and the about box go to Help.
     helpMenu_ = menuBar()->addMenu(UiText(kTextHelp));
     checkUpdates_ = helpMenu_->addAction(UiText(kTextCheckUpdates));
@@ -104,6 +121,59 @@ void CMainFrame::BuildMenus() {
         }
     });
     connect(about_, &QAction::triggered, this, &CMainFrame::ShowAbout);
+    connect(keepInTray_, &QAction::toggled, this,
+            [this](bool keep) { SetKeepInTray(app_.store(), app_.settings(), keep); });
+    connect(defaultHandler_, &QAction::triggered, this, &CMainFrame::MakeDefaultHandler);
+}
+
+void CMainFrame::BuildTray() {
+    const bool available = hooks_.trayAvailable.value_or(QSystemTrayIcon::isSystemTrayAvailable());
+    keepInTray_->setEnabled(available);
+    if (!available) return;
+    tray_ = new CTrayIcon(this);
+    connect(tray_, &CTrayIcon::showRequested, this, [this] { BringWindowToFront(this); });
+    connect(tray_, &CTrayIcon::quitRequested, this, [this] {
+        quitting_ = true;
+        close();
+        quitting_ = false;
+    });
+    connect(view_, &CMainView::pageAdded, this, [this](int slot) {
+        if (CNasPage* page = view_->PageForSlot(slot)) {
+            connect(page->downloadsPanel(), &CTorrentOptDlg::totalsChanged, this,
+                    &CMainFrame::UpdateTrayTip);
+        }
+        UpdateTrayTip();
+    });
+    connect(view_->sheet(), &CNasSheet::pageConnectionChanged, this, &CMainFrame::UpdateTrayTip);
+}
+
+void CMainFrame::UpdateTrayTip() {
+    if (!tray_) return;
+    QStringList lines;
+    for (int slot = 0; slot < view_->PageCount(); ++slot) {
+        CNasPage* page = view_->PageForSlot(slot);
+        if (!page || !page->session().IsConnected()) continue;
+        lines << page->host() + QStringLiteral(": ") +
+                     page->downloadsPanel()->totalsLabel()->text();
+    }
+    tray_->SetSpeedLines(lines);
+}
+
+void CMainFrame::MakeDefaultHandler() {
+    const auto done = [this](bool ok, const QString& detail) {
+        const int textId = ok ? kTextDefaultHandlerDone : kTextDefaultHandlerFailed;
+        const QString text =
+            ok ? UiText(textId)
+               : QString::fromStdU16String(LoadText(textId, detail.toStdU16String()));
+        app_.ShowMessage(textId, text,
+                         ok ? AppMessage::Icon::kInformation : AppMessage::Icon::kWarning,
+                         UiText(text_id::kAppTitle), this);
+    };
+    if (hooks_.xdgMime.isEmpty()) {
+        tandrel::MakeDefaultHandler(this, done);
+    } else {
+        tandrel::MakeDefaultHandler(this, done, hooks_.xdgMime);
+    }
 }
 
 void CMainFrame::Place() {
@@ -134,6 +204,12 @@ void CMainFrame::ShowAbout() {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
+    // Kept in the tray: the window goes, the program and its NAS sessions stay.
+    if (tray_ && app_.settings().keepInTray && !closeWithoutQuestion_ && !quitting_) {
+        hide();
+        event->ignore();
+        return;
+    }
     if (!closeWithoutQuestion_ &&
         !app_.Ask(kTextClose, UiText(kTextClose), AppMessage::Icon::kQuestion, AskButtons::kYesNo,
                   UiText(text_id::kAppTitle), this)) {

@@ -1,10 +1,11 @@
 #pragma once
-// The main window of tandrel: title, menus, placement, the close question, the about box, and
-// the discovery kernel the add-NAS wizard lists from. Its client area is CMainView.
+// The main window of tandrel: title, menus, placement, the close question, the about box, the
+// tray icon, and the discovery kernel the add-NAS wizard lists from. Its client area is CMainView.
 
 #include <QMainWindow>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "ui/mainframe/main_view.h"
 
@@ -15,11 +16,14 @@ namespace tandrel {
 
 class CNasKernel;
 class COrnellApp;
+class CTrayIcon;
 
-// What tests replace: the wizard, and the start of the updater.
+// What tests replace: the wizard, the start of the updater, whether the desktop has a tray.
 struct MainFrameHooks {
     CMainView::WizardRunner runWizard;               // null: the add-NAS wizard
     std::function<void(bool active)> launchUpdater;  // null: COrnellApp::LaunchUpdater
+    std::optional<bool> trayAvailable;               // none: QSystemTrayIcon tells
+    QString xdgMime;                                 // empty: xdg-mime from the PATH
 };
 
 class CMainFrame : public QMainWindow {
@@ -43,6 +47,10 @@ class CMainFrame : public QMainWindow {
     QAction* doubleClickAction() const { return doubleClick_; }
     QAction* checkUpdatesAction() const { return checkUpdates_; }
     QAction* aboutAction() const { return about_; }
+    QAction* keepInTrayAction() const { return keepInTray_; }
+    QAction* defaultHandlerAction() const { return defaultHandler_; }
+    // Null where the desktop has no tray.
+    CTrayIcon* trayIcon() const { return tray_; }
 
   public slots:
     // "Remove NAS" and "Reconnect NAS" usable or not.
@@ -54,13 +62,18 @@ class CMainFrame : public QMainWindow {
 
   private:
     void BuildMenus();
+    void BuildTray();
     void Place();
+    void UpdateTrayTip();
+    void MakeDefaultHandler();
 
     COrnellApp& app_;
     MainFrameHooks hooks_;
     std::unique_ptr<CNasKernel> kernel_;
     CMainView* view_ = nullptr;
     bool closeWithoutQuestion_ = false;  // the updater asked for the close
+    bool quitting_ = false;              // Quit in the tray's menu: no hiding in the tray
+    CTrayIcon* tray_ = nullptr;
     QMenu* actionsMenu_ = nullptr;
     QMenu* optionsMenu_ = nullptr;
     QMenu* helpMenu_ = nullptr;
@@ -70,6 +83,8 @@ class CMainFrame : public QMainWindow {
     QAction* doubleClick_ = nullptr;
     QAction* checkUpdates_ = nullptr;
     QAction* about_ = nullptr;
+    QAction* keepInTray_ = nullptr;
+    QAction* defaultHandler_ = nullptr;
 };
 
 }  // namespace tandrel

@@ -18,6 +18,7 @@
 #include "core/strings/string_table.h"
 #include "ui/adding/task_content_ask_dlg.h"
 #include "ui/app/ornell_app.h"
+#include "ui/downloads/torrent_opt_dlg.h"
 #include "ui/nas/dbclick_set_dlg.h"
 #include "ui/nas/handle_wizard_sheet.h"
 #include "ui/nas/nas_page.h"
@@ -136,6 +137,11 @@ void CMainView::AddNas() {
 CNasPage* CMainView::AddPage(const NasEntry& entry) {
     CNasPage* page = sheet_->AddNasPage(entry);
     if (!page) return nullptr;
+    // A click on a finished-task notice brings the window to the front on that NAS's page.
+    connect(page->downloadsPanel(), &CTorrentOptDlg::noticeActivated, this, [this, page] {
+        sheet_->SetActivePage(sheet_->IndexOf(page));
+        BringWindowToFront(window());
+    });
     ShowSheet();
     emit nasMenuEnabled(true);
     emit pageAdded(page->slot());

@@ -1,10 +1,11 @@
 #pragma once
-// The desktop alert through the desktop's notification service (org.freedesktop.Notifications
-// on the session bus), with "Detail" and "Close" as its actions.
+// The desktop alert through the desktop's notification service, with "Detail" and "Close" as its
+// actions.
 
 #include <QString>
 #include <chrono>
 
+#include "ui/desktop/notification_service.h"
 #include "ui/skyren/desktop_alert.h"
 
 namespace tandrel::skyren {
@@ -20,15 +21,11 @@ class NotificationAlert : public DesktopAlert {
 
     void Show(const QString& product) override;
 
-  private slots:
-    void OnActionInvoked(uint id, const QString& action);
-    void OnClosed(uint id, uint reason);
-
   private:
     void Finish(bool detail);
 
     std::chrono::milliseconds autoClose_;
-    uint id_ = 0;
+    NotificationService service_;
     bool finished_ = false;
 };
 
