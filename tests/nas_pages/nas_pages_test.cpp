@@ -18,6 +18,8 @@
 #include "ui/nas/nas_page.h"
 #include "ui/nas/nas_sheet.h"
 #include "ui/nas/pending_panel.h"
+#include "ui/rss/rss_dlg.h"
+#include "ui/rss/rss_result_dlg.h"
 #include "ui/session/ui_session_hooks.h"
 #include "ui/toolkit/split_container.h"
 #include "ui/toolkit/split_strategy.h"
@@ -121,12 +123,12 @@ class NasPagesTest : public QObject {
         QCOMPARE(upper->pane(1), page->searchPane());
         // Every header strip lines up with the Downloads panel's toolbar row.
         const int strip = page->downloadsPanel()->ToolbarHeight();
-        for (CPendingPanel* pane : {page->searchPane(), page->rssPane(), page->rssResultsPanel(),
-                                    page->searchResultsPanel()}) {
+        for (CPendingPanel* pane : {page->searchPane(), page->searchResultsPanel()}) {
             QCOMPARE(pane->stripHeight(), strip);
         }
+        QCOMPARE(page->rssPane()->header()->maximumHeight(), strip);
         QCOMPARE(page->searchPane()->title(), QStringLiteral("Torrent Search"));
-        QCOMPARE(page->rssPane()->title(), QStringLiteral("RSS"));
+        QCOMPARE(page->rssPane()->header()->text(), QStringLiteral("RSS"));
         QVERIFY(page->rssResultsPanel()->isHidden());
         QVERIFY(page->searchResultsPanel()->isHidden());
 

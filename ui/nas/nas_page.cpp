@@ -17,6 +17,8 @@
 #include "ui/downloads/torrent_opt_dlg.h"
 #include "ui/nas/pending_panel.h"
 #include "ui/nas/wait_nas_response_dlg.h"
+#include "ui/rss/rss_dlg.h"
+#include "ui/rss/rss_result_dlg.h"
 #include "ui/session/ui_request_waiter.h"
 #include "ui/session/ui_session_hooks.h"
 #include "ui/toolkit/split_container.h"
@@ -28,8 +30,6 @@ namespace tandrel {
 namespace {
 
 constexpr int kTextTorrentSearch = 122;
-constexpr int kTextRss = 176;
-constexpr int kTextAllRssFeeds = 187;
 constexpr int kTextReconnectNas = 218;
 constexpr int kTextCannotConnect = 219;
 constexpr int kTextNotConnected = 9140;
@@ -89,13 +89,14 @@ void CNasPage::BuildPanes() {
     downloads_ = new CTorrentOptDlg(*session_, slot_, details_, this);
     category_ = new CDLDisplaySelDlg(downloads_, this);
     searchPane_ = new CPendingPanel(kTextTorrentSearch, slot_, this);
-    rssPane_ = new CPendingPanel(kTextRss, slot_, this);
-    rssResults_ = new CPendingPanel(kTextAllRssFeeds, slot_, this);
+    rssResults_ = new CRSSResultDlg(*session_, slot_, RssSortShare::ForApplication(), this);
+    rssPane_ = new CRSSDlg(*session_, slot_, rssResults_, this);
     searchResults_ = new CPendingPanel(kTextTorrentSearch, slot_, this);
 
     const int strip = downloads_->ToolbarHeight();
-    for (CPendingPanel* pane : {searchPane_, rssPane_, rssResults_, searchResults_})
+    for (CPendingPanel* pane : {searchPane_, searchResults_})
         pane->SetStripHeight(strip);
+    rssPane_->SetStripHeight(strip);
 
     category_->resize(Pixels(font, kCategoryPane));
     upperLeft_ = new CSplitContainer(this);
@@ -116,10 +117,12 @@ void CNasPage::BuildPanes() {
     pageSplit_->Create(QRect(QPoint(0, 0), Pixels(font, kPageArea)), leftPart_, rightPart_,
                        CSplitContainer::Orientation::kSideBySide);
     pageSplit_->SetMinPaneSizes(kMinSide, kMinSide);
-    for (CPendingPanel* panel : {rssResults_, searchResults_}) {
+    for (QWidget* panel : std::initializer_list<QWidget*>{rssResults_, searchResults_}) {
         panel->setParent(pageSplit_);
         panel->hide();
     }
+    connect(rssPane_, &CRSSDlg::showResultsRequested, this,
+            [this] { ShowRightPane(RightPane::kRssResults); });
     connect(category_, &CDLDisplaySelDlg::showDownloadsRequested, this,
             [this] { ShowRightPane(RightPane::kDownloads); });
     // Files dropped on the task list wait for the upload flow of the adding dialogs; until then
@@ -182,8 +185,10 @@ void CNasPage::SetSlot(int slot) {
     entry_.slot = slot;
     downloads_->SetNasIndex(slot);
     details_->SetNasIndex(slot);
-    for (CPendingPanel* pane : {searchPane_, rssPane_, rssResults_, searchResults_})
+    for (CPendingPanel* pane : {searchPane_, searchResults_})
         pane->SetNasIndex(slot);
+    rssPane_->SetNasIndex(slot);
+    rssResults_->SetNasIndex(slot);
 }
 
 void CNasPage::SetClosing() {
@@ -261,6 +266,7 @@ void CNasPage::Close() {
     // block a worker that is sending one.
     downloads_->Shutdown();
     details_->Shutdown();
+    rssPane_->Shutdown();
     session_->StopMonitor();
     session_->SetConnectionObserver(nullptr);
     if (session_->loginHeld()) session_->RunRequest(RequestKind::Logout, nullptr, true);

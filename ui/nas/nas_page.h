@@ -20,6 +20,8 @@ class CDLDisplaySelDlg;
 class CInfoDlg;
 class NasSession;
 class CPendingPanel;
+class CRSSDlg;
+class CRSSResultDlg;
 class CSplitContainer;
 class CTorrentOptDlg;
 class UiConnectionObserver;
@@ -76,8 +78,8 @@ class CNasPage : public CBasePropPage {
     CInfoDlg* detailsPanel() const { return details_; }
     CDLDisplaySelDlg* categoryPane() const { return category_; }
     CPendingPanel* searchPane() const { return searchPane_; }
-    CPendingPanel* rssPane() const { return rssPane_; }
-    CPendingPanel* rssResultsPanel() const { return rssResults_; }
+    CRSSDlg* rssPane() const { return rssPane_; }
+    CRSSResultDlg* rssResultsPanel() const { return rssResults_; }
     CPendingPanel* searchResultsPanel() const { return searchResults_; }
     CSplitContainer* pageSplit() const { return pageSplit_; }
     CSplitContainer* rightPart() const { return rightPart_; }
@@ -115,8 +117,8 @@ class CNasPage : public CBasePropPage {
     CTorrentOptDlg* downloads_ = nullptr;
     CDLDisplaySelDlg* category_ = nullptr;
     CPendingPanel* searchPane_ = nullptr;
-    CPendingPanel* rssPane_ = nullptr;
-    CPendingPanel* rssResults_ = nullptr;
+    CRSSDlg* rssPane_ = nullptr;
+    CRSSResultDlg* rssResults_ = nullptr;
     CPendingPanel* searchResults_ = nullptr;
     CSplitContainer* pageSplit_ = nullptr;
     CSplitContainer* leftPart_ = nullptr;
