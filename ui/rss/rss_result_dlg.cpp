@@ -171,7 +171,10 @@ void CRSSResultDlg::RefreshFeedsOverview() {
         SetCellText(model, row, kFeedUpdate, QString::fromStdU16String(feed.lastUpdate));
         if (id == selected) reselect = row;
     }
-    if (reselect >= 0 && SelectedOverviewId() != selected) feeds_->SelectRow(reselect);
+    if (reselect >= 0 && SelectedOverviewId() != selected) {
+        feeds_->clearSelection();
+        feeds_->SelectRow(reselect);
+    }
     UpdateFeedButtons();
 }
 
