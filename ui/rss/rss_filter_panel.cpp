@@ -115,6 +115,7 @@ CRssFilterPanel::CRssFilterPanel(NasSession& session, const QString& defaultFold
     grid->addWidget(new QLabel(UiText(rss_text::kSaveIn), this), row, 0);
     grid->addLayout(folderRow, row++, 1);
     grid->setRowStretch(row, 1);
+    grid->setColumnStretch(1, 1);
 }
 
 void CRssFilterPanel::FillFeeds() {

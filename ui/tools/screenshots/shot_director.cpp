@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStandardItemModel>
 #include <QTest>
 #include <cstdio>
 
@@ -24,9 +25,9 @@
 #include "ui/adding/link_ask_dlg.h"
 #include "ui/adding/multi_check_page.h"
 #include "ui/adding/select_folder_dlg.h"
-#include "ui/adding/task_content_ask_dlg.h"
 #include "ui/adding/t_up_result_page.h"
 #include "ui/adding/t_upload_sheet.h"
+#include "ui/adding/task_content_ask_dlg.h"
 #include "ui/adding/tree_file_explorer.h"
 #include "ui/adding/upload_flow.h"
 #include "ui/app/ornell_app.h"
@@ -38,8 +39,12 @@
 #include "ui/prefs/open_preferences.h"
 #include "ui/prefs/prefer_sheet.h"
 #include "ui/prefs/sche_ctrl.h"
+#include "ui/rss/rss_dlg.h"
+#include "ui/rss/rss_filter_dlg.h"
+#include "ui/rss/rss_result_dlg.h"
 #include "ui/session/request_wait_window.h"
 #include "ui/session/ui_request_waiter.h"
+#include "ui/toolkit/list_ctrl_ext.h"
 
 namespace tandrel::shots {
 namespace {
@@ -207,6 +212,11 @@ void ShotDirector::TickPages() {
                         0, page, [page] { OpenPreferences(page->window(), page->session(), 0); });
                 }
                 step_ = Step::kPreferences;
+            } else if (scene_.rss) {
+                if (auto* page = window->findChild<CNasPage*>()) {
+                    page->rssPane()->feedList()->SelectRow(0);
+                }
+                step_ = Step::kRssFeeds;
             } else if (scene_.folderChooser) {
                 OpenChooser(window);
                 step_ = Step::kChooser;
@@ -276,6 +286,11 @@ void ShotDirector::TickPages() {
         case Step::kPreferences:
             TickPreferences();
             return;
+        case Step::kRssFeeds:
+        case Step::kRssItems:
+        case Step::kRssFilters:
+            TickRss(window);
+            return;
         case Step::kChooser:
             if (!chooser_ || stepClock_.elapsed() < 800) return;
             Save(chooser_, scene_.name);
@@ -340,6 +355,39 @@ void ShotDirector::TickPreferences() {
         paint(1, 1, 5, 9, 17);
         paint(3, 0, 0, 7, 23);
         grid->SetPaintMode(1);
+    }
+    stepClock_.restart();
+}
+
+void ShotDirector::TickRss(QWidget* window) {
+    auto* page = window->findChild<CNasPage*>();
+    if (!page || stepClock_.elapsed() < 1200) return;
+    CListCtrlExt* feeds = page->rssPane()->feedList();
+    switch (step_) {
+        case Step::kRssFeeds:
+            if (page->rssResultsPanel()->feedsList()->standardModel()->rowCount() == 0) return;
+            Save(window, scene_.name + QStringLiteral("-feeds"));
+            feeds->clearSelection();
+            feeds->SelectRow(1);
+            step_ = Step::kRssItems;
+            break;
+        case Step::kRssItems: {
+            if (page->rssResultsPanel()->itemsList()->standardModel()->rowCount() == 0) return;
+            Save(window, scene_.name + QStringLiteral("-items"));
+            // Modal: it opens from a tick of its own and the ticks go on.
+            CRSSResultDlg* results = page->rssResultsPanel();
+            QTimer::singleShot(0, results, [results] { results->OpenFilterManager(); });
+            step_ = Step::kRssFilters;
+            break;
+        }
+        default: {
+            auto* dialog = qobject_cast<CRSSFilterDlg*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            Save(dialog, scene_.name + QStringLiteral("-filter-manager"));
+            dialog->reject();
+            Finish(0);
+            return;
+        }
     }
     stepClock_.restart();
 }

@@ -53,6 +53,9 @@ class ShotDirector : public QObject {
         kUploadManualStart,
         kUploadManualWork,
         kPreferences,
+        kRssFeeds,
+        kRssItems,
+        kRssFilters,
         kWaitEnding,
         kDone
     };
@@ -69,6 +72,7 @@ class ShotDirector : public QObject {
     void TickUploadWizard(QWidget* window);
     bool ResultSettled(CTUploadSheet* sheet);
     void TickPreferences();
+    void TickRss(QWidget* window);
     void Finish(int code);
 
     COrnellApp& app_;

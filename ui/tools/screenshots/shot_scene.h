@@ -26,6 +26,7 @@ struct Scene {
     bool contentDialog = false;  // picture the content dialog for a new multi-file torrent
     bool uploadWizard = false;   // picture the several-torrent wizard's pages
     bool preferences = false;    // picture every page of the preferences sheet
+    bool rss = false;            // picture the RSS overview, a feed's items, the filter manager
     bool updater = false;        // picture the updater's four windows (no main window)
 };
 
