@@ -1,6 +1,7 @@
 // The feed pane and the results pane against a simulated NAS with the demo's three feeds: the
 // poll and its notice, the switch between the overview and a feed's items, the server-side sort,
 // the items cache, Edit, Remove and Open.
+#include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -242,6 +243,21 @@ class RssPanesTest : public QObject {
         results_->OpenItems();
         QCOMPARE(sink_->Count(kLinkRefused), 1);
         QVERIFY(sink_->LastText(kLinkRefused).contains(QStringLiteral("file:///etc/passwd")));
+    }
+
+    // The preferences first, then the item's URL handed to the NAS; the content dialog that
+    // follows is closed.
+    void downloadReadsPreferencesThenHandsOverTheUrl() {
+        ChooseFeedRow(1);
+        Choose(results_->itemsList(), 0);
+        nas_.nas->sim().ClearRequests();
+        ModalDriver<QDialog> driver([](QDialog* dialog) { dialog->reject(); });
+        results_->DownloadItems();
+        const std::vector<sim::LoggedRequest> sent = nas_.nas->Requests();
+        QVERIFY(sent.size() >= 2);
+        QCOMPARE(sent.front().act, std::string("get-pref"));
+        QCOMPARE(nas_.nas->Count("get-pref"), 1);
+        QVERIFY(sent[1].act.rfind("torrent", 0) == 0);
     }
 
     void itemsSortLocallyByEachColumn() {
