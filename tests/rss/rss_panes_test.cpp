@@ -217,6 +217,7 @@ class RssPanesTest : public QObject {
     // chosen feed's place holds another feed.
     void replacingTheChosenFeedIsNoticed() {
         ChooseFeedRow(2);
+        QVERIFY(ItemRows() > 0);
         bool loggedIn = false;
         std::unique_ptr<NasSession> other =
             testing::PageLikeSession(*nas_.nas, nas_.hooks.get(), &loggedIn);
@@ -229,6 +230,9 @@ class RssPanesTest : public QObject {
         pane_->SetPollInterval(20);
         QVERIFY(applied.wait(10000));
         QCOMPARE(pane_->lastNoticeValue(), 2);
+        // The shown feed is gone: so are its items.
+        QCOMPARE(ItemRows(), 0);
+        QCOMPARE(results_->currentFeedId(), QString());
         QCOMPARE(FeedRowText(2), QStringLiteral("  Retired Mirror"));
         QCOMPARE(FeedRowText(3), QStringLiteral("  Fresh"));
     }

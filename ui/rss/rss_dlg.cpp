@@ -9,6 +9,7 @@
 #include <QStandardItemModel>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "api/bodies/rss_bodies.h"
 #include "api/families/notifications.h"
@@ -163,7 +164,16 @@ void CRSSDlg::ApplyFeeds() {
         SetCellText(model, row, 0, QStringLiteral("  ") + QString::fromStdU16String(feed.title));
         SetCellText(model, row, 1, QString::number(feed.id));
     }
-    if (results_) results_->RefreshFeedsOverview();
+    if (results_) {
+        // The shown feed left the NAS's list (removed elsewhere): its items go with it.
+        const QString shown = results_->currentFeedId();
+        const bool gone = !shown.isEmpty() && shown != kAllFeedsId &&
+                          std::none_of(feeds.begin(), feeds.end(), [&](const RssFeedRecord& f) {
+                              return QString::number(f.id) == shown;
+                          });
+        if (gone) results_->ForgetFeed(shown);
+        results_->RefreshFeedsOverview();
+    }
     emit feedsApplied();
 }
 
