@@ -208,7 +208,7 @@ TEST(RssBodiesTest, FilterBodyListsItsPartsInOrder) {
     edited.feedId = 3;
     edited.qualitiesChosen = {u"720p", u"HDTV"};
     edited.qualitiesNotChosen = {u"1080p"};
-    edited.name = u"Show";
+    edited.name = u"Show & Tell";
     edited.include = u"a,b";
     edited.exclude = u"cam";
     edited.tvSeriesEnabled = true;
@@ -225,17 +225,18 @@ TEST(RssBodiesTest, FilterBodyListsItsPartsInOrder) {
         std::string expected;
     };
     const Case cases[] = {
-        {"a new filter: no id, every quality false", created,
-         "feed_id=0&1080p=false&1080i=false&720p=false&WebRip=false&TVRip=false&SVCD=false&"
-         "SatRip=false&PDTV=false&HR_PDTV=false&HR_HDTV=false&HDTV=false&DVDScr=false&"
-         "DVDRip=false&DVDR=false&DVBRip=false&DSRip=false&name=New&include=&exclude=&"
+        {"a new filter: no id, every quality false in the list's order", created,
+         "feed_id=0&1080i=false&1080p=false&720p=false&DSRip=false&DVBRip=false&DVDR=false&"
+         "DVDRip=false&DVDScr=false&HDTV=false&HR_HDTV=false&HR_PDTV=false&PDTV=false&"
+         "SatRip=false&SVCD=false&TVRip=false&WebRip=false&name=New&include=&exclude=&"
          "tv_series_enabled=false&season_start=0&season_end=0&episode_start=0&episode_end=0&"
          "update_interval_enabled=false&update_interval=0&save_as_enabled=false&save_as="},
-        {"an edited filter: chosen qualities first", edited,
-         "id=7&feed_id=3&720p=true&HDTV=true&1080p=false&name=Show&include=a,b&exclude=cam&"
+        {"an edited filter: chosen qualities first, texts escaped", edited,
+         "id=7&feed_id=3&720p=true&HDTV=true&1080p=false&name=Show%20%26%20Tell&include=a%2Cb&"
+         "exclude=cam&"
          "tv_series_enabled=true&season_start=1&season_end=2&episode_start=3&episode_end=12&"
          "update_interval_enabled=true&update_interval=4&save_as_enabled=false&"
-         "save_as=/Download/TV"},
+         "save_as=%2FDownload%2FTV"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(U8(ComposeFilterBody(c.filter)), c.expected) << c.name;

@@ -290,6 +290,32 @@ TEST_F(CliActsTest, RssFeedsItemsAddRemoveAndFilters) {
     EXPECT_EQ(filters[0]["qualities"][0].asString(), "720p");
 }
 
+TEST_F(CliActsTest, RssFilterAddSetRemove) {
+    CliJson({"rss", "filter-add", "Docs & More"});
+    Json::Value filters = CliJson({"rss", "filters"})["filters"];
+    ASSERT_EQ(filters.size(), 3u);
+    const Json::Value& added = filters[2];
+    EXPECT_EQ(added["name"].asString(), "Docs & More");
+    const std::string id = std::to_string(added["id"].asInt64());
+
+    CliJson({"rss", "filter-set", id, "feed=1", "include=nature,space & time",
+             "qualities=720p,HDTV", "tv=true", "season-start=2", "season-end=4",
+             "save-as=/Download"});
+    filters = CliJson({"rss", "filters"})["filters"];
+    const Json::Value& set = filters[2];
+    EXPECT_EQ(set["feedId"].asInt64(), 1);
+    EXPECT_EQ(set["include"].asString(), "nature,space & time");
+    EXPECT_EQ(set["qualities"].size(), 2u);
+    EXPECT_TRUE(set["tvSeries"]["enabled"].asBool());
+    EXPECT_EQ(set["tvSeries"]["seasonEnd"].asInt64(), 4);
+    EXPECT_EQ(set["saveAs"]["downloadFolder"].asString(), "/Download");
+
+    EXPECT_EQ(Cli({"rss", "filter-set", id, "interval=9"}).exitCode, 1);
+    EXPECT_EQ(Cli({"rss", "filter-set", "999", "tv=true"}).exitCode, 1);
+    CliJson({"rss", "filter-remove", id});
+    EXPECT_EQ(CliJson({"rss", "filters"})["filters"].size(), 2u);
+}
+
 TEST_F(CliActsTest, FoldersListAndCreate) {
     const Json::Value top = CliJson({"folders", "ls"})["folders"];
     ASSERT_GT(top.size(), 0u);

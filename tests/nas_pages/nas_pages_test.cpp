@@ -17,9 +17,10 @@
 #include "ui/downloads/torrent_opt_dlg.h"
 #include "ui/nas/nas_page.h"
 #include "ui/nas/nas_sheet.h"
-#include "ui/nas/pending_panel.h"
 #include "ui/search/torrent_search_dlg.h"
 #include "ui/search/ts_result_dlg.h"
+#include "ui/rss/rss_dlg.h"
+#include "ui/rss/rss_result_dlg.h"
 #include "ui/session/ui_session_hooks.h"
 #include "ui/toolkit/split_container.h"
 #include "ui/toolkit/split_strategy.h"
@@ -123,11 +124,10 @@ class NasPagesTest : public QObject {
         QCOMPARE(upper->pane(1), page->searchPane());
         // Every header strip lines up with the Downloads panel's toolbar row.
         const int strip = page->downloadsPanel()->ToolbarHeight();
-        for (CPendingPanel* pane : {page->rssPane(), page->rssResultsPanel()})
-            QCOMPARE(pane->stripHeight(), strip);
         QCOMPARE(page->searchPane()->stripHeight(), strip);
+        QCOMPARE(page->rssPane()->header()->maximumHeight(), strip);
         QCOMPARE(page->searchPane()->title(), QStringLiteral("Torrent Search"));
-        QCOMPARE(page->rssPane()->title(), QStringLiteral("RSS"));
+        QCOMPARE(page->rssPane()->header()->text(), QStringLiteral("RSS"));
         QVERIFY(page->rssResultsPanel()->isHidden());
         QVERIFY(page->searchResultsPanel()->isHidden());
 

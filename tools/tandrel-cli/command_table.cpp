@@ -69,7 +69,8 @@ constexpr std::array kCommands = {
                 &RunSearchCommand},
     CommandInfo{"rss",
                 "rss feeds | rss items FEED_ID | rss add TITLE URL | rss remove FEED_ID | "
-                "rss filters",
+                "rss filters | rss filter-add NAME | rss filter-set FILTER_ID KEY=VALUE... | "
+                "rss filter-remove FILTER_ID",
                 "RSS feeds, the items of one feed, adding and removing feeds, download filters",
                 &RunRssCommand},
     CommandInfo{"folders", "folders ls [PATH] | folders mkdir PARENT NAME",

@@ -15,10 +15,11 @@
 #include "ui/details/info_dlg.h"
 #include "ui/downloads/dl_display_sel_dlg.h"
 #include "ui/downloads/torrent_opt_dlg.h"
-#include "ui/nas/pending_panel.h"
 #include "ui/nas/wait_nas_response_dlg.h"
 #include "ui/search/torrent_search_dlg.h"
 #include "ui/search/ts_result_dlg.h"
+#include "ui/rss/rss_dlg.h"
+#include "ui/rss/rss_result_dlg.h"
 #include "ui/session/ui_request_waiter.h"
 #include "ui/session/ui_session_hooks.h"
 #include "ui/toolkit/split_container.h"
@@ -29,8 +30,6 @@
 namespace tandrel {
 namespace {
 
-constexpr int kTextRss = 176;
-constexpr int kTextAllRssFeeds = 187;
 constexpr int kTextReconnectNas = 218;
 constexpr int kTextCannotConnect = 219;
 constexpr int kTextNotConnected = 9140;
@@ -91,13 +90,12 @@ void CNasPage::BuildPanes() {
     category_ = new CDLDisplaySelDlg(downloads_, this);
     searchResults_ = new CTSResultDlg(*session_, slot_, this);
     searchPane_ = new CTorrentSearchDlg(*session_, slot_, searchResults_, this);
-    rssPane_ = new CPendingPanel(kTextRss, slot_, this);
-    rssResults_ = new CPendingPanel(kTextAllRssFeeds, slot_, this);
+    rssResults_ = new CRSSResultDlg(*session_, slot_, RssSortShare::ForApplication(), this);
+    rssPane_ = new CRSSDlg(*session_, slot_, rssResults_, this);
 
     const int strip = downloads_->ToolbarHeight();
-    for (CPendingPanel* pane : {rssPane_, rssResults_})
-        pane->SetStripHeight(strip);
     searchPane_->SetStripHeight(strip);
+    rssPane_->SetStripHeight(strip);
 
     category_->resize(Pixels(font, kCategoryPane));
     upperLeft_ = new CSplitContainer(this);
@@ -124,6 +122,8 @@ void CNasPage::BuildPanes() {
     }
     connect(searchPane_, &CTorrentSearchDlg::showResultsRequested, this,
             [this] { ShowRightPane(RightPane::kSearchResults); });
+    connect(rssPane_, &CRSSDlg::showResultsRequested, this,
+            [this] { ShowRightPane(RightPane::kRssResults); });
     connect(category_, &CDLDisplaySelDlg::showDownloadsRequested, this,
             [this] { ShowRightPane(RightPane::kDownloads); });
     // Files dropped on the task list wait for the upload flow of the adding dialogs; until then
@@ -186,10 +186,10 @@ void CNasPage::SetSlot(int slot) {
     entry_.slot = slot;
     downloads_->SetNasIndex(slot);
     details_->SetNasIndex(slot);
-    for (CPendingPanel* pane : {rssPane_, rssResults_})
-        pane->SetNasIndex(slot);
     searchPane_->SetNasIndex(slot);
     searchResults_->SetNasIndex(slot);
+    rssPane_->SetNasIndex(slot);
+    rssResults_->SetNasIndex(slot);
 }
 
 void CNasPage::SetClosing() {
@@ -268,6 +268,7 @@ void CNasPage::Close() {
     downloads_->Shutdown();
     details_->Shutdown();
     searchPane_->Shutdown();
+    rssPane_->Shutdown();
     session_->StopMonitor();
     session_->SetConnectionObserver(nullptr);
     if (session_->loginHeld()) session_->RunRequest(RequestKind::Logout, nullptr, true);

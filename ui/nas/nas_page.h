@@ -19,9 +19,10 @@ namespace tandrel {
 class CDLDisplaySelDlg;
 class CInfoDlg;
 class NasSession;
-class CPendingPanel;
 class CTSResultDlg;
 class CTorrentSearchDlg;
+class CRSSDlg;
+class CRSSResultDlg;
 class CSplitContainer;
 class CTorrentOptDlg;
 class UiConnectionObserver;
@@ -78,8 +79,8 @@ class CNasPage : public CBasePropPage {
     CInfoDlg* detailsPanel() const { return details_; }
     CDLDisplaySelDlg* categoryPane() const { return category_; }
     CTorrentSearchDlg* searchPane() const { return searchPane_; }
-    CPendingPanel* rssPane() const { return rssPane_; }
-    CPendingPanel* rssResultsPanel() const { return rssResults_; }
+    CRSSDlg* rssPane() const { return rssPane_; }
+    CRSSResultDlg* rssResultsPanel() const { return rssResults_; }
     CTSResultDlg* searchResultsPanel() const { return searchResults_; }
     CSplitContainer* pageSplit() const { return pageSplit_; }
     CSplitContainer* rightPart() const { return rightPart_; }
@@ -117,8 +118,8 @@ class CNasPage : public CBasePropPage {
     CTorrentOptDlg* downloads_ = nullptr;
     CDLDisplaySelDlg* category_ = nullptr;
     CTorrentSearchDlg* searchPane_ = nullptr;
-    CPendingPanel* rssPane_ = nullptr;
-    CPendingPanel* rssResults_ = nullptr;
+    CRSSDlg* rssPane_ = nullptr;
+    CRSSResultDlg* rssResults_ = nullptr;
     CTSResultDlg* searchResults_ = nullptr;
     CSplitContainer* pageSplit_ = nullptr;
     CSplitContainer* leftPart_ = nullptr;

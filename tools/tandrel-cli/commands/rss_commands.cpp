@@ -163,6 +163,94 @@ int Filters(CliContext& context) {
     });
 }
 
+int FilterAdd(CliContext& context, const std::string& name) {
+    return RunWithNas(context, "rss filter-add", [&](NasCall& call, Json::Value& doc) {
+        doc["name"] = name;
+        RssFilterRecord created;
+        created.name = FromUtf8(name);
+        call.session().SetRequestParameter(ComposeFilterBody(created));
+        if (!call.Run(RequestKind::RssFilterAdd)) return call.FailureExit();
+        if (!context.options().json) context.out() << "filter '" << name << "' added\n";
+        return kExitOk;
+    });
+}
+
+bool ReadBool(const std::string& text, bool* value) {
+    if (text != "true" && text != "false") return false;
+    *value = text == "true";
+    return true;
+}
+
+bool ReadNumber(const std::string& text, std::int64_t* value) {
+    if (text.empty() || text.size() > 9 || !IsDecimalId(text)) return false;
+    *value = std::stoll(text);
+    return true;
+}
+
+// Applies one "key=value" setting; false for an unknown key or a bad value.
+bool ApplySetting(const std::string& setting, RssFilterRecord& f) {
+    const auto eq = setting.find('=');
+    if (eq == std::string::npos) return false;
+    const std::string key = setting.substr(0, eq);
+    const std::string value = setting.substr(eq + 1);
+    if (key == "name") return !value.empty() && (f.name = FromUtf8(value), true);
+    if (key == "include") return f.include = FromUtf8(value), true;
+    if (key == "exclude") return f.exclude = FromUtf8(value), true;
+    if (key == "save-as") return f.downloadFolder = FromUtf8(value), true;
+    if (key == "feed") return ReadNumber(value, &f.feedId);
+    if (key == "tv") return ReadBool(value, &f.tvSeriesEnabled);
+    if (key == "season-start") return ReadNumber(value, &f.seasonStart);
+    if (key == "season-end") return ReadNumber(value, &f.seasonEnd);
+    if (key == "episode-start") return ReadNumber(value, &f.episodeStart);
+    if (key == "episode-end") return ReadNumber(value, &f.episodeEnd);
+    if (key == "interval-enabled") return ReadBool(value, &f.checkIntervalEnabled);
+    if (key == "interval") return ReadNumber(value, &f.updateInterval) && f.updateInterval <= 8;
+    if (key == "save-as-enabled") return ReadBool(value, &f.saveAsEnabled);
+    if (key == "qualities") {
+        std::vector<std::u16string> chosen, notChosen;
+        std::u16string wanted = u"," + FromUtf8(value) + u",";
+        for (const std::u16string& name : QualityListOrder()) {
+            const bool on = wanted.find(u"," + name + u",") != std::u16string::npos;
+            (on ? chosen : notChosen).push_back(name);
+        }
+        f.qualitiesChosen = std::move(chosen);
+        f.qualitiesNotChosen = std::move(notChosen);
+        return true;
+    }
+    return false;
+}
+
+int FilterSet(CliContext& context, const std::string& filterId,
+              const std::vector<std::string>& settings) {
+    return RunWithNas(context, "rss filter-set", [&](NasCall& call, Json::Value& doc) {
+        const std::int64_t id = std::stoll(filterId);
+        doc["filterId"] = static_cast<Json::Int64>(id);
+        RssFilterList list;
+        if (!call.Run(RequestKind::RssFilterList, &list)) return call.FailureExit();
+        for (RssFilterRecord& filter : list.filters) {
+            if (filter.id != id) continue;
+            for (const std::string& setting : settings) {
+                if (!ApplySetting(setting, filter)) return call.Fail("bad setting " + setting);
+            }
+            call.session().SetRequestParameter(ComposeFilterBody(filter));
+            if (!call.Run(RequestKind::RssFilterEdit)) return call.FailureExit();
+            if (!context.options().json) context.out() << "filter " << filterId << " changed\n";
+            return kExitOk;
+        }
+        return call.Fail("the NAS has no filter " + filterId);
+    });
+}
+
+int FilterRemove(CliContext& context, const std::string& filterId) {
+    return RunWithNas(context, "rss filter-remove", [&](NasCall& call, Json::Value& doc) {
+        doc["filterId"] = static_cast<Json::Int64>(std::stoll(filterId));
+        call.session().SetRssFilterId(std::stoi(filterId));
+        if (!call.Run(RequestKind::RssFilterDelete)) return call.FailureExit();
+        if (!context.options().json) context.out() << "filter " << filterId << " removed\n";
+        return kExitOk;
+    });
+}
+
 }  // namespace
 
 int RunRssCommand(CliContext& context) {
@@ -180,8 +268,19 @@ int RunRssCommand(CliContext& context) {
         }
         return Add(context, args[1], args[2]);
     }
+    if (sub == "filter-add" && args.size() == 2 && !args[1].empty()) {
+        return FilterAdd(context, args[1]);
+    }
+    if ((sub == "filter-set" && args.size() >= 3) || (sub == "filter-remove" && args.size() == 2)) {
+        if (!IsDecimalId(args[1]) || args[1].size() > 9) {
+            return context.UsageError("a filter id is a number");
+        }
+        if (sub == "filter-remove") return FilterRemove(context, args[1]);
+        return FilterSet(context, args[1], {args.begin() + 2, args.end()});
+    }
     return context.UsageError(
-        "rss wants 'feeds', 'items FEED_ID', 'add TITLE URL', 'remove FEED_ID' or 'filters'");
+        "rss wants 'feeds', 'items FEED_ID', 'add TITLE URL', 'remove FEED_ID', 'filters', "
+        "'filter-add NAME', 'filter-set FILTER_ID KEY=VALUE...' or 'filter-remove FILTER_ID'");
 }
 
 }  // namespace tandrel::cli

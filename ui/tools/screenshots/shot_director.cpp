@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStandardItemModel>
 #include <QTest>
 #include <QTreeWidget>
 #include <cstdio>
@@ -44,8 +45,12 @@
 #include "ui/search/search_result_model.h"
 #include "ui/search/torrent_search_dlg.h"
 #include "ui/search/ts_result_dlg.h"
+#include "ui/rss/rss_dlg.h"
+#include "ui/rss/rss_filter_dlg.h"
+#include "ui/rss/rss_result_dlg.h"
 #include "ui/session/request_wait_window.h"
 #include "ui/session/ui_request_waiter.h"
+#include "ui/toolkit/list_ctrl_ext.h"
 
 namespace tandrel::shots {
 namespace {
@@ -223,6 +228,11 @@ void ShotDirector::TickPages() {
                     });
                 }
                 step_ = Step::kSearchRunning;
+            } else if (scene_.rss) {
+                if (auto* page = window->findChild<CNasPage*>()) {
+                    page->rssPane()->feedList()->SelectRow(0);
+                }
+                step_ = Step::kRssFeeds;
             } else if (scene_.folderChooser) {
                 OpenChooser(window);
                 step_ = Step::kChooser;
@@ -295,6 +305,11 @@ void ShotDirector::TickPages() {
             return;
         case Step::kPreferences:
             TickPreferences();
+            return;
+        case Step::kRssFeeds:
+        case Step::kRssItems:
+        case Step::kRssFilters:
+            TickRss(window);
             return;
         case Step::kChooser:
             if (!chooser_ || stepClock_.elapsed() < 800) return;
@@ -400,6 +415,39 @@ void ShotDirector::TickPreferences() {
         paint(1, 1, 5, 9, 17);
         paint(3, 0, 0, 7, 23);
         grid->SetPaintMode(1);
+    }
+    stepClock_.restart();
+}
+
+void ShotDirector::TickRss(QWidget* window) {
+    auto* page = window->findChild<CNasPage*>();
+    if (!page || stepClock_.elapsed() < 1200) return;
+    CListCtrlExt* feeds = page->rssPane()->feedList();
+    switch (step_) {
+        case Step::kRssFeeds:
+            if (page->rssResultsPanel()->feedsList()->standardModel()->rowCount() == 0) return;
+            Save(window, scene_.name + QStringLiteral("-feeds"));
+            feeds->clearSelection();
+            feeds->SelectRow(1);
+            step_ = Step::kRssItems;
+            break;
+        case Step::kRssItems: {
+            if (page->rssResultsPanel()->itemsList()->standardModel()->rowCount() == 0) return;
+            Save(window, scene_.name + QStringLiteral("-items"));
+            // Modal: it opens from a tick of its own and the ticks go on.
+            CRSSResultDlg* results = page->rssResultsPanel();
+            QTimer::singleShot(0, results, [results] { results->OpenFilterManager(); });
+            step_ = Step::kRssFilters;
+            break;
+        }
+        default: {
+            auto* dialog = qobject_cast<CRSSFilterDlg*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            Save(dialog, scene_.name + QStringLiteral("-filter-manager"));
+            dialog->reject();
+            Finish(0);
+            return;
+        }
     }
     stepClock_.restart();
 }

@@ -55,6 +55,9 @@ class ShotDirector : public QObject {
         kPreferences,
         kSearchRunning,
         kSearchFinished,
+        kRssFeeds,
+        kRssItems,
+        kRssFilters,
         kWaitEnding,
         kDone
     };
@@ -72,6 +75,7 @@ class ShotDirector : public QObject {
     bool ResultSettled(CTUploadSheet* sheet);
     void TickPreferences();
     void TickSearch(QWidget* window);
+    void TickRss(QWidget* window);
     void Finish(int code);
 
     COrnellApp& app_;

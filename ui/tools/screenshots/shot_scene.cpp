@@ -85,6 +85,12 @@ const std::vector<Scene>& AllScenes() {
         search.nas = {SceneNas{}};
         search.search = true;
         list.push_back(search);
+        Scene rss;
+        rss.name = QStringLiteral("rss");
+        rss.caption = QStringLiteral("RSS: the feeds overview, a feed's items, the filter manager");
+        rss.nas = {SceneNas{}};
+        rss.rss = true;
+        list.push_back(rss);
         Scene updater;
         updater.name = QStringLiteral("skyren");
         updater.caption = QStringLiteral("the updater: check, alert, release notes, download");

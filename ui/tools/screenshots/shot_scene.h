@@ -27,6 +27,7 @@ struct Scene {
     bool uploadWizard = false;   // picture the several-torrent wizard's pages
     bool preferences = false;    // picture every page of the preferences sheet
     bool search = false;         // picture the search panes: a running and a finished search
+    bool rss = false;            // picture the RSS overview, a feed's items, the filter manager
     bool updater = false;        // picture the updater's four windows (no main window)
 };
 

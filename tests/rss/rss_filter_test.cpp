@@ -1,0 +1,184 @@
+// The filter manager against a simulated NAS with the demo's two filters ("Series in 720p" with
+// a folder, "Films" without one and with zero season and episode numbers): the bodies of Create
+// and OK, renaming, removing, and the cells that show 1 for 0.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <memory>
+
+#include "api/session/nas_session.h"
+#include "sim/nas_simulator.h"
+#include "tests/mainframe/modal_driver.h"
+#include "tests/rss/rss_test_support.h"
+#include "ui/app/ornell_app.h"
+#include "ui/rss/rss_filter_create_dlg.h"
+#include "ui/rss/rss_filter_dlg.h"
+#include "ui/toolkit/edit_list_ctrl.h"
+#include "ui/toolkit/lst_edit.h"
+#include "ui/toolkit/multi_check_combo.h"
+
+namespace tandrel {
+
+using testing::ModalDriver;
+using testing::ScriptedSink;
+
+namespace {
+
+constexpr int kRemoveQuestion = 121;
+const QString kDefaultFolder = QStringLiteral("/Download");
+
+bool Has(const std::string& body, const std::string& part) {
+    return body.find(part) != std::string::npos;
+}
+
+}  // namespace
+
+class RssFilterTest : public QObject {
+    Q_OBJECT
+
+  private:
+    std::unique_ptr<CRSSFilterDlg> Open() {
+        nas_.session->RunRequest(RequestKind::RssFeedList, nullptr, false);
+        auto dialog = std::make_unique<CRSSFilterDlg>(*nas_.session, kDefaultFolder);
+        if (!dialog->ReadFilters()) return nullptr;
+        dialog->show();
+        nas_.nas->sim().ClearRequests();
+        return dialog;
+    }
+    // Creates a filter through the name dialog.
+    void Create(CRSSFilterDlg& dialog, const QString& name) {
+        ModalDriver<CRssFilterCreateDlg> driver([&](CRssFilterCreateDlg* ask) {
+            const bool emptyRefused = !ask->okButton()->isEnabled();
+            ask->nameEdit()->setText(name);
+            if (emptyRefused && ask->okButton()->isEnabled()) ask->okButton()->click();
+        });
+        dialog.CreateFilter();
+        QVERIFY(driver.handled);
+    }
+
+    testing::RssNas nas_;
+    ScriptedSink* sink_ = nullptr;
+
+  private slots:
+    void init() {
+        const std::string error = nas_.Start();
+        QVERIFY2(error.empty(), error.c_str());
+        sink_ = testing::InstallSink();
+    }
+
+    void cleanup() { nas_.Stop(); }
+
+    void openingShowsTheFirstFilter() {
+        auto dialog = Open();
+        QVERIFY(dialog);
+        QCOMPARE(dialog->filterList()->rowCount(), 2);
+        QCOMPARE(dialog->currentRow(), 0);
+        CRssFilterPanel* panel = dialog->panel();
+        QCOMPARE(panel->feedBox()->currentText(), QStringLiteral("Series Tracker"));
+        QCOMPARE(panel->includeEdit()->text(), QStringLiteral("720p"));
+        QCOMPARE(panel->folderEdit()->text(), QStringLiteral("/Download/TV"));
+        QCOMPARE(panel->TvCell(1, 2), QStringLiteral("12"));
+        QCOMPARE(panel->intervalList()->currentIndex(), 1);
+        QCOMPARE(panel->qualityBox()->itemText(0), QStringLiteral("1080i"));
+        QVERIFY(panel->qualityBox()->IsChecked(2));  // 720p
+        QVERIFY(panel->tvTable()->isEnabled());
+        QVERIFY(panel->feedBox()->isEnabled());
+    }
+
+    // The whole body of a new filter: every quality false in the list's order, all zeros.
+    void createSendsTheNewFilterBodyAndFindsItsId() {
+        auto dialog = Open();
+        Create(*dialog, QStringLiteral("News"));
+        QCOMPARE(nas_.Bodies("rss-filter-add"),
+                 std::vector<std::string>{
+                     "feed_id=0&1080i=false&1080p=false&720p=false&DSRip=false&DVBRip=false&"
+                     "DVDR=false&DVDRip=false&DVDScr=false&HDTV=false&HR_HDTV=false&"
+                     "HR_PDTV=false&PDTV=false&SatRip=false&SVCD=false&TVRip=false&"
+                     "WebRip=false&name=News&include=&exclude=&tv_series_enabled=false&"
+                     "season_start=0&season_end=0&episode_start=0&episode_end=0&"
+                     "update_interval_enabled=false&update_interval=0&save_as_enabled=false&"
+                     "save_as="});
+        QCOMPARE(dialog->filterList()->rowCount(), 3);
+        QCOMPARE(dialog->currentRow(), 2);
+        QCOMPARE(dialog->entries().back().record.id, 3);
+        // A name that exists already: the id no row has.
+        Create(*dialog, QStringLiteral("News"));
+        QCOMPARE(dialog->entries().back().record.id, 4);
+    }
+
+    // "Films" arrives with zeros and no folder: it shows 1 and the default folder, and OK sends
+    // both; the untouched "Series in 720p" is not sent.
+    void okSendsOnlyModifiedFiltersWithOnesForZeros() {
+        auto dialog = Open();
+        dialog->SelectRow(1);
+        CRssFilterPanel* panel = dialog->panel();
+        for (int row = 0; row < 2; ++row)
+            for (int column = 1; column < 3; ++column)
+                QCOMPARE(panel->TvCell(row, column), QStringLiteral("1"));
+        QCOMPARE(panel->folderEdit()->text(), kDefaultFolder);
+        dialog->okButton()->click();
+        const std::vector<std::string> edits = nas_.Bodies("rss-filter-edit");
+        QCOMPARE(edits.size(), size_t(1));
+        QVERIFY2(edits[0].rfind("id=2&feed_id=1&1080p=true&WebRip=true&1080i=false&", 0) == 0,
+                 edits[0].c_str());
+        for (const char* part : {"season_start=1&", "season_end=1&", "episode_start=1&",
+                                 "episode_end=1&", "include=1080p%2CWebRip&"})
+            QVERIFY2(Has(edits[0], part), part);
+        QVERIFY2(edits[0].ends_with("&save_as=%2FDownload"), edits[0].c_str());
+        QCOMPARE(dialog->result(), int(QDialog::Accepted));
+    }
+
+    void renameSendsTheNewName() {
+        auto dialog = Open();
+        dialog->filterList()->item(0, 0)->setText(QStringLiteral("Series HD"));
+        // An edit that ends empty keeps the name.
+        dialog->filterList()->item(1, 0)->setText(QString());
+        QCOMPARE(dialog->filterList()->item(1, 0)->text(), QStringLiteral("Films"));
+        dialog->okButton()->click();
+        const std::vector<std::string> edits = nas_.Bodies("rss-filter-edit");
+        QCOMPARE(edits.size(), size_t(1));
+        QVERIFY2(Has(edits[0], "id=1&") && Has(edits[0], "&name=Series%20HD&"), edits[0].c_str());
+    }
+
+    void removingTheLastFilterLeavesAClearedDisabledPanel() {
+        auto dialog = Open();
+        dialog->SelectRow(1);
+        sink_->Answer(kRemoveQuestion, false);
+        dialog->RemoveFilter();
+        QCOMPARE(nas_.nas->Count("rss-filter-delete"), 0);
+        for (int i = 0; i < 2; ++i) {
+            sink_->Answer(kRemoveQuestion, true);
+            dialog->SelectRow(0);
+            dialog->RemoveFilter();
+        }
+        QCOMPARE(nas_.nas->Count("rss-filter-delete"), 2);
+        QCOMPARE(dialog->filterList()->rowCount(), 0);
+        QCOMPARE(dialog->currentRow(), -1);
+        CRssFilterPanel* panel = dialog->panel();
+        QVERIFY(!panel->feedBox()->isEnabled());
+        QVERIFY(!panel->tvSeriesBox()->isChecked());
+        QCOMPARE(panel->includeEdit()->text(), QString());
+        QCOMPARE(panel->folderEdit()->text(), kDefaultFolder);
+        QCOMPARE(panel->TvCell(1, 2), QStringLiteral("1"));
+        dialog->okButton()->click();
+        QCOMPARE(nas_.nas->Count("rss-filter-edit"), 0);
+        RssFilterList left;
+        QVERIFY(nas_.session->RunRequest(RequestKind::RssFilterList, &left, false));
+        QVERIFY(left.filters.empty());
+    }
+};
+
+}  // namespace tandrel
+
+int main(int argc, char** argv) {
+    tandrel::testing::PrivateEnvironment environment;
+    if (!environment.valid()) return 2;
+    tandrel::COrnellApp app(argc, argv);
+    tandrel::RssFilterTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "rss_filter_test.moc"

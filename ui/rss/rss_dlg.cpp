@@ -1,0 +1,259 @@
+#include "ui/rss/rss_dlg.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QStandardItemModel>
+#include <QStyle>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "api/bodies/rss_bodies.h"
+#include "api/families/notifications.h"
+#include "api/families/refresh_stage.h"
+#include "api/session/nas_session.h"
+#include "ui/rss/rss_add_dlg.h"
+#include "ui/rss/rss_list_cells.h"
+#include "ui/rss/rss_result_dlg.h"
+#include "ui/rss/rss_texts.h"
+#include "ui/session/ui_session_hooks.h"
+#include "ui/toolkit/list_ctrl_ext.h"
+#include "ui/toolkit/ui_text.h"
+
+namespace tandrel {
+namespace {
+
+const QString kAllFeedsId = QStringLiteral("-1");
+
+QPixmap FeedImages(const QStyle* style) {
+    // Image 0 for "All RSS Feeds", 1 for a feed.
+    constexpr int kSide = 16;
+    QPixmap strip(2 * kSide, kSide);
+    strip.fill(Qt::transparent);
+    QPainter painter(&strip);
+    painter.drawPixmap(0, 0, style->standardIcon(QStyle::SP_DirIcon).pixmap(kSide, kSide));
+    painter.drawPixmap(kSide, 0, style->standardIcon(QStyle::SP_FileLinkIcon).pixmap(kSide, kSide));
+    return strip;
+}
+
+}  // namespace
+
+CRSSDlg::CRSSDlg(NasSession& session, int nasIndex, CRSSResultDlg* results, QWidget* parent)
+    : CBaseDlg(parent),
+      session_(session),
+      nasIndex_(nasIndex),
+      results_(results),
+      target_(new UiCompletionTarget(this)) {
+    setWindowFlags(Qt::Widget);
+    connect(target_, &UiCompletionTarget::notified, this, &CRSSDlg::OnNotified);
+    header_ = new QLabel(UiText(rss_text::kRss), this);
+    QFont bold = header_->font();
+    bold.setBold(true);
+    header_->setFont(bold);
+    header_->setContentsMargins(6, 0, 0, 0);
+    header_->setAutoFillBackground(true);
+    header_->setBackgroundRole(QPalette::Button);
+
+    list_ = new CListCtrlExt(this);
+    list_->SetMultiSelection(false);
+    list_->SetFullRowSelect(true);
+    list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list_->setContextMenuPolicy(Qt::CustomContextMenu);
+    list_->verticalHeader()->hide();
+    list_->horizontalHeader()->hide();
+    list_->setShowGrid(false);
+    QStandardItemModel* model = list_->standardModel();
+    model->setColumnCount(2);
+    list_->horizontalHeader()->setStretchLastSection(false);
+    list_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    list_->HideColumn(1);
+    list_->SetKeyColumn(1);
+    list_->SetImageStrip(FeedImages(style()), QSize(16, 16));
+    model->insertRow(0);
+    SetCellText(model, 0, 0, UiText(rss_text::kAllFeeds));
+    SetCellText(model, 0, 1, kAllFeedsId);
+    list_->SetRowImage(0, 0);
+    header_->installEventFilter(this);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(header_);
+    layout->addWidget(list_, 1);
+
+    connect(list_, &QAbstractItemView::clicked, this, &CRSSDlg::OnRowChosen);
+    connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &CRSSDlg::OnRowChosen);
+    connect(list_, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        std::unique_ptr<QMenu> menu = MakeContextMenu();
+        if (menu) menu->exec(list_->viewport()->mapToGlobal(pos));
+    });
+    if (results_) results_->SetFeedPane(this);
+
+    connect(&poll_, &QTimer::timeout, this, &CRSSDlg::OnTimer);
+    poll_.start(kPollIntervalMs);
+}
+
+void CRSSDlg::SetStripHeight(int height) {
+    header_->setFixedHeight(height);
+}
+
+bool CRSSDlg::eventFilter(QObject* watched, QEvent* event) {
+    // The header strip stands for the list's column header: a click shows the results pane.
+    if (watched == header_ && event->type() == QEvent::MouseButtonPress)
+        emit showResultsRequested();
+    return CBaseDlg::eventFilter(watched, event);
+}
+
+void CRSSDlg::Shutdown() {
+    closing_ = true;
+    poll_.stop();
+    target_->Close();
+}
+
+void CRSSDlg::OnTimer() {
+    StageCounter& stage = session_.records().feedStage();
+    if (closing_ || !stage.Is(RefreshStage::Idle)) return;
+    // Advanced before the post: a request that fails at once resets the stage on its own thread.
+    stage.Advance();
+    if (!session_.PostRequest(RequestKind::RssFeedList, target_)) stage.Reset();
+}
+
+void CRSSDlg::OnNotified(unsigned message, qintptr, qintptr lParam) {
+    if (closing_ || message != notify::kRssFeedsReady) return;
+    StageCounter& stage = session_.records().feedStage();
+    if (!stage.Is(RefreshStage::Received)) return;
+    lastNotice_ = static_cast<int>(lParam);
+    stage.Advance();
+    ApplyFeeds();
+    stage.Advance();
+}
+
+void CRSSDlg::RefreshFeedsNow() {
+    StageCounter& stage = session_.records().feedStage();
+    if (closing_ || !stage.Is(RefreshStage::Idle)) return;
+    stage.Advance();
+    QPointer<CRSSDlg> alive(this);
+    if (!session_.RunRequest(RequestKind::RssFeedList, nullptr, true)) {
+        if (!stage.Is(RefreshStage::Idle)) stage.Reset();
+        return;
+    }
+    if (!alive || !stage.Is(RefreshStage::Received)) return;
+    stage.Advance();
+    ApplyFeeds();
+    stage.Advance();
+}
+
+void CRSSDlg::ApplyFeeds() {
+    const std::vector<RssFeedRecord> feeds = session_.records().rss().Read(
+        [](const RssState& state) { return FeedsWithoutItems(state); });
+    QStandardItemModel* model = list_->standardModel();
+    const int count = static_cast<int>(feeds.size());
+    if (model->rowCount() > count + 1) model->removeRows(count + 1, model->rowCount() - count - 1);
+    for (int i = 0; i < count; ++i) {
+        const int row = i + 1;
+        const RssFeedRecord& feed = feeds[static_cast<size_t>(i)];
+        if (row >= model->rowCount()) {
+            model->insertRow(row);
+            SetCellText(model, row, 0, QString());
+            list_->SetRowImage(row, 1);
+        }
+        SetCellText(model, row, 0, QStringLiteral("  ") + QString::fromStdU16String(feed.title));
+        SetCellText(model, row, 1, QString::number(feed.id));
+    }
+    if (results_) {
+        // The shown feed left the NAS's list (removed elsewhere): its items go with it.
+        const QString shown = results_->currentFeedId();
+        const bool gone = !shown.isEmpty() && shown != kAllFeedsId &&
+                          std::none_of(feeds.begin(), feeds.end(), [&](const RssFeedRecord& f) {
+                              return QString::number(f.id) == shown;
+                          });
+        if (gone) results_->ForgetFeed(shown);
+        results_->RefreshFeedsOverview();
+    }
+    emit feedsApplied();
+}
+
+QString CRSSDlg::SelectedRowId() const {
+    const QModelIndexList rows = list_->selectionModel()->selectedRows();
+    if (rows.isEmpty()) return {};
+    return list_->standardModel()->item(rows.front().row(), 1)->text();
+}
+
+void CRSSDlg::OnRowChosen() {
+    const QString id = SelectedRowId();
+    if (id.isEmpty() || !results_) return;
+    emit showResultsRequested();
+    if (id == kAllFeedsId) {
+        results_->ShowFeeds();
+        results_->SetCurrentFeedId(kAllFeedsId);
+        session_.records().rss().Write([](RssState& state) { state.selectedFeedId.reset(); });
+        return;
+    }
+    results_->ShowItems();
+    const std::int64_t feedId = id.toLongLong();
+    session_.records().rss().Write([feedId](RssState& state) { state.selectedFeedId = feedId; });
+    list_->setFocus();
+    if (id != results_->currentFeedId()) {
+        results_->SetCurrentFeedId(id);
+        results_->LoadFeedItems(false);
+    }
+}
+
+std::unique_ptr<QMenu> CRSSDlg::MakeContextMenu() {
+    const QString id = SelectedRowId();
+    if (id.isEmpty()) return nullptr;
+    auto menu = std::make_unique<QMenu>(this);
+    auto add = [&](int command, int textId, void (CRSSDlg::*run)(), bool enabled) {
+        QAction* action = menu->addAction(UiText(textId));
+        action->setData(command);
+        action->setEnabled(enabled);
+        connect(action, &QAction::triggered, this, run);
+    };
+    const bool feed = id != kAllFeedsId;
+    add(32831, rss_text::kAdd, &CRSSDlg::AddFeed, true);
+    add(32832, rss_text::kEdit, &CRSSDlg::EditFeed, feed);
+    add(32833, rss_text::kRemoveMenu, &CRSSDlg::RemoveFeed, feed);
+    return menu;
+}
+
+void CRSSDlg::AddFeed() {
+    if (results_) results_->AddFeed();
+}
+
+void CRSSDlg::EditFeed() {
+    const QString id = SelectedRowId();
+    if (id.isEmpty() || id == kAllFeedsId) return;
+    const std::int64_t feedId = id.toLongLong();
+    const std::optional<RssFeedRecord> feed =
+        session_.records().rss().Read([feedId](const RssState& state) {
+            for (const RssFeedRecord& f : FeedsWithoutItems(state))
+                if (f.id == feedId) return std::optional<RssFeedRecord>(f);
+            return std::optional<RssFeedRecord>();
+        });
+    if (!feed) return;
+    CRSSAddDlg dialog(session_, nasIndex_, false, id, QString::fromStdU16String(feed->title),
+                      QString::fromStdU16String(feed->url), this);
+    QPointer<CRSSDlg> alive(this);
+    if (dialog.exec() != QDialog::Accepted || !alive) return;
+    RefreshFeedsNow();
+    if (alive && results_ && results_->currentFeedId() == id) results_->LoadFeedItems(true);
+}
+
+void CRSSDlg::RemoveFeed() {
+    const QModelIndexList rows = list_->selectionModel()->selectedRows();
+    const QString id = SelectedRowId();
+    if (rows.isEmpty() || id == kAllFeedsId) return;
+    const QString text = list_->standardModel()->item(rows.front().row(), 0)->text();
+    QPointer<CRSSDlg> alive(this);
+    if (!AskRemoveFeed(text, this) || !alive) return;
+    session_.SetRequestParameter(RssFeedDeleteBody(id.toStdU16String()));
+    if (!session_.RunRequest(RequestKind::RssFeedDelete, nullptr, true) || !alive) return;
+    RefreshFeedsNow();
+    if (alive && results_) results_->ForgetFeed(id);
+}
+
+}  // namespace tandrel

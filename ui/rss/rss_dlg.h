@@ -1,0 +1,81 @@
+#pragma once
+// The RSS feed pane of a NAS page: "All RSS Feeds" and one row per feed, kept current by a
+// background poll; choosing a row switches the results pane between the overview and a feed's
+// items.
+
+#include <QString>
+#include <QTimer>
+#include <memory>
+#include <optional>
+
+#include "ui/toolkit/base_dlg.h"
+
+class QLabel;
+class QMenu;
+
+namespace tandrel {
+
+class CListCtrlExt;
+class CRSSResultDlg;
+class NasSession;
+class UiCompletionTarget;
+
+class CRSSDlg : public CBaseDlg {
+    Q_OBJECT
+
+  public:
+    static constexpr int kPollIntervalMs = 2000;
+
+    CRSSDlg(NasSession& session, int nasIndex, CRSSResultDlg* results, QWidget* parent = nullptr);
+
+    void SetNasIndex(int nasIndex) { nasIndex_ = nasIndex; }
+    int nasIndex() const { return nasIndex_; }
+    // The header strip lines up with the Downloads panel's toolbar row.
+    void SetStripHeight(int height);
+
+    // Reads the feed list now and applies it (only while no poll is under way).
+    void RefreshFeedsNow();
+    // The page is closing: polling stops and notices still on the way are dropped.
+    void Shutdown();
+    void SetPollInterval(int milliseconds) { poll_.setInterval(milliseconds); }
+
+    // Context menu operations.
+    void AddFeed();
+    void EditFeed();
+    void RemoveFeed();
+    std::unique_ptr<QMenu> MakeContextMenu();
+
+    CListCtrlExt* feedList() const { return list_; }
+    QLabel* header() const { return header_; }
+    UiCompletionTarget* completionTarget() const { return target_; }
+    // The last feed-list notice's lParam (0 in place, 1 rebuilt, 2 the selected feed replaced).
+    int lastNoticeValue() const { return lastNotice_; }
+
+  signals:
+    // WM_SHOW_RSS_RESULTS: the page shows the results pane.
+    void showResultsRequested();
+    // A fetched feed list was applied.
+    void feedsApplied();
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void OnTimer();
+    void OnNotified(unsigned message, qintptr wParam, qintptr lParam);
+    void ApplyFeeds();
+    void OnRowChosen();
+    QString SelectedRowId() const;
+
+    NasSession& session_;
+    int nasIndex_;
+    CRSSResultDlg* results_;
+    UiCompletionTarget* target_;
+    QLabel* header_;
+    CListCtrlExt* list_;
+    QTimer poll_;
+    bool closing_ = false;
+    int lastNotice_ = 0;
+};
+
+}  // namespace tandrel

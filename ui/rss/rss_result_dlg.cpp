@@ -1,0 +1,286 @@
+#include "ui/rss/rss_result_dlg.h"
+
+#include <QAbstractButton>
+#include <QHeaderView>
+#include <QMenu>
+#include <QStandardItemModel>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "api/families/guarded.h"
+#include "api/session/nas_session.h"
+#include "ui/rss/rss_dlg.h"
+#include "ui/rss/rss_item_sort.h"
+#include "ui/rss/rss_list_cells.h"
+#include "ui/rss/rss_texts.h"
+#include "ui/toolkit/list_ctrl_ext.h"
+#include "ui/toolkit/ui_scale.h"
+#include "ui/toolkit/ui_text.h"
+
+namespace tandrel {
+namespace {
+
+struct Column {
+    int textId;
+    int width;  // dialog units
+};
+
+constexpr Column kFeedColumns[] = {
+    {rss_text::kName, 100}, {rss_text::kUrl, 200}, {rss_text::kUpdateTime, 100}};
+constexpr Column kItemColumns[] = {
+    {rss_text::kName, 200}, {rss_text::kSize, 72}, {rss_text::kAge, 72}, {rss_text::kDownload, 72}};
+
+// The NAS's sort key of each overview column.
+constexpr const char16_t* kFeedSortKeys[] = {u"title", u"url", u"last_update"};
+
+template <std::size_t N>
+CListCtrlExt* MakeList(const Column (&columns)[N], QWidget* parent) {
+    auto* list = new CListCtrlExt(parent);
+    list->SetFullRowSelect(true);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list->setContextMenuPolicy(Qt::CustomContextMenu);
+    list->verticalHeader()->hide();
+    list->setShowGrid(false);
+    QStandardItemModel* model = list->standardModel();
+    model->setColumnCount(static_cast<int>(N));
+    for (std::size_t i = 0; i < N; ++i) {
+        const int column = static_cast<int>(i);
+        model->setHeaderData(column, Qt::Horizontal, UiText(columns[i].textId));
+        list->setColumnWidth(column, DluToPixelsX(list->font(), columns[i].width));
+    }
+    list->horizontalHeader()->setSectionsClickable(true);
+    return list;
+}
+
+}  // namespace
+
+CRSSResultDlg::CRSSResultDlg(NasSession& session, int nasIndex, RssSortShare& share,
+                             QWidget* parent)
+    : CBaseDlg(parent), session_(session), nasIndex_(nasIndex), share_(share) {
+    setWindowFlags(Qt::Widget);
+    toolbar_ = new RssToolbar(this);
+    feeds_ = MakeList(kFeedColumns, this);
+    items_ = MakeList(kItemColumns, this);
+    feeds_->SetMultiSelection(false);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(toolbar_);
+    layout->addWidget(feeds_, 1);
+    layout->addWidget(items_, 1);
+
+    connect(button(Tool::Add), &QAbstractButton::clicked, this, &CRSSResultDlg::AddFeed);
+    connect(button(Tool::Remove), &QAbstractButton::clicked, this, &CRSSResultDlg::RemoveFeed);
+    connect(button(Tool::Edit), &QAbstractButton::clicked, this, &CRSSResultDlg::EditFeed);
+    connect(button(Tool::Update), &QAbstractButton::clicked, this, &CRSSResultDlg::UpdateItems);
+    connect(button(Tool::FilterManager), &QAbstractButton::clicked, this,
+            &CRSSResultDlg::OpenFilterManager);
+    connect(button(Tool::Download), &QAbstractButton::clicked, this, &CRSSResultDlg::DownloadItems);
+    connect(button(Tool::Open), &QAbstractButton::clicked, this, &CRSSResultDlg::OpenItems);
+
+    connect(feeds_->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            &CRSSResultDlg::OnFeedsHeaderClicked);
+    connect(items_->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            &CRSSResultDlg::OnItemsHeaderClicked);
+    connect(feeds_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &CRSSResultDlg::UpdateFeedButtons);
+    connect(items_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &CRSSResultDlg::UpdateItemButtons);
+    connect(items_, &QAbstractItemView::doubleClicked, this, &CRSSResultDlg::DownloadItems);
+    for (CListCtrlExt* list : {feeds_, items_}) {
+        const bool itemList = list == items_;
+        connect(list, &QWidget::customContextMenuRequested, this,
+                [this, list, itemList](const QPoint& pos) {
+                    std::unique_ptr<QMenu> menu = MakeContextMenu(itemList);
+                    if (menu) menu->exec(list->viewport()->mapToGlobal(pos));
+                });
+    }
+    feeds_->SetSortArrow(feedsSortColumn_, share_.feedsDescending);
+    items_->SetSortArrow(itemSortColumn_, share_.itemDirection > 0);
+    ShowFeeds();
+}
+
+QAbstractButton* CRSSResultDlg::button(Tool tool) const {
+    return toolbar_->button(tool);
+}
+
+void CRSSResultDlg::ShowFeeds() {
+    itemsView_ = false;
+    items_->hide();
+    feeds_->show();
+    for (Tool tool : {Tool::Add, Tool::Remove, Tool::Edit})
+        button(tool)->show();
+    for (Tool tool : {Tool::Download, Tool::Open, Tool::Update, Tool::FilterManager})
+        button(tool)->hide();
+    UpdateFeedButtons();
+}
+
+void CRSSResultDlg::ShowItems() {
+    itemsView_ = true;
+    feeds_->hide();
+    items_->show();
+    for (Tool tool : {Tool::Add, Tool::Download, Tool::Open, Tool::Update, Tool::FilterManager})
+        button(tool)->show();
+    for (Tool tool : {Tool::Remove, Tool::Edit})
+        button(tool)->hide();
+    UpdateItemButtons();
+}
+
+void CRSSResultDlg::UpdateFeedButtons() {
+    const bool selected = !SelectedOverviewId().isEmpty();
+    button(Tool::Edit)->setEnabled(selected);
+    button(Tool::Remove)->setEnabled(selected);
+}
+
+void CRSSResultDlg::UpdateItemButtons() {
+    const bool selected = !SelectedItemRows().empty();
+    button(Tool::Open)->setEnabled(selected);
+    button(Tool::Download)->setEnabled(selected);
+}
+
+QString CRSSResultDlg::SelectedOverviewId() const {
+    const QModelIndexList rows = feeds_->selectionModel()->selectedRows();
+    if (rows.isEmpty()) return {};
+    return feeds_->standardModel()->item(rows.front().row(), 0)->data(kRssIdRole).toString();
+}
+
+std::vector<int> CRSSResultDlg::SelectedItemRows() const {
+    std::vector<int> rows;
+    for (const QModelIndex& index : items_->selectionModel()->selectedRows())
+        rows.push_back(index.row());
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+void CRSSResultDlg::RefreshFeedsOverview() {
+    const QString selected = SelectedOverviewId();
+    const std::vector<RssFeedRecord> feeds = session_.records().rss().Read(
+        [](const RssState& state) { return FeedsWithoutItems(state); });
+    QStandardItemModel* model = feeds_->standardModel();
+    const int count = static_cast<int>(feeds.size());
+    if (model->rowCount() > count) model->removeRows(count, model->rowCount() - count);
+    int reselect = -1;
+    for (int row = 0; row < count; ++row) {
+        const RssFeedRecord& feed = feeds[static_cast<size_t>(row)];
+        if (row >= model->rowCount()) model->insertRow(row);
+        const QString id = QString::number(feed.id);
+        SetCellText(model, row, kFeedName, QString::fromStdU16String(feed.title));
+        SetCellData(model, row, kFeedName, kRssIdRole, id);
+        SetCellText(model, row, kFeedUrl, QString::fromStdU16String(feed.url));
+        SetCellText(model, row, kFeedUpdate, QString::fromStdU16String(feed.lastUpdate));
+        if (id == selected) reselect = row;
+    }
+    if (reselect >= 0 && SelectedOverviewId() != selected) {
+        feeds_->clearSelection();
+        feeds_->SelectRow(reselect);
+    }
+    UpdateFeedButtons();
+}
+
+void CRSSResultDlg::LoadFeedItems(bool force) {
+    QString id = currentFeedId_;
+    if (id == QStringLiteral("-1")) id = SelectedOverviewId();
+    if (id.isEmpty() || id == QStringLiteral("-1")) return;
+    const std::int64_t feedId = id.toLongLong();
+    session_.SetRequestParameter(id.toStdU16String());
+    const bool loaded = session_.records().rss().Write([&](RssState& state) {
+        for (RssFeedRecord& feed : state.feeds) {
+            if (feed.id != feedId) continue;
+            if (force) feed.itemsLoaded = false;
+            return feed.itemsLoaded;
+        }
+        return false;
+    });
+    QPointer<CRSSResultDlg> alive(this);
+    if (!loaded && (!session_.RunRequest(RequestKind::RssItemList, nullptr, true) || !alive))
+        return;
+    // Each item goes on top of the list, then the list takes the current order.
+    shownItems_ = session_.records().rss().Read([&](const RssState& state) {
+        std::vector<RssItemRecord> items;
+        for (const RssFeedRecord& feed : state.feeds) {
+            if (feed.id == feedId) items.assign(feed.items.rbegin(), feed.items.rend());
+        }
+        return items;
+    });
+    SortRssItems(shownItems_, static_cast<RssItemColumn>(itemSortColumn_), share_.itemDirection);
+    WriteItemRows();
+    emit itemsShownChanged();
+}
+
+void CRSSResultDlg::WriteItemRows() {
+    QStandardItemModel* model = items_->standardModel();
+    const int count = static_cast<int>(shownItems_.size());
+    if (model->rowCount() > count) model->removeRows(count, model->rowCount() - count);
+    if (model->rowCount() < count) model->insertRows(model->rowCount(), count - model->rowCount());
+    for (int row = 0; row < count; ++row) {
+        const RssItemRecord& item = shownItems_[static_cast<size_t>(row)];
+        SetCellText(model, row, 0, QString::fromStdU16String(item.title));
+        SetCellText(model, row, 1, QString::fromStdU16String(item.size));
+        SetCellText(model, row, 2, QString::fromStdU16String(item.ageText));
+        SetCellText(model, row, 3, QString::fromStdU16String(item.link));
+        SetCellData(model, row, 0, kRssIdRole, QString::fromStdU16String(item.url));
+    }
+    UpdateItemButtons();
+}
+
+void CRSSResultDlg::ForgetFeed(const QString& id) {
+    if (currentFeedId_ != id) return;
+    currentFeedId_.clear();
+    shownItems_.clear();
+    items_->standardModel()->removeRows(0, items_->standardModel()->rowCount());
+    UpdateFeedButtons();
+    UpdateItemButtons();
+}
+
+void CRSSResultDlg::OnItemsHeaderClicked(int column) {
+    if (!itemsView_ || column < 0 || column >= kRssItemColumnCount) return;
+    ClickRssItemSort(column, &itemSortColumn_, &share_.itemDirection);
+    items_->SetSortArrow(itemSortColumn_, share_.itemDirection > 0);
+    SortRssItems(shownItems_, static_cast<RssItemColumn>(itemSortColumn_), share_.itemDirection);
+    WriteItemRows();
+}
+
+void CRSSResultDlg::OnFeedsHeaderClicked(int column) {
+    if (itemsView_ || column < 0 || column > kFeedUpdate) return;
+    QString order;
+    if (column == feedsSortColumn_) {
+        order = feedsSortOrder_ == QStringLiteral("asc") ? QStringLiteral("desc")
+                                                         : QStringLiteral("asc");
+    } else {
+        order = QStringLiteral("desc");
+    }
+    feedsSortKey_ = QString::fromUtf16(kFeedSortKeys[column]);
+    feedsSortOrder_ = order;
+    session_.SetFeedSort(feedsSortKey_.toStdU16String(), feedsSortOrder_.toStdU16String());
+    share_.feedsDescending = order == QStringLiteral("desc");
+    feeds_->SetSortArrow(column, share_.feedsDescending);
+    feedsSortColumn_ = column;
+    RefreshFeedsNow();
+}
+
+void CRSSResultDlg::RefreshFeedsNow() {
+    if (feedPane_) feedPane_->RefreshFeedsNow();
+}
+
+std::unique_ptr<QMenu> CRSSResultDlg::MakeContextMenu(bool itemList) {
+    CListCtrlExt* list = itemList ? items_ : feeds_;
+    if (!list->selectionModel()->hasSelection()) return nullptr;
+    auto menu = std::make_unique<QMenu>(this);
+    auto add = [&](int command, int textId, void (CRSSResultDlg::*run)()) {
+        QAction* action = menu->addAction(UiText(textId));
+        action->setData(command);
+        connect(action, &QAction::triggered, this, run);
+    };
+    if (itemList) {
+        add(32823, rss_text::kOpen, &CRSSResultDlg::OpenItems);
+        add(32825, rss_text::kDownload, &CRSSResultDlg::DownloadItems);
+    } else {
+        add(32831, rss_text::kAdd, &CRSSResultDlg::AddFeed);
+        add(32832, rss_text::kEdit, &CRSSResultDlg::EditFeed);
+        add(32833, rss_text::kRemoveMenu, &CRSSResultDlg::RemoveFeed);
+    }
+    return menu;
+}
+
+}  // namespace tandrel

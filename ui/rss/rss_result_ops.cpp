@@ -1,0 +1,109 @@
+// The results pane's operations on feeds and items, from the toolbar and the context menus.
+#include <QPointer>
+
+#include "api/bodies/rss_bodies.h"
+#include "api/families/pref_records.h"
+#include "api/session/nas_session.h"
+#include "api/upload/upload_job.h"
+#include "ui/adding/content_dialog_asker.h"
+#include "ui/adding/upload_flow.h"
+#include "ui/app/open_link.h"
+#include "ui/app/ornell_app.h"
+#include "ui/rss/rss_add_dlg.h"
+#include "ui/rss/rss_filter_dlg.h"
+#include "ui/rss/rss_list_cells.h"
+#include "ui/rss/rss_result_dlg.h"
+#include "ui/rss/rss_texts.h"
+#include "ui/toolkit/list_ctrl_ext.h"
+#include "ui/toolkit/ui_text.h"
+
+namespace tandrel {
+
+bool AskRemoveFeed(const QString& what, QWidget* owner) {
+    COrnellApp* app = COrnellApp::instance();
+    if (!app) return false;
+    const QString text =
+        QString::fromStdU16String(LoadText(rss_text::kRemoveQuestion, what.toStdU16String()));
+    return app->Ask(rss_text::kRemoveQuestion, text, AppMessage::Icon::kQuestion,
+                    AskButtons::kOkCancel, UiText(rss_text::kRemove), owner);
+}
+
+void CRSSResultDlg::AddFeed() {
+    CRSSAddDlg dialog(session_, nasIndex_, true, QString(), QString(), QString(), this);
+    QPointer<CRSSResultDlg> alive(this);
+    if (dialog.exec() != QDialog::Accepted || !alive) return;
+    session_.SetRequestParameter(
+        RssFeedAddBody(dialog.title().toStdU16String(), dialog.url().toStdU16String()));
+    if (session_.RunRequest(RequestKind::RssFeedAdd, nullptr, true) && alive) RefreshFeedsNow();
+}
+
+void CRSSResultDlg::EditFeed() {
+    QString id = currentFeedId_;
+    if (id == QStringLiteral("-1")) id = SelectedOverviewId();
+    const QModelIndexList rows = feeds_->selectionModel()->selectedRows();
+    if (id.isEmpty() || id == QStringLiteral("-1") || rows.isEmpty()) return;
+    QStandardItemModel* model = feeds_->standardModel();
+    const int row = rows.front().row();
+    CRSSAddDlg dialog(session_, nasIndex_, false, id, model->item(row, kFeedName)->text(),
+                      model->item(row, kFeedUrl)->text(), this);
+    QPointer<CRSSResultDlg> alive(this);
+    if (dialog.exec() != QDialog::Accepted || !alive) return;
+    RefreshFeedsNow();
+    if (alive && currentFeedId_ != QStringLiteral("-1")) LoadFeedItems(true);
+}
+
+void CRSSResultDlg::RemoveFeed() {
+    const QModelIndexList rows = feeds_->selectionModel()->selectedRows();
+    if (rows.isEmpty()) return;
+    QStandardItemModel* model = feeds_->standardModel();
+    const int row = rows.front().row();
+    const QString id = model->item(row, kFeedName)->data(kRssIdRole).toString();
+    QPointer<CRSSResultDlg> alive(this);
+    if (!AskRemoveFeed(model->item(row, kFeedUrl)->text(), this) || !alive) return;
+    session_.SetRequestParameter(RssFeedDeleteBody(id.toStdU16String()));
+    if (!session_.RunRequest(RequestKind::RssFeedDelete, nullptr, true) || !alive) return;
+    RefreshFeedsNow();
+    if (alive) UpdateFeedButtons();
+}
+
+void CRSSResultDlg::OpenItems() {
+    QPointer<CRSSResultDlg> alive(this);
+    for (int row : SelectedItemRows()) {
+        if (!alive) return;
+        OpenWebLink(items_->standardModel()->item(row, 3)->text(), this);
+    }
+}
+
+void CRSSResultDlg::DownloadItems() {
+    const std::vector<int> rows = SelectedItemRows();
+    if (rows.empty()) return;
+    std::vector<std::u16string> urls;
+    for (int row : rows)
+        urls.push_back(
+            items_->standardModel()->item(row, 0)->data(kRssIdRole).toString().toStdU16String());
+    // A failed read is shown; the items still go, with no default folder.
+    PreferencesRecord prefs;
+    QPointer<CRSSResultDlg> alive(this);
+    session_.RunRequest(RequestKind::GetPref, &prefs, true);
+    if (!alive) return;
+    // Asked on the UI thread only: gone once the pane or its page is on the way out.
+    UploadJob job(
+        [alive, session = &session_]() -> NasSession* {
+            return alive && !session->closing() ? session : nullptr;
+        },
+        prefs.prefs.defaultFolder);
+    job.SetItems(std::move(urls));
+    ContentDialogAsker asker(this, session_);
+    RunUploadJob(this, job, &asker);
+}
+
+void CRSSResultDlg::OpenFilterManager() {
+    PreferencesRecord prefs;
+    QPointer<CRSSResultDlg> alive(this);
+    if (!session_.RunRequest(RequestKind::GetPref, &prefs, true) || !alive) return;
+    CRSSFilterDlg dialog(session_, QString::fromStdU16String(prefs.prefs.defaultFolder), this);
+    if (!dialog.ReadFilters() || !alive) return;
+    dialog.exec();
+}
+
+}  // namespace tandrel
