@@ -1,5 +1,5 @@
 # The NAS sheet and its pages.
-add_library(tandrel_nas STATIC nas_page.cpp nas_sheet.cpp pending_panel.cpp)
+add_library(tandrel_nas STATIC nas_page.cpp nas_sheet.cpp)
 target_include_directories(tandrel_nas PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(tandrel_nas PUBLIC tandrel_nas_dialogs tandrel_search tandrel_downloads tandrel_rss tandrel_details
                                          tandrel_ui_session tandrel_toolkit tandrel_api
