@@ -95,10 +95,11 @@ class RssPanesTest : public QObject {
     }
 
     void cleanup() {
+        // As a page closes: the panes stop, every posted request is collected, then they go.
         pane_->Shutdown();
+        nas_.session->StopMonitor();
         delete pane_;
         delete results_;
-        nas_.session->StopMonitor();
         nas_.Stop();
     }
 
