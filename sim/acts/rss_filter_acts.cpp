@@ -89,6 +89,8 @@ SimReply AddFilter(const HaulbayCall& call, HaulbayWorld& world) {
     if (outcome != RssState::Outcome::Done) {
         return Refused(outcome);
     }
+    // Only items that come after the filter are new to it.
+    world.rss.TakeNewItems(id, world.now);
     Json::Value reply = SuccessObject();
     reply["id"] = id;
     return SendJson(reply);
@@ -103,6 +105,10 @@ SimReply EditFilter(const HaulbayCall& call, HaulbayWorld& world) {
     RssState::Outcome outcome = world.rss.ApplyFilterFields(call.fields, world.folders, &filter);
     if (outcome == RssState::Outcome::Done) {
         outcome = world.rss.ReplaceFilter(filter);
+    }
+    if (outcome == RssState::Outcome::Done && !world.rss.FindFilter(filter.id)->looked) {
+        // Pointed at another feed: only what comes after the change is new to it.
+        world.rss.TakeNewItems(filter.id, world.now);
     }
     return outcome == RssState::Outcome::Done ? SendJson(SuccessObject()) : Refused(outcome);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "sim/state/rss_downloads.h"
 #include "sim/state/task_progress.h"
 
 namespace tandrel::sim {
@@ -27,6 +28,7 @@ void HaulbayState::CatchUp() {
         // First use, or a clock set back: nothing to run, the state keeps what it has.
         lastSecond_ = now;
     }
+    const bool moved = now > lastSecond_;
     for (std::int64_t second = std::max(lastSecond_, now - kLongestCatchUp) + 1; second <= now;
          ++second) {
         world_.now = second;
@@ -34,6 +36,10 @@ void HaulbayState::CatchUp() {
     }
     lastSecond_ = std::max(lastSecond_, now);
     world_.now = now;
+    if (moved) {
+        // Filters look once per catch-up: feeds are read every few minutes, not every second.
+        DownloadFilteredItems(world_);
+    }
     world_.search.Refresh(now);
 }
 

@@ -276,7 +276,13 @@ RssState::Outcome RssState::ReplaceFilter(const RssFilter& filter) {
     if (found == filters_.end()) {
         return Outcome::NotFound;
     }
+    const bool otherFeed = found->feedId != filter.feedId;
     *found = filter;
+    if (otherFeed) {
+        // Another feed's items are all unseen: take note of them before acting on new ones.
+        found->looked = false;
+        found->seen.clear();
+    }
     return Outcome::Done;
 }
 
@@ -293,6 +299,30 @@ const RssFilter* RssState::FindFilter(int id) const {
     const auto found = std::find_if(filters_.begin(), filters_.end(),
                                     [id](const RssFilter& record) { return record.id == id; });
     return found == filters_.end() ? nullptr : &*found;
+}
+
+std::vector<RssItem> RssState::TakeNewItems(int filterId, std::int64_t now) {
+    std::vector<RssItem> fresh;
+    const auto filter = FindById(filters_, filterId);
+    const RssFeed* feed = filter == filters_.end() ? nullptr : FindFeed(filter->feedId);
+    if (feed == nullptr) {
+        return fresh;
+    }
+    std::vector<RssItem> items = Items(*feed, now);
+    if (items.empty()) {
+        return fresh;  // not read yet: nothing to take note of
+    }
+    std::set<int> shown;
+    for (auto item = items.rbegin(); item != items.rend(); ++item) {
+        shown.insert(item->id);
+        if (filter->looked && filter->seen.count(item->id) == 0) {
+            fresh.push_back(std::move(*item));
+        }
+    }
+    // Items that left the list never come back: the shown ones are all there is to remember.
+    filter->seen = std::move(shown);
+    filter->looked = true;
+    return fresh;
 }
 
 void RssState::RestoreFeed(RssFeed feed) {

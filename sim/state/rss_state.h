@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -42,9 +43,13 @@ struct RssFilter {
     bool tvEnabled = false;
     int seasonStart = 0, seasonEnd = 0, episodeStart = 0, episodeEnd = 0;
     bool intervalEnabled = false;
-    int interval = 0;  // index: 0 = 12 hours ... 8 = 1 month
-    bool saveAsEnabled = false;
+    int interval = 0;            // index: 0 = 12 hours ... 8 = 1 month
+    bool saveAsEnabled = false;  // downloads matching items by itself
     std::string saveAs;
+    // The items of its feed the filter has looked at; its first look only takes note of them,
+    // so a new filter does not fetch the feed's whole backlog.
+    bool looked = false;
+    std::set<int> seen;
 };
 
 class RssState {
@@ -84,6 +89,9 @@ class RssState {
     Outcome DeleteFilter(int id);
     const RssFilter* FindFilter(int id) const;
     const std::vector<RssFilter>& filters() const { return filters_; }
+    // The items of the filter's feed that it has not seen before, oldest first; from then on it
+    // has seen them. Empty on its first look and for a filter without a feed.
+    std::vector<RssItem> TakeNewItems(int filterId, std::int64_t now);
 
     // State files.
     void RestoreFeed(RssFeed feed);

@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <set>
+#include <string>
+#include <vector>
+
 #include "tests/sim/haulbay_harness.h"
 
 namespace tandrel::sim::testing {
@@ -276,6 +282,110 @@ TEST_F(RssActsTest, DeletingAFeedLeavesItsFiltersWithoutOne) {
     ASSERT_TRUE(Succeeded(nas.Downloads("rss-feed-delete", "id=" + std::to_string(feed))));
     EXPECT_EQ(nas.Downloads("rss-filter-list", "")["items"][0]["feed_id"].asInt(), 0);
 }
+
+// Filters set to download (save-as enabled) turn items that are new to them into tasks. Words
+// are taken from what the feed will list: items follow from the feed's address and the clock
+// alone, so a second NAS shows beforehand what the first will list.
+struct FilterDownloadCase {
+    const char* name;
+    bool enabled;
+    bool includeWord;  // the first word of the newest new item, in lower case
+    bool excludeWord;  // the same word as written
+};
+
+void PrintTo(const FilterDownloadCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class RssFilterDownloadTest : public ::testing::TestWithParam<FilterDownloadCase> {
+  protected:
+    static constexpr const char* kUrl = "http://films.example.org/rss";
+    static constexpr std::int64_t kLater = 8 * 3600;
+
+    static std::string Lowered(std::string text) {
+        for (char& c : text) {
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        }
+        return text;
+    }
+    // The titles of the items that appear between the first read of the feed and kLater on.
+    static std::vector<std::string> NewTitles() {
+        HaulbayHarness probe;
+        EXPECT_TRUE(probe.ready()) << probe.problem();
+        probe.Downloads("rss-feed-add", "title=Films&url=" + Escaped(kUrl));
+        probe.Advance(3);
+        std::set<int> before;
+        const Json::Value first = probe.Downloads("rss-item-list", "feed_id=1");
+        for (const Json::Value& item : first["items"]) {
+            before.insert(item["id"].asInt());
+        }
+        probe.Advance(kLater);
+        std::vector<std::string> titles;
+        const Json::Value later = probe.Downloads("rss-item-list", "feed_id=1");
+        for (const Json::Value& item : later["items"]) {
+            if (before.count(item["id"].asInt()) == 0) {
+                titles.push_back(item["title"].asString());
+            }
+        }
+        return titles;
+    }
+};
+
+TEST_P(RssFilterDownloadTest, DownloadsEachMatchingNewItemOnce) {
+    const FilterDownloadCase& c = GetParam();
+    const std::vector<std::string> fresh = NewTitles();
+    ASSERT_FALSE(fresh.empty());
+    const std::string word = fresh.front().substr(0, fresh.front().find(' '));
+    std::vector<std::string> expected;
+    for (const std::string& title : fresh) {
+        const bool holds = Lowered(title).find(Lowered(word)) != std::string::npos;
+        if (c.enabled && (!c.includeWord || holds) && (!c.excludeWord || !holds)) {
+            expected.push_back(title);
+        }
+    }
+
+    HaulbayHarness nas;
+    ASSERT_TRUE(nas.ready()) << nas.problem();
+    ASSERT_TRUE(Succeeded(nas.Downloads("rss-feed-add", "title=Films&url=" + Escaped(kUrl))));
+    nas.Advance(3);
+    const std::string words = std::string("include=") + (c.includeWord ? Lowered(word) : "") +
+                              "&exclude=" + (c.excludeWord ? word : "");
+    ASSERT_TRUE(Succeeded(
+        nas.Downloads("rss-filter-add",
+                      FilterBody("", "1", "Films", "",
+                                 words +
+                                     "&tv_series_enabled=false&update_interval_enabled=false&"
+                                     "save_as_enabled=" +
+                                     (c.enabled ? "true" : "false") + "&save_as=/Multimedia"))));
+    EXPECT_EQ(nas.List()["files"].size(), 0u);  // what the feed had before is not new
+
+    nas.Advance(kLater);
+    const Json::Value tasks = nas.List()["files"];
+    ASSERT_EQ(tasks.size(), expected.size()) << tasks;
+    for (const Json::Value& task : tasks) {
+        const std::string name = task["name"].asString();
+        EXPECT_TRUE(std::any_of(expected.begin(), expected.end(), [&name](const std::string& t) {
+            return name.rfind(t, 0) == 0;
+        })) << name;
+        const std::string id = task["id"].asString();
+        EXPECT_EQ(nas.Downloads("torrent-info", "id=" + id)["download_dir"].asString(),
+                  "/Multimedia");
+        ASSERT_TRUE(Succeeded(nas.Downloads("torrent-remove", "id=" + id + "&mode=1")));
+    }
+    // A removed task stays removed: the filter has seen its item.
+    nas.Advance(1);
+    EXPECT_EQ(nas.List()["files"].size(), 0u);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Filters, RssFilterDownloadTest, ::testing::Values(
+    FilterDownloadCase{"every_new_item", true, false, false},
+    FilterDownloadCase{"include_word_in_any_case", true, true, false},
+    FilterDownloadCase{"exclude_word", true, false, true},
+    FilterDownloadCase{"include_and_exclude_the_same", true, true, true},
+    FilterDownloadCase{"not_set_to_download", false, false, false}),
+    [](const auto& test) { return std::string(test.param.name); });
+// clang-format on
 
 }  // namespace
 }  // namespace tandrel::sim::testing
