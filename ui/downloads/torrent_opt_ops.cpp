@@ -14,7 +14,6 @@
 #include "ui/adding/link_ask_dlg.h"
 #include "ui/adding/task_content_ask_dlg.h"
 #include "ui/adding/upload_flow.h"
-#include "ui/app/ornell_app.h"
 #include "ui/details/info_dlg.h"
 #include "ui/downloads/downloads_texts.h"
 #include "ui/downloads/remove_task_dlg.h"
