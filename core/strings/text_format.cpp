@@ -302,4 +302,25 @@ std::u16string FormatText(std::u16string_view format, std::span<const TextArg> a
     return out;
 }
 
+std::vector<std::u16string> TextPlaceholders(std::u16string_view format) {
+    std::vector<std::u16string> found;
+    size_t pos = 0;
+    while ((pos = format.find(u'%', pos)) != std::u16string_view::npos) {
+        if (pos + 1 < format.size() && format[pos + 1] == u'%') {
+            found.emplace_back(u"%%");
+            pos += 2;
+            continue;
+        }
+        size_t end = pos + 1;
+        Conversion conv;
+        if (ParseConversion(format, end, conv)) {
+            found.emplace_back(format.substr(pos, end - pos));
+            pos = end;
+        } else {
+            ++pos;
+        }
+    }
+    return found;
+}
+
 }  // namespace tandrel

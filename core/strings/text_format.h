@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 namespace tandrel {
 
@@ -48,5 +49,9 @@ std::u16string FormatText(std::u16string_view format, std::span<const TextArg> a
 inline std::u16string FormatText(std::u16string_view format, std::initializer_list<TextArg> args) {
     return FormatText(format, std::span<const TextArg>(args.begin(), args.size()));
 }
+
+// The placeholders of a text as written, in order, as FormatText reads them: every conversion
+// that takes an argument, and "%%". A "%" that starts no conversion is plain text.
+std::vector<std::u16string> TextPlaceholders(std::u16string_view format);
 
 }  // namespace tandrel
