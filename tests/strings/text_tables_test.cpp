@@ -2,10 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
-
 #include "core/strings/languages.h"
 #include "core/strings/string_table.h"
+#include "core/strings/text_table_check.h"
 #include "core/text/text_codec.h"
 
 namespace tandrel {
@@ -15,25 +14,6 @@ constexpr TextCatalog kCatalogs[] = {TextCatalog::kTandrel, TextCatalog::kUpdate
 
 const char* CatalogName(TextCatalog catalog) {
     return catalog == TextCatalog::kTandrel ? "tandrel" : "updater";
-}
-
-// The conversions of a text, in order ("%s %d" gives "sd"); "%%" is no conversion.
-std::string Placeholders(std::u16string_view text) {
-    std::string kinds;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != u'%') continue;
-        if (i + 1 < text.size() && text[i + 1] == u'%') {
-            ++i;
-            continue;
-        }
-        size_t j = i + 1;
-        while (j < text.size() && std::u16string_view(u"-#0123456789.lhI").find(text[j]) !=
-                                      std::u16string_view::npos) {
-            ++j;
-        }
-        if (j < text.size()) kinds.push_back(static_cast<char>(text[j]));
-    }
-    return kinds;
 }
 
 TEST(TextTableParseTest, ReportsBadLinesAndKeepsTheGoodOnes) {
@@ -58,30 +38,22 @@ TEST(TextTableParseTest, ReportsBadLinesAndKeepsTheGoodOnes) {
     EXPECT_EQ(table.size(), 3u);
 }
 
-// Every data file parses cleanly, lists only ids English has, keeps English's placeholders in
-// order (a translation that swapped %s for %d would show the wrong thing) and has no empty text.
+// Every data file passes the build's check (so the check is not skipped by a build that never
+// ran it) and has no empty text.
 TEST(TextTableDataTest, EveryLanguageFileIsSound) {
     for (TextCatalog catalog : kCatalogs) {
-        const TextTable* english = FindTextTable(catalog, kEnglishLanguageId);
-        ASSERT_NE(english, nullptr);
+        const std::string_view english = TextTableData(catalog, kEnglishLanguageId);
+        ASSERT_FALSE(english.empty());
         for (const LanguageInfo& info : Languages()) {
             SCOPED_TRACE(std::string(CatalogName(catalog)) + "/" + std::string(info.tag));
-            std::string_view data = TextTableData(catalog, info.id);
+            const std::string_view data = TextTableData(catalog, info.id);
             EXPECT_FALSE(data.empty());
-            std::vector<TextTableIssue> issues;
-            TextTable table = ParseTextTable(data, &issues);
-            for (const TextTableIssue& issue : issues) {
-                ADD_FAILURE() << "line " << issue.line << ": " << issue.what;
+            for (const TextTableProblem& problem : CheckTextTable(english, data)) {
+                ADD_FAILURE() << "id " << problem.id << " line " << problem.line << ": "
+                              << problem.what;
             }
-            for (const auto& [id, text] : table) {
+            for (const auto& [id, text] : ParseTextTable(data))
                 EXPECT_FALSE(text.empty()) << id;
-                auto it = english->find(id);
-                if (it == english->end()) {
-                    ADD_FAILURE() << "id " << id << " is not in the English table";
-                    continue;
-                }
-                EXPECT_EQ(Placeholders(text), Placeholders(it->second)) << "id " << id;
-            }
         }
     }
 }
@@ -125,17 +97,12 @@ TEST_F(CurrentLanguageTest, TextMissingInCzechComesInEnglish) {
     const TextTable* english = FindTextTable(TextCatalog::kTandrel, kEnglishLanguageId);
     ASSERT_NE(czech, nullptr);
     ASSERT_NE(english, nullptr);
-    int missing = 0;
-    for (const auto& [id, text] : *english) {
-        if (!czech->contains(id)) {
-            missing = id;
-            break;
-        }
-    }
-    if (missing == 0) GTEST_SKIP() << "the Czech table is complete";
+    // The shipped Czech table is complete: take one text out of a copy of it.
+    TextTable partial = *czech;
+    ASSERT_EQ(partial.erase(190), 1u);
+    EXPECT_EQ(PickText(&partial, english, 190), u"Cancel");
     SetTextLanguage(1029);
-    EXPECT_EQ(LoadText(missing), english->at(missing));
-    EXPECT_EQ(LoadText(190), u"Zrušit");
+    EXPECT_EQ(ToUtf8(LoadText(190)), "Zrušit");
 }
 
 TEST(PickTextTest, MissingOrEmptyTranslationFallsBackToEnglish) {
@@ -163,6 +130,8 @@ TEST_F(CurrentLanguageTest, UpdaterTableIsSeparate) {
     EXPECT_EQ(LoadUpdaterText(106), u"Stop");
     SetTextLanguage(1041);
     EXPECT_EQ(ToUtf8(LoadUpdaterText(106)), "停止");
+    EXPECT_EQ(ToUtf8(LoadUpdaterText(103)), "リリースノート");
+    SetTextLanguage(kEnglishLanguageId);
     EXPECT_EQ(LoadUpdaterText(103), u"Relaese notes");
 }
 
