@@ -119,6 +119,18 @@ RegStatus SetKeepInTray(RegistryStore* store, AppSettings& settings, bool keep) 
     });
 }
 
+RegStatus SetLanguageSetting(RegistryStore* store, AppSettings& settings,
+                             std::u16string_view code) {
+    if (store == nullptr) return RegStatus::kInvalidArgument;
+    const RegStatus status = store->Transact([&] {
+        RegStatus created = store->CreateKey(layout::kRootKey);
+        if (created != RegStatus::kOk) return created;
+        return store->SetString(layout::kRootKey, layout::kLanguage, code);
+    });
+    if (status == RegStatus::kOk) settings.language = std::u16string(code);
+    return status;
+}
+
 RegStatus EnsureRootKey(RegistryStore& store) {
     return store.CreateKey(layout::kRootKey);
 }

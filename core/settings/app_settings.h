@@ -58,6 +58,11 @@ platform::RegStatus SetCloudNameDomain(platform::RegistryStore* store, AppSettin
 platform::RegStatus SetKeepInTray(platform::RegistryStore* store, AppSettings& settings, bool keep);
 
 // Creates the root key when it is missing (start-up).
+// Writes "Lang" (the code as given, upper case; empty for the desktop's language) and keeps it
+// in `settings`; the texts change at the next start.
+platform::RegStatus SetLanguageSetting(platform::RegistryStore* store, AppSettings& settings,
+                                       std::u16string_view code);
+
 platform::RegStatus EnsureRootKey(platform::RegistryStore& store);
 
 }  // namespace tandrel

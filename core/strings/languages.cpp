@@ -8,22 +8,22 @@ namespace tandrel {
 namespace {
 
 constexpr std::array<LanguageInfo, 16> kLanguages = {{
-    {u"CHS", 2052, "zh-CN"},
-    {u"CHT", 1028, "zh-TW"},
-    {u"NLD", 1043, "nl"},
-    {u"ENU", 1033, "en"},
-    {u"FRA", 1036, "fr"},
-    {u"DEU", 1031, "de"},
-    {u"ITA", 1040, "it"},
-    {u"JPN", 1041, "ja"},
-    {u"RUS", 1049, "ru"},
-    {u"KOR", 1042, "ko"},
-    {u"PLK", 1045, "pl"},
-    {u"CSY", 1029, "cs"},
-    {u"DAN", 1030, "da"},
-    {u"FIN", 1035, "fi"},
-    {u"NOR", 1044, "nb"},
-    {u"SVE", 1053, "sv"},
+    {u"CHS", 2052, "zh-CN", u"中文(简体)"},
+    {u"CHT", 1028, "zh-TW", u"中文(繁體)"},
+    {u"NLD", 1043, "nl", u"Nederlands"},
+    {u"ENU", 1033, "en", u"English"},
+    {u"FRA", 1036, "fr", u"Français"},
+    {u"DEU", 1031, "de", u"Deutsch"},
+    {u"ITA", 1040, "it", u"Italiano"},
+    {u"JPN", 1041, "ja", u"日本語"},
+    {u"RUS", 1049, "ru", u"Русский"},
+    {u"KOR", 1042, "ko", u"한국어"},
+    {u"PLK", 1045, "pl", u"Polski"},
+    {u"CSY", 1029, "cs", u"Čeština"},
+    {u"DAN", 1030, "da", u"Dansk"},
+    {u"FIN", 1035, "fi", u"Suomi"},
+    {u"NOR", 1044, "nb", u"Norsk bokmål"},
+    {u"SVE", 1053, "sv", u"Svenska"},
 }};
 
 // Plain language subtags that map to one table.

@@ -16,6 +16,7 @@ struct LanguageInfo {
     std::u16string_view code;  // the setting's three-letter code, upper case ("JPN")
     int id;                    // the Windows language id (1041)
     std::string_view tag;      // the data file's name under resources/strings/ ("ja")
+    std::u16string_view name;  // the language's name in itself ("日本語"), for the menu
 };
 
 // The sixteen languages, in the order of the code table.

@@ -15,6 +15,7 @@
 #include "api/session/nas_session.h"
 #include "core/handoff/handoff_item.h"
 #include "core/handoff/share_buffer.h"
+#include "core/strings/languages.h"
 #include "core/text/text_codec.h"
 #include "sim/nas_simulator.h"
 #include "tests/mainframe/ui_test_support.h"
@@ -25,6 +26,7 @@
 #include "ui/downloads/task_row.h"
 #include "ui/downloads/torrent_opt_dlg.h"
 #include "ui/mainframe/about_dlg.h"
+#include "ui/mainframe/language_menu.h"
 #include "ui/mainframe/main_frame.h"
 #include "ui/mainframe/main_view.h"
 #include "ui/mainframe/tray_icon.h"
@@ -518,6 +520,57 @@ class MainFrameTest : public QObject {
         QVERIFY(!frame->isVisible());
         frame->keepInTrayAction()->trigger();
         QVERIFY(!app().settings().keepInTray);
+    }
+
+    // Options > Language lists the desktop's choice and the sixteen languages in their own
+    // names, shows the setting's language as chosen (any case; an unknown code as the desktop's),
+    // writes "Lang" and says, also in the chosen language, that it applies at the next start.
+    void languageMenuWritesTheSettingForTheNextStart() {
+        constexpr int kTextAtNextStart = 9472;
+        struct Shown {
+            const char16_t* setting;
+            QString checked;
+        };
+        for (const Shown& c : {Shown{u"", QString()}, Shown{u"jpn", QStringLiteral("JPN")},
+                               Shown{u"XYZ", QString()}}) {
+            app().settings().language = c.setting;
+            auto frame = MakeFrame();
+            CLanguageMenu* menu = frame->languageMenu();
+            QVERIFY(menu->menuAction()->menu() == menu);
+            QVERIFY(frame->optionsMenu()->actions().contains(menu->menuAction()));
+            QStringList names;
+            for (QAction* action : menu->actions()) {
+                if (action->isCheckable()) names << action->text();
+            }
+            QCOMPARE(names.size(), 17);
+            for (const char* name : {"Deutsch", "Suomi", "Русский", "日本語", "中文(繁體)"}) {
+                QVERIFY2(names.contains(QString::fromUtf8(name)), name);
+            }
+            QVERIFY(menu->ActionForCode(c.checked)->isChecked());
+        }
+
+        app().settings().language.clear();
+        auto frame = MakeFrame();
+        CLanguageMenu* menu = frame->languageMenu();
+        const int language = TextLanguage();
+        menu->ActionForCode(QStringLiteral("DEU"))->trigger();
+        std::u16string stored;
+        QCOMPARE(app().store()->GetString(u"Software\\VELMORA\\Tandrel", u"Lang", stored),
+                 platform::RegStatus::kOk);
+        QCOMPARE(stored, std::u16string(u"DEU"));
+        QCOMPARE(app().settings().language, std::u16string(u"DEU"));
+        QCOMPARE(TextLanguage(), language);  // nothing changes before the next start
+        QCOMPARE(sink_->Count(kTextAtNextStart), 1);
+        QVERIFY(sink_->LastText(kTextAtNextStart)
+                    .contains(QString::fromUtf8("beim nächsten Start von Tandrel")));
+
+        menu->ActionForCode(QStringLiteral("DEU"))->trigger();  // already chosen: nothing to say
+        QCOMPARE(sink_->Count(kTextAtNextStart), 1);
+        menu->ActionForCode(QString())->trigger();
+        QCOMPARE(app().store()->GetString(u"Software\\VELMORA\\Tandrel", u"Lang", stored),
+                 platform::RegStatus::kOk);
+        QCOMPARE(stored, std::u16string());
+        QCOMPARE(sink_->Count(kTextAtNextStart), 2);
     }
 
     void cleanupTestCase() { nas_.reset(); }

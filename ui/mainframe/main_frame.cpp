@@ -18,6 +18,7 @@
 #include "ui/desktop/default_handler.h"
 #include "ui/downloads/torrent_opt_dlg.h"
 #include "ui/mainframe/about_dlg.h"
+#include "ui/mainframe/language_menu.h"
 #include "ui/mainframe/tray_icon.h"
 #include "ui/nas/nas_page.h"
 #include "ui/nas/nas_sheet.h"
@@ -102,6 +103,8 @@ void CMainFrame::BuildMenus() {
     keepInTray_->setChecked(app_.settings().keepInTray);
     // Never done silently: only this entry makes tandrel the desktop's default.
     defaultHandler_ = optionsMenu_->addAction(UiText(kTextDefaultHandler));
+    languageMenu_ = new CLanguageMenu(app_, this);
+    optionsMenu_->addMenu(languageMenu_);
     // Linux windows have no system menu: the update check and the about box go to Help.
     helpMenu_ = menuBar()->addMenu(UiText(kTextHelp));
     checkUpdates_ = helpMenu_->addAction(UiText(kTextCheckUpdates));

@@ -15,6 +15,7 @@ class QMenu;
 namespace tandrel {
 
 class CNasKernel;
+class CLanguageMenu;
 class COrnellApp;
 class CTrayIcon;
 
@@ -49,6 +50,7 @@ class CMainFrame : public QMainWindow {
     QAction* aboutAction() const { return about_; }
     QAction* keepInTrayAction() const { return keepInTray_; }
     QAction* defaultHandlerAction() const { return defaultHandler_; }
+    CLanguageMenu* languageMenu() const { return languageMenu_; }
     // Null where the desktop has no tray.
     CTrayIcon* trayIcon() const { return tray_; }
 
@@ -77,6 +79,7 @@ class CMainFrame : public QMainWindow {
     QMenu* actionsMenu_ = nullptr;
     QMenu* optionsMenu_ = nullptr;
     QMenu* helpMenu_ = nullptr;
+    CLanguageMenu* languageMenu_ = nullptr;
     QAction* addNas_ = nullptr;
     QAction* removeNas_ = nullptr;
     QAction* reconnectNas_ = nullptr;
