@@ -11,6 +11,8 @@ packages=(
   libcurl4-openssl-dev libjsoncpp-dev libsimdjson-dev libssl-dev openssl libsqlite3-dev
   libcpp-httplib-dev ca-certificates
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev fonts-dejavu-core
+  # Chinese, Japanese and Korean glyphs for the windows in those languages
+  fonts-noto-cjk
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # network namespaces for discovery tests, screenshots under a virtual display, a private

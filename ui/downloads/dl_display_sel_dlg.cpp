@@ -109,6 +109,19 @@ CDLDisplaySelDlg::CDLDisplaySelDlg(CTorrentOptDlg* panel, QWidget* parent)
 
 CDLDisplaySelDlg::~CDLDisplaySelDlg() = default;
 
+int CDLDisplaySelDlg::WidthForRows() const {
+    const QFontMetrics metrics = list_->fontMetrics();
+    // The rows were measured with their current counts.
+    int widest = 0;
+    for (int row = 0; row < list_->model()->rowCount(); ++row) {
+        const QModelIndex index = list_->model()->index(row, 0);
+        const int digits = metrics.horizontalAdvance(
+            QString::number(shown_.counts[static_cast<size_t>(row)]));
+        widest = std::max(widest, list_->sizeHintForIndex(index).width() - digits);
+    }
+    return widest + metrics.horizontalAdvance(QStringLiteral("99999")) + 2 * list_->frameWidth();
+}
+
 void CDLDisplaySelDlg::SetCounts(const CategoryCounts& counts) {
     QStandardItemModel* model = list_->standardModel();
     for (int category = 0; category < kCategoryCount; ++category) {

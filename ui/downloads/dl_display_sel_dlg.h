@@ -21,6 +21,9 @@ class CDLDisplaySelDlg : public CBaseDlg {
     CListCtrlExt* categoryList() const { return list_; }
     QWidget* header() const { return header_; }
 
+    // The width that shows every category with a count of up to five digits.
+    int WidthForRows() const;
+
     // Rewrites the rows whose count changed.
     void SetCounts(const CategoryCounts& counts);
 

@@ -97,13 +97,16 @@ void CNasPage::BuildPanes() {
     searchPane_->SetStripHeight(strip);
     rssPane_->SetStripHeight(strip);
 
-    category_->resize(Pixels(font, kCategoryPane));
+    // The left side is as wide as the longest category name needs (longer in some languages).
+    const int leftWidth = std::max(Pixels(font, kLeftPart).width(), category_->WidthForRows());
+    const auto left = [&](QSize units) { return QSize(leftWidth, Pixels(font, units).height()); };
+    category_->resize(left(kCategoryPane));
     upperLeft_ = new CSplitContainer(this);
-    upperLeft_->Create(QRect(QPoint(0, 0), Pixels(font, kUpperLeft)), category_, searchPane_,
+    upperLeft_->Create(QRect(QPoint(0, 0), left(kUpperLeft)), category_, searchPane_,
                        CSplitContainer::Orientation::kTopBottom);
-    rssPane_->resize(Pixels(font, kRssPane));
+    rssPane_->resize(left(kRssPane));
     leftPart_ = new CSplitContainer(this);
-    leftPart_->Create(QRect(QPoint(0, 0), Pixels(font, kLeftPart)), upperLeft_, rssPane_,
+    leftPart_->Create(QRect(QPoint(0, 0), left(kLeftPart)), upperLeft_, rssPane_,
                       CSplitContainer::Orientation::kTopBottom);
 
     downloads_->resize(Pixels(font, kDownloadsPanel));

@@ -1,8 +1,12 @@
 // tandrel-shots: renders the main states of the windowed client against simulated NAS units on
 // loopback and writes them as PNG pictures (the README's screenshots).
 //
-//   tandrel-shots [OUT_DIR]            every scene, each in a process of its own
-//   tandrel-shots --scene NAME OUT_DIR one scene (what the first form runs)
+//   tandrel-shots [OPTIONS] [OUT_DIR]            every scene, each in a process of its own
+//   tandrel-shots [OPTIONS] --scene NAME OUT_DIR one scene (what the first form runs)
+// Options:
+//   --lang CODE       the windows in that language ("DEU"); files are named "<scene>-<tag>.png"
+//   --only A,B        only these scenes
+//   --check-clipping  report every text shown cut off; the run fails on any
 #include <QDir>
 #include <QProcess>
 #include <QStringList>
@@ -12,7 +16,9 @@
 #include <vector>
 
 #include "core/crypto/crypto.h"
+#include "core/settings/app_settings.h"
 #include "core/settings/nas_entry.h"
+#include "core/strings/languages.h"
 #include "platform/registry/registry_store.h"
 #include "sim/nas_simulator.h"
 #include "ui/app/ornell_app.h"
@@ -33,9 +39,17 @@ std::u16string U16(const std::string& text) {
 }
 
 bool SaveEntries(const std::string& registryPath,
-                 const std::vector<std::unique_ptr<sim::NasSimulator>>& nas) {
+                 const std::vector<std::unique_ptr<sim::NasSimulator>>& nas,
+                 const QString& languageCode) {
     platform::RegistryOpenResult opened = platform::RegistryStore::Open(registryPath);
     if (!opened.store) return false;
+    if (!languageCode.isEmpty()) {
+        AppSettings settings;
+        if (SetLanguageSetting(opened.store.get(), settings, languageCode.toStdU16String()) !=
+            platform::RegStatus::kOk) {
+            return false;
+        }
+    }
     for (std::size_t slot = 0; slot < nas.size(); ++slot) {
         NasEntry entry;
         entry.host = u"127.0.0.1";
@@ -49,8 +63,8 @@ bool SaveEntries(const std::string& registryPath,
     return true;
 }
 
-int RunScene(const shots::Scene& scene, const QString& outDir, int argc, char** argv) {
-    if (scene.updater) return shots::RunUpdaterScene(outDir, argc, argv);
+int RunScene(const shots::Scene& scene, shots::ShotWriter& writer, int argc, char** argv) {
+    if (scene.updater) return shots::RunUpdaterScene(writer, argc, argv);
     QTemporaryDir temp;
     if (!temp.isValid()) return 2;
     const QString runtime = temp.filePath(QStringLiteral("run"));
@@ -80,7 +94,7 @@ int RunScene(const shots::Scene& scene, const QString& outDir, int argc, char** 
         }
         nas.push_back(std::move(simulator));
     }
-    if (!SaveEntries(registry, nas)) {
+    if (!SaveEntries(registry, nas, writer.options().languageCode)) {
         std::fprintf(stderr, "the NAS entries could not be saved\n");
         return 2;
     }
@@ -95,25 +109,96 @@ int RunScene(const shots::Scene& scene, const QString& outDir, int argc, char** 
         return frame;
     });
     if (!app.InitInstance()) return 2;
-    new shots::ShotDirector(app, scene, outDir, nas);
+    new shots::ShotDirector(app, scene, writer, nas);
     return app.exec();
 }
 
-int RunAll(const QString& program, const QString& outDir) {
-    QDir().mkpath(outDir);
+struct RunOptions {
+    shots::ShotOptions shot;
+    QStringList only;
+    QString scene;
+    QString outDir = QStringLiteral("docs/screenshots");
+};
+
+// The language of a code ("deu" too) and its file-name suffix; false for an unknown code.
+bool ChooseLanguage(const QString& code, shots::ShotOptions& shot) {
+    const LanguageInfo* language = FindLanguage(LanguageIdForCode(code.toStdU16String()));
+    if (!language) return false;
+    shot.languageCode = QString::fromStdU16String(std::u16string(language->code));
+    shot.suffix =
+        QLatin1Char('-') + QString::fromLatin1(language->tag.data(), language->tag.size());
+    return true;
+}
+
+// The arguments that choose the language and the check, as given to every scene's process.
+QStringList ShotArguments(const shots::ShotOptions& options) {
+    QStringList args;
+    if (!options.languageCode.isEmpty()) args << QStringLiteral("--lang") << options.languageCode;
+    if (options.checkClipping) args << QStringLiteral("--check-clipping");
+    return args;
+}
+
+// One scene in a process of its own; false when it failed.
+bool RunChild(const QString& program, const shots::ShotOptions& shot, const QString& scene,
+              const QString& outDir) {
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(program, ShotArguments(shot) << QStringLiteral("--scene") << scene << outDir);
+    if (!child.waitForFinished(180000) || child.exitStatus() != QProcess::NormalExit ||
+        child.exitCode() != 0) {
+        std::fprintf(stderr, "scene %s%s failed\n", qPrintable(scene), qPrintable(shot.suffix));
+        child.kill();
+        return false;
+    }
+    return true;
+}
+
+// Every scene (or those of --only); a plain run adds the translated pictures of the README.
+int RunAll(const QString& program, const RunOptions& options) {
+    QDir().mkpath(options.outDir);
     int failures = 0;
     for (const shots::Scene& scene : shots::AllScenes()) {
-        QProcess child;
-        child.setProcessChannelMode(QProcess::ForwardedChannels);
-        child.start(program, {QStringLiteral("--scene"), scene.name, outDir});
-        if (!child.waitForFinished(180000) || child.exitStatus() != QProcess::NormalExit ||
-            child.exitCode() != 0) {
-            std::fprintf(stderr, "scene %s failed\n", qPrintable(scene.name));
-            child.kill();
-            ++failures;
+        if (!options.only.isEmpty() && !options.only.contains(scene.name)) continue;
+        failures += RunChild(program, options.shot, scene.name, options.outDir) ? 0 : 1;
+    }
+    if (options.only.isEmpty() && options.shot.languageCode.isEmpty()) {
+        for (const shots::TranslatedScene& translated : shots::TranslatedScenes()) {
+            shots::ShotOptions shot = options.shot;
+            if (!ChooseLanguage(translated.languageCode, shot)) return 2;
+            failures += RunChild(program, shot, translated.scene, options.outDir) ? 0 : 1;
         }
     }
     return failures == 0 ? 0 : 1;
+}
+
+// False for arguments that are not understood.
+bool ParseArguments(const QStringList& args, RunOptions& options) {
+    QStringList rest;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& arg = args[i];
+        const bool hasValue = i + 1 < args.size();
+        if (arg == QLatin1String("--lang") && hasValue) {
+            const int id = LanguageIdForCode(args[++i].toStdU16String());
+            const LanguageInfo* language = FindLanguage(id);
+            if (!language) return false;
+            options.shot.languageCode = QString::fromStdU16String(std::u16string(language->code));
+            options.shot.suffix =
+                QLatin1Char('-') + QString::fromLatin1(language->tag.data(), language->tag.size());
+        } else if (arg == QLatin1String("--only") && hasValue) {
+            options.only = args[++i].split(QLatin1Char(','), Qt::SkipEmptyParts);
+        } else if (arg == QLatin1String("--scene") && hasValue) {
+            options.scene = args[++i];
+        } else if (arg == QLatin1String("--check-clipping")) {
+            options.shot.checkClipping = true;
+        } else if (arg.startsWith(QLatin1Char('-'))) {
+            return false;
+        } else {
+            rest << arg;
+        }
+    }
+    if (rest.size() > 1 || (!options.scene.isEmpty() && rest.size() != 1)) return false;
+    if (!rest.isEmpty()) options.outDir = rest[0];
+    return true;
 }
 
 }  // namespace
@@ -122,19 +207,22 @@ int main(int argc, char** argv) {
     QStringList args;
     for (int i = 1; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
-    if (args.size() == 3 && args[0] == QLatin1String("--scene")) {
-        const shots::Scene* scene = shots::FindScene(args[1]);
-        if (!scene) {
-            std::fprintf(stderr, "no scene named %s\n", qPrintable(args[1]));
-            return 2;
-        }
-        int appArgc = 1;
-        return RunScene(*scene, args[2], appArgc, argv);
-    }
-    if (args.size() > 1 || (args.size() == 1 && args[0].startsWith(QLatin1Char('-')))) {
-        std::fprintf(stderr, "usage: tandrel-shots [OUT_DIR]\n");
+    RunOptions options;
+    if (!ParseArguments(args, options)) {
+        std::fprintf(stderr,
+                     "usage: tandrel-shots [--lang CODE] [--only A,B] [--check-clipping] "
+                     "[--scene NAME] [OUT_DIR]\n");
         return 2;
     }
-    return RunAll(QString::fromLocal8Bit(argv[0]),
-                  args.isEmpty() ? QStringLiteral("docs/screenshots") : args[0]);
+    if (!options.scene.isEmpty()) {
+        const shots::Scene* scene = shots::FindScene(options.scene);
+        if (!scene) {
+            std::fprintf(stderr, "no scene named %s\n", qPrintable(options.scene));
+            return 2;
+        }
+        shots::ShotWriter writer(options.outDir, options.shot);
+        int appArgc = 1;
+        return RunScene(*scene, writer, appArgc, argv);
+    }
+    return RunAll(QString::fromLocal8Bit(argv[0]), options);
 }

@@ -42,12 +42,12 @@
 #include "ui/prefs/open_preferences.h"
 #include "ui/prefs/prefer_sheet.h"
 #include "ui/prefs/sche_ctrl.h"
-#include "ui/search/search_result_model.h"
-#include "ui/search/torrent_search_dlg.h"
-#include "ui/search/ts_result_dlg.h"
 #include "ui/rss/rss_dlg.h"
 #include "ui/rss/rss_filter_dlg.h"
 #include "ui/rss/rss_result_dlg.h"
+#include "ui/search/search_result_model.h"
+#include "ui/search/torrent_search_dlg.h"
+#include "ui/search/ts_result_dlg.h"
 #include "ui/session/request_wait_window.h"
 #include "ui/session/ui_request_waiter.h"
 #include "ui/toolkit/list_ctrl_ext.h"
@@ -123,9 +123,9 @@ void ClickRadio(CHandleWizardSheet* wizard, int index) {
 
 }  // namespace
 
-ShotDirector::ShotDirector(COrnellApp& app, const Scene& scene, QString outDir,
+ShotDirector::ShotDirector(COrnellApp& app, const Scene& scene, ShotWriter& writer,
                            std::vector<std::unique_ptr<sim::NasSimulator>>& nas)
-    : QObject(&app), app_(app), scene_(scene), outDir_(std::move(outDir)), nas_(nas) {
+    : QObject(&app), app_(app), scene_(scene), writer_(writer), nas_(nas) {
     connect(&timer_, &QTimer::timeout, this, &ShotDirector::Tick);
     timer_.start(kTickMs);
     clock_.start();
@@ -453,13 +453,7 @@ void ShotDirector::TickRss(QWidget* window) {
 }
 
 bool ShotDirector::Save(QWidget* widget, const QString& name) {
-    if (!widget) return false;
-    const QString path = QDir(outDir_).filePath(name + QStringLiteral(".png"));
-    const bool saved = widget->grab().save(path, "PNG");
-    std::printf("%s %s\n", saved ? "wrote" : "could not write", qPrintable(path));
-    std::fflush(stdout);
-    shotsWritten_ += saved ? 1 : 0;
-    return saved;
+    return writer_.Save(widget, name);
 }
 
 void ShotDirector::OpenAddDialog(QWidget* window) {
@@ -614,19 +608,16 @@ bool ShotDirector::SaveWithWaitWindow(QWidget* window, QWidget* wait, const QStr
     painter.setPen(QColor(90, 90, 90));
     painter.drawRect(QRect(corner, over.size()).adjusted(0, 0, -1, -1));
     painter.end();
-    const QString path = QDir(outDir_).filePath(name + QStringLiteral(".png"));
-    const bool saved = picture.save(path, "PNG");
-    std::printf("%s %s\n", saved ? "wrote" : "could not write", qPrintable(path));
-    std::fflush(stdout);
-    shotsWritten_ += saved ? 1 : 0;
-    return saved;
+    return writer_.SavePicture(picture, name, {window, wait});
 }
 
 void ShotDirector::Finish(int code) {
     timer_.stop();
     step_ = Step::kDone;
     // Closing through the frame would ask the close question; the scene simply ends.
-    QCoreApplication::exit(shotsWritten_ > 0 ? code : 4);
+    if (writer_.written() == 0) code = 4;
+    if (code == 0 && writer_.clipped() > 0) code = 5;
+    QCoreApplication::exit(code);
 }
 
 }  // namespace tandrel::shots

@@ -13,6 +13,7 @@
 
 #include "api/upload/upload_job.h"
 #include "ui/tools/screenshots/shot_scene.h"
+#include "ui/tools/screenshots/shot_writer.h"
 
 class QWidget;
 
@@ -31,7 +32,7 @@ namespace shots {
 
 class ShotDirector : public QObject {
   public:
-    ShotDirector(COrnellApp& app, const Scene& scene, QString outDir,
+    ShotDirector(COrnellApp& app, const Scene& scene, ShotWriter& writer,
                  std::vector<std::unique_ptr<sim::NasSimulator>>& nas);
 
   private:
@@ -80,13 +81,12 @@ class ShotDirector : public QObject {
 
     COrnellApp& app_;
     Scene scene_;
-    QString outDir_;
+    ShotWriter& writer_;
     std::vector<std::unique_ptr<sim::NasSimulator>>& nas_;
     QTimer timer_;
     QElapsedTimer clock_;
     QElapsedTimer stepClock_;
     Step step_ = Step::kStart;
-    int shotsWritten_ = 0;
     QPointer<QWidget> chooser_;
     QPointer<CLinkAskDlg> addDialog_;
     std::unique_ptr<UploadItem> contentItem_;  // what the content dialog shows

@@ -108,6 +108,17 @@ const std::vector<Scene>& AllScenes() {
     return scenes;
 }
 
+const std::vector<TranslatedScene>& TranslatedScenes() {
+    static const std::vector<TranslatedScene> scenes = {
+        {QStringLiteral("DEU"), QStringLiteral("one-nas")},
+        {QStringLiteral("JPN"), QStringLiteral("one-nas")},
+        {QStringLiteral("RUS"), QStringLiteral("one-nas")},
+        {QStringLiteral("FIN"), QStringLiteral("add-dialog")},
+        {QStringLiteral("FIN"), QStringLiteral("preferences")},
+    };
+    return scenes;
+}
+
 const Scene* FindScene(const QString& name) {
     for (const Scene& scene : AllScenes()) {
         if (scene.name == name) return &scene;

@@ -31,6 +31,13 @@ struct Scene {
     bool updater = false;        // picture the updater's four windows (no main window)
 };
 
+// A scene pictured again in another language (the README's translated pictures).
+struct TranslatedScene {
+    QString languageCode;  // "DEU"
+    QString scene;
+};
+const std::vector<TranslatedScene>& TranslatedScenes();
+
 // Every scene the tool renders, in the README's order.
 const std::vector<Scene>& AllScenes();
 const Scene* FindScene(const QString& name);

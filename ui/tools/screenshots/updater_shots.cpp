@@ -8,6 +8,7 @@
 #include <QTest>
 #include <cstdio>
 
+#include "core/strings/languages.h"
 #include "sim/update/update_server.h"
 #include "ui/skyren/desktop_alert_wnd.h"
 #include "ui/skyren/status_panel.h"
@@ -20,13 +21,6 @@ namespace tandrel::shots {
 namespace {
 
 constexpr int kWaitMillis = 60000;
-
-bool Save(QWidget* widget, const QString& outDir, const QString& name) {
-    const QString path = QDir(outDir).filePath(name + QStringLiteral(".png"));
-    const bool saved = widget->grab().save(path, "PNG");
-    std::printf("%s %s\n", saved ? "wrote" : "could not write", qPrintable(path));
-    return saved;
-}
 
 sim::UpdateServerConfig ServedUpdate(const std::string& pem, int slowMillis) {
     sim::UpdateServerConfig config;
@@ -44,9 +38,13 @@ sim::UpdateServerConfig ServedUpdate(const std::string& pem, int slowMillis) {
 
 }  // namespace
 
-int RunUpdaterScene(const QString& outDir, int argc, char** argv) {
+int RunUpdaterScene(ShotWriter& writer, int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // The updater reads its own language setting; the run chooses it directly.
+    if (!writer.options().languageCode.isEmpty()) {
+        SetTextLanguage(LanguageIdForCode(writer.options().languageCode.toStdU16String()));
+    }
     QTemporaryDir temp;
     std::string pem, error;
     updater::PublicKey key{};
@@ -67,7 +65,6 @@ int RunUpdaterScene(const QString& outDir, int argc, char** argv) {
     timing.checkPause = std::chrono::milliseconds(0);
     timing.downloadPause = std::chrono::milliseconds(0);
     timing.alertAutoClose = std::chrono::milliseconds(0);
-    int written = 0;
 
     context.settings.serverOverride = slow.BaseUrl();
     {
@@ -76,7 +73,7 @@ int RunUpdaterScene(const QString& outDir, int argc, char** argv) {
         QProgressBar* bar = check.panel().bar();
         if (QTest::qWaitFor([bar] { return bar->value() > 20 && bar->value() < 100; },
                             kWaitMillis)) {
-            written += Save(&check, outDir, QStringLiteral("skyren-check"));
+            writer.Save(&check, QStringLiteral("skyren-check"));
         }
     }
 
@@ -85,7 +82,7 @@ int RunUpdaterScene(const QString& outDir, int argc, char** argv) {
         skyren::CSkyrenDesktopAlertWnd alert(std::chrono::milliseconds(0));
         alert.Show(QStringLiteral("Tandrel"));
         QTest::qWait(500);  // the slide ends
-        written += Save(alert.window(), outDir, QStringLiteral("skyren-alert"));
+        writer.Save(alert.window(), QStringLiteral("skyren-alert"));
     }
 
     const updater::CheckOutcome check = updater::CheckForUpdate(context);
@@ -97,17 +94,18 @@ int RunUpdaterScene(const QString& outDir, int argc, char** argv) {
         skyren::CUpdateNoteDlg notes(context.product, check.entry);
         notes.show();
         QTest::qWait(100);
-        written += Save(&notes, outDir, QStringLiteral("skyren-notes"));
+        writer.Save(&notes, QStringLiteral("skyren-notes"));
     }
     {
         skyren::CUpdateProcessDlg process(context, check.entry, timing);
         process.show();
         QPushButton* button = process.panel().button();
         if (QTest::qWaitFor([button] { return button->isEnabled(); }, kWaitMillis)) {
-            written += Save(&process, outDir, QStringLiteral("skyren-download"));
+            writer.Save(&process, QStringLiteral("skyren-download"));
         }
     }
-    return written == 4 ? 0 : 1;
+    if (writer.written() != 4) return 1;
+    return writer.clipped() == 0 ? 0 : 5;
 }
 
 }  // namespace tandrel::shots

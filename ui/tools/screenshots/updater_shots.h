@@ -1,12 +1,12 @@
 #pragma once
 // The updater's four windows, against the update server on loopback.
 
-#include <QString>
+#include "ui/tools/screenshots/shot_writer.h"
 
 namespace tandrel::shots {
 
-// Writes skyren-check.png, skyren-alert.png, skyren-notes.png and skyren-download.png into
-// `outDir`; returns the process's exit code.
-int RunUpdaterScene(const QString& outDir, int argc, char** argv);
+// Writes skyren-check, skyren-alert, skyren-notes and skyren-download through `writer`;
+// returns the process's exit code.
+int RunUpdaterScene(ShotWriter& writer, int argc, char** argv);
 
 }  // namespace tandrel::shots
