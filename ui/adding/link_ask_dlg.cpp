@@ -24,6 +24,7 @@ namespace tandrel {
 namespace {
 
 constexpr int kTextTitle = 213;
+constexpr int kTextTorrentFilter = 9474;  // the file dialog's filter
 constexpr int kTextFiles = 158;
 constexpr int kTextTorrentFiles = 159;
 constexpr int kTextType = 160;
@@ -44,7 +45,7 @@ constexpr LinkType kTypes[] = {LinkType::TorrentUrl, LinkType::HttpFtp, LinkType
 
 QStringList ChooseWithDesktopDialog(QWidget* owner, const QString& folder) {
     return QFileDialog::getOpenFileNames(owner, UiText(kTextTitle), folder,
-                                         QStringLiteral("Torrent File (*.torrent)"));
+                                         UiText(kTextTorrentFilter));
 }
 
 QWidget* Row(QWidget* parent, std::initializer_list<QWidget*> widgets, int stretchIndex) {
