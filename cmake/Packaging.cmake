@@ -27,6 +27,8 @@ set(CPACK_DEBIAN_TANDREL_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_TANDREL_PACKAGE_DEPENDS "ca-certificates, pkexec")
 # Options > "Open torrent files and magnet links with Tandrel" runs xdg-mime.
 set(CPACK_DEBIAN_TANDREL_PACKAGE_RECOMMENDS "xdg-utils")
+# The windows in Chinese, Japanese and Korean need a font with their glyphs.
+set(CPACK_DEBIAN_TANDREL_PACKAGE_SUGGESTS "fonts-noto-cjk")
 set(CPACK_COMPONENT_TANDREL_DESCRIPTION
     "desktop client for the download application of NAS units\n\
 Tandrel logs in to up to three NAS units, keeps their task lists live, adds\n\
