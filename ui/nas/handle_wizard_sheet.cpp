@@ -18,8 +18,6 @@ namespace tandrel {
 namespace {
 
 constexpr int kTextTitle = 215;
-constexpr int kTextBack = 9150;
-constexpr int kTextNext = 9151;
 const QString kFirstPort = QStringLiteral("8000");
 
 }  // namespace
@@ -80,17 +78,6 @@ void CHandleWizardSheet::OnProceed(int choice, const QString& address) {
             SetActivePage(kPropertyPage);
             break;
     }
-}
-
-void CHandleWizardSheet::LabelWizardButtons() {
-    if (QPushButton* back = backButton()) back->setText(UiText(kTextBack));
-    if (QPushButton* next = nextButton()) next->setText(UiText(kTextNext));
-}
-
-void CHandleWizardSheet::showEvent(QShowEvent* event) {
-    CBasePropSheet::showEvent(event);
-    // The modal run has made its buttons by the time its dialog shows the sheet.
-    LabelWizardButtons();
 }
 
 int CHandleWizardSheet::Run(QWidget* owner) {

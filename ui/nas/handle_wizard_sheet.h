@@ -49,13 +49,9 @@ class CHandleWizardSheet : public CBasePropSheet {
     CPropertyAskPage* propertyAskPage() const { return propertyPage_; }
     CCloudidAskPage* cloudidAskPage() const { return cloudPage_; }
 
-  protected:
-    void showEvent(QShowEvent* event) override;
-
   private:
     void OnProceed(int choice, const QString& address);
     void UseTester(NasConnectionTester* tester);
-    void LabelWizardButtons();
 
     CNasKernel* kernel_;
     int choice_ = 0;

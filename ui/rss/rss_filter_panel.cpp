@@ -68,7 +68,7 @@ CRssFilterPanel::CRssFilterPanel(NasSession& session, const QString& defaultFold
     tv->setHeaderData(0, Qt::Horizontal, QString());
     tv->setHeaderData(1, Qt::Horizontal, UiText(rss_text::kSeason));
     tv->setHeaderData(2, Qt::Horizontal, UiText(rss_text::kEpisode));
-    tv->setItem(0, 0, new QStandardItem(UiText(rss_text::kStart)));
+    tv->setItem(0, 0, new QStandardItem(UiText(rss_text::kRangeStart)));
     tv->setItem(1, 0, new QStandardItem(UiText(rss_text::kEnd)));
     for (int row = 0; row < 2; ++row)
         for (int column = 1; column < 3; ++column)

@@ -274,7 +274,7 @@ std::unique_ptr<QMenu> CRSSResultDlg::MakeContextMenu(bool itemList) {
     };
     if (itemList) {
         add(32823, rss_text::kOpen, &CRSSResultDlg::OpenItems);
-        add(32825, rss_text::kDownload, &CRSSResultDlg::DownloadItems);
+        add(32825, rss_text::kDownloadAction, &CRSSResultDlg::DownloadItems);
     } else {
         add(32831, rss_text::kAdd, &CRSSResultDlg::AddFeed);
         add(32832, rss_text::kEdit, &CRSSResultDlg::EditFeed);

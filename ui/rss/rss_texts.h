@@ -5,9 +5,12 @@ namespace tandrel::rss_text {
 
 inline constexpr int kAdd = 107;
 inline constexpr int kRemove = 108;
-inline constexpr int kStart = 109;
 inline constexpr int kName = 114;
-inline constexpr int kDownload = 116;
+inline constexpr int kDownload = 116;  // the items' column
+// "Download" and "Start" again, where a language words the action and the row label otherwise
+// than the column and the task command.
+inline constexpr int kDownloadAction = 1369;
+inline constexpr int kRangeStart = 9475;
 inline constexpr int kSize = 115;
 inline constexpr int kRemoveQuestion = 121;
 inline constexpr int kUrl = 155;

@@ -22,7 +22,7 @@ constexpr ToolInfo kTools[RssToolbar::kToolCount] = {
     {rss_text::kEditTask, QStyle::SP_FileDialogDetailedView},
     {rss_text::kUpdate, QStyle::SP_BrowserReload},
     {rss_text::kFilterManager, QStyle::SP_FileDialogContentsView},
-    {rss_text::kDownload, QStyle::SP_ArrowDown},
+    {rss_text::kDownloadAction, QStyle::SP_ArrowDown},
     {rss_text::kOpen, QStyle::SP_DialogOpenButton},
 };
 

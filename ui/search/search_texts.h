@@ -7,7 +7,8 @@ inline constexpr int kRemove = 108;
 inline constexpr int kPreferences = 113;
 inline constexpr int kName = 114;
 inline constexpr int kSize = 115;
-inline constexpr int kDownload = 116;
+// The action (the task list's column says "Download" with 116; some languages word them apart).
+inline constexpr int kDownload = 1369;
 inline constexpr int kAskRemove = 121;
 inline constexpr int kTorrentSearch = 122;
 inline constexpr int kOpen = 168;

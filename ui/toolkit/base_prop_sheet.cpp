@@ -129,9 +129,9 @@ int CBasePropSheet::RunModal(int pointSize, const QString& face, QWidget* owner)
             if (OnSheetOk()) dialog.accept();
         });
     } else {
-        back_ = buttons->addButton(QStringLiteral("< &Back"), QDialogButtonBox::ActionRole);
-        next_ = buttons->addButton(QStringLiteral("&Next >"), QDialogButtonBox::ActionRole);
-        finish_ = buttons->addButton(QStringLiteral("&Finish"), QDialogButtonBox::ActionRole);
+        back_ = buttons->addButton(UiText(common_text::kBack), QDialogButtonBox::ActionRole);
+        next_ = buttons->addButton(UiText(common_text::kNext), QDialogButtonBox::ActionRole);
+        finish_ = buttons->addButton(UiText(common_text::kFinish), QDialogButtonBox::ActionRole);
         cancel_ = buttons->addButton(UiText(common_text::kCancel), QDialogButtonBox::RejectRole);
         connect(back_, &QPushButton::clicked, this, &CBasePropSheet::GoBack);
         connect(next_, &QPushButton::clicked, this, &CBasePropSheet::GoNext);
@@ -170,7 +170,7 @@ void CBasePropSheet::ApplyWizardButtons() {
     next->setEnabled(flags & CBasePropPage::kNext);
     finish->setVisible(finishing);
     finish->setEnabled(flags & CBasePropPage::kFinish);
-    finish->setText(page->finishText().isEmpty() ? QStringLiteral("&Finish") : page->finishText());
+    finish->setText(page->finishText().isEmpty() ? UiText(common_text::kFinish) : page->finishText());
 }
 
 void CBasePropSheet::GoBack() {

@@ -11,6 +11,8 @@ inline constexpr int kCancel = 190;
 inline constexpr int kApply = 299;
 inline constexpr int kAccount = 1335;
 inline constexpr int kPassword = 1336;
+inline constexpr int kBack = 9150;
+inline constexpr int kNext = 9151;
 inline constexpr int kFinish = 9152;
 
 }  // namespace tandrel::common_text
