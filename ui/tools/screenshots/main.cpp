@@ -100,7 +100,8 @@ int RunScene(const shots::Scene& scene, shots::ShotWriter& writer, int argc, cha
     }
 
     COrnellApp app(argc, argv);
-    const bool defaultSize = scene.defaultSize;
+    // Texts are checked in the window of a first start, the smallest it shows by itself.
+    const bool defaultSize = scene.defaultSize || writer.options().checkClipping;
     app.SetMainWindowFactory([defaultSize](COrnellApp& owner) -> std::unique_ptr<QWidget> {
         MainFrameHooks hooks;
         hooks.launchUpdater = [](bool) {};
