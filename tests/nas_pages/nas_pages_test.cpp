@@ -240,11 +240,12 @@ class NasPagesTest : public QObject {
         sheet->SetActivePage(0);
         sheet->RemoveActiveNas();
         nas_->sim().SetReplyDelay(std::chrono::milliseconds(0));
-        // The logout is the last thing the NAS heard from the page; the other pages' search
-        // panes keep polling the index.
+        // The logout is the last thing the NAS heard from the page; the page shown next polls
+        // the search index and the feeds at once.
         QCOMPARE(nas_->Count("logout"), 1);
         std::vector<std::string> acts = nas_->Acts();
         std::erase(acts, std::string("torrent-search-index"));
+        std::erase(acts, std::string("rss-feed-list"));
         QCOMPARE(acts.back(), std::string("logout"));
         QCOMPARE(sheet->PageCount(), 2);
         QCOMPARE(sheet->NasPage(0), second);
