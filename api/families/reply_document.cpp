@@ -2,6 +2,8 @@
 
 #include "api/families/reply_fast_view.h"
 
+#include <algorithm>
+
 #include <json/reader.h>
 #include <json/value.h>
 
@@ -43,10 +45,15 @@ bool ParseTree(const std::string& bytes, Json::Value& tree) {
 
 struct Document::Parts {
     simdjson::dom::parser fast;
+    // Ours rather than the parser's own, which it sizes to each reply exactly: a list a few
+    // bytes longer than the last would get a new tape every time.
+    simdjson::dom::document fastDoc;
     simdjson::dom::element fastRoot;
     Json::Value tree;
     Node root;
     Reader reader = Reader::Fast;
+
+    std::size_t capacity() const { return std::min(fast.capacity(), fastDoc.capacity()); }
 };
 
 Document::Document() = default;
@@ -61,13 +68,18 @@ bool Document::Parse(const std::string& bytes, Reader first) {
     parts.tree = Json::Value();
     parts.reader = Reader::Fast;
     if (first == Reader::Fast) {
-        // Set once; later replies grow the buffers and keep the depth.
-        if (parts.fast.max_depth() != kFastDepth &&
-            parts.fast.allocate(bytes.size(), kFastDepth) != simdjson::SUCCESS) {
-            return false;
+        // Grown with room to spare: a task list that varies by a few bytes from poll to poll
+        // must not make its kept reader allocate its buffers afresh each time it grows.
+        if (parts.fast.max_depth() != kFastDepth || parts.capacity() < bytes.size()) {
+            const std::size_t room = bytes.size() + bytes.size() / 8;
+            if (parts.fast.allocate(room, kFastDepth) != simdjson::SUCCESS ||
+                parts.fastDoc.allocate(room) != simdjson::SUCCESS) {
+                return false;
+            }
         }
         // Reads in place when the string has room for the reader's padding, else from a copy.
-        if (parts.fast.parse(bytes).get(parts.fastRoot) == simdjson::SUCCESS) {
+        if (parts.fast.parse_into_document(parts.fastDoc, bytes).get(parts.fastRoot) ==
+            simdjson::SUCCESS) {
             parts.root = FastView::Make(parts.fastRoot);
             return true;
         }
@@ -87,6 +99,10 @@ void Document::Clear() {
 
 Node Document::root() const {
     return parts_ ? parts_->root : Node();
+}
+
+std::size_t Document::capacity() const {
+    return parts_ ? parts_->capacity() : 0;
 }
 
 Document::Reader Document::reader() const {

@@ -37,6 +37,8 @@ class Document {
     Node operator[](std::string_view name) const { return root().Member(name); }
     // Which reader gave the root (Fast also when there is none).
     Reader reader() const;
+    // The largest reply the fast reader can take without growing its buffers.
+    std::size_t capacity() const;
 
   private:
     struct Parts;

@@ -154,8 +154,8 @@ void ParseTaskList(ApiRequest& request) {
             ++state.listGeneration;
             state.listRepeated = false;
             state.appliedQuery = request.transfer->url;
-            // Reuses the held buffer: the same size again allocates nothing.
-            state.appliedReply.assign(request.transfer->replyBody);
+            // Kept without a copy: the transfer takes the previous reply with it.
+            state.appliedReply.swap(request.transfer->replyBody);
             return value;
         });
     }

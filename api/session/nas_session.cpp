@@ -26,6 +26,7 @@ TransferOptions NasSession::MakeTransferOptions() const {
     options.tls = connection_.tls;
     options.stallSeconds = settings_.stallSeconds;
     options.resolve = settings_.resolve;
+    options.readers = &readers_;
     return options;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "api/families/reply_reader_pool.h"
 #include "api/families/session_records.h"
 #include "api/request/request_kind.h"
 #include "api/session/connection_status.h"
@@ -144,6 +145,9 @@ class NasSession {
     RequestSlots slots_;
 
     SessionRecords records_;
+    // Before the monitor: the requests it frees give their readers back here. Synchronised by
+    // itself; transfer options made by a const session hand it out.
+    mutable reply::ReaderPool readers_;
 
     MessageSink* messageSink_ = nullptr;
     RequestWaiter* waiter_ = nullptr;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "api/families/reply_reader_pool.h"
 #include "api/transport/http_library.h"
 #include "api/transport/peer_certificate.h"
 #include "api/transport/transfer_cancel.h"
@@ -24,11 +25,28 @@ struct SlistDeleter {
 };
 
 struct WriteTarget {
+    CURL* handle;
+    reply::ReaderPool* readers;
     std::string* body;
     size_t limit;
     const std::function<bool(std::string_view)>* sink;
     size_t written = 0;
 };
+
+// A reply of announced length is read into one buffer of its size (with the reader's padding):
+// a 2 MB task list grown by doubling would be copied a dozen times and end in a 4 MB block.
+void ReserveAnnounced(const WriteTarget& target) {
+    curl_off_t length = -1;
+    if (curl_easy_getinfo(target.handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK)
+        return;
+    if (length <= 0 || static_cast<unsigned long long>(length) > target.limit) return;
+    const size_t bytes = static_cast<size_t>(length) + reply::kReadPadding;
+    if (target.readers) {
+        *target.body = target.readers->TakeBuffer(bytes);
+    } else {
+        target.body->reserve(bytes);
+    }
+}
 
 size_t AppendReply(char* data, size_t size, size_t count, void* user) {
     auto* target = static_cast<WriteTarget*>(user);
@@ -39,6 +57,7 @@ size_t AppendReply(char* data, size_t size, size_t count, void* user) {
         return (*target->sink)(std::string_view(data, n)) ? n : 0;
     }
     if (target->body->size() + n > target->limit) return 0;  // curl turns this into result 23
+    if (target->body->empty()) ReserveAnnounced(*target);
     target->body->append(data, n);
     return n;
 }
@@ -161,6 +180,12 @@ bool IsHttpsUrl(std::string_view url) {
 HttpTransfer::HttpTransfer(bool httpsPreset, TransferOptions options)
     : isHttps(httpsPreset), options_(std::move(options)) {}
 
+HttpTransfer::~HttpTransfer() {
+    if (!options_.readers) return;
+    if (replyJson.capacity() > 0) options_.readers->Give(std::move(replyJson));
+    options_.readers->GiveBuffer(std::move(replyBody));
+}
+
 void HttpTransfer::ResetReply() {
     replyBody.clear();
     replyJson.Clear();
@@ -222,7 +247,8 @@ int HttpTransfer::Perform(Method method, std::string_view body, const FilePart* 
     }
 
     const std::string bodyCopy(body);  // must outlive the transfer
-    WriteTarget target{&replyBody, options_.maxReplyBytes, &options_.replySink};
+    WriteTarget target{h, options_.readers, &replyBody, options_.maxReplyBytes,
+                       &options_.replySink};
     curl_easy_setopt(h, CURLOPT_URL, url.c_str());
     curl_easy_setopt(h, CURLOPT_POST, method == Method::Get ? 0L : 1L);
     if (method == Method::PostForm) {
@@ -283,6 +309,8 @@ int HttpTransfer::Perform(Method method, std::string_view body, const FilePart* 
 bool HttpTransfer::ParseReply() {
     // Room for the reader's padding lets it read the body in place.
     replyBody.reserve(replyBody.size() + reply::kReadPadding);
+    if (options_.readers && replyJson.capacity() == 0)
+        replyJson = options_.readers->Take(replyBody.size());
     replyParsed = replyJson.Parse(replyBody);
     return replyParsed;
 }

@@ -11,6 +11,10 @@
 
 #include "api/families/reply_document.h"
 
+namespace tandrel::reply {
+class ReaderPool;
+}
+
 namespace tandrel {
 
 class TransferCancel;
@@ -41,6 +45,9 @@ struct TransferOptions {
     std::function<bool(std::string_view bytes)> replySink;
     // Told as reply bytes arrive: bytes received so far and the announced length (0: unknown).
     std::function<void(long long received, long long expected)> progress;
+    // Where the reply's reader comes from and goes back to (a session's); null: a reader of
+    // the transfer's own.
+    reply::ReaderPool* readers = nullptr;
 };
 
 // The certificate the NAS presented, kept when the TLS handshake saw one.
@@ -70,6 +77,7 @@ class HttpTransfer {
 
     explicit HttpTransfer(bool httpsPreset = false, TransferOptions options = {});
 
+    ~HttpTransfer();
     HttpTransfer(const HttpTransfer&) = delete;
     HttpTransfer& operator=(const HttpTransfer&) = delete;
 

@@ -72,18 +72,20 @@ std::string Moved(const std::string& body) {
     return moved;
 }
 
-// Each iteration times only the work on one reply; making and freeing the request (and the
-// parsed tree with it) is left out, so that both measurements count the same things.
+// Each iteration times only the work on one reply (`body` and `next` in turn); making and
+// freeing the request (and the parsed tree with it) is left out, so that both measurements count
+// the same things. The work may keep the transfer's bytes (the applied list does).
 template <class Work>
-void TimeReplies(benchmark::State& state, NasSession& session, std::string& body, Work work) {
+void TimeReplies(benchmark::State& state, NasSession& session, const std::string& body,
+                 const std::string& next, Work work) {
+    bool flip = false;
     for (auto _ : state) {
         state.PauseTiming();
         auto request = std::make_unique<ApiRequest>(session, RequestKind::TorrentList);
-        request->transfer->replyBody.swap(body);
+        request->transfer->replyBody = (flip = !flip) ? next : body;
         state.ResumeTiming();
         if (!work(*request)) state.SkipWithError("the reply was refused");
         state.PauseTiming();
-        request->transfer->replyBody.swap(body);
         request.reset();
         state.ResumeTiming();
     }
@@ -93,7 +95,8 @@ void TimeReplies(benchmark::State& state, NasSession& session, std::string& body
 template <Reader kReader>
 void ParseOnly(benchmark::State& state, std::string body) {
     auto session = ConnectedSession();
-    TimeReplies(state, *session, body, [](ApiRequest& request) { return Parse(request, kReader); });
+    TimeReplies(state, *session, body, body,
+                [](ApiRequest& request) { return Parse(request, kReader); });
 }
 
 template <Reader kReader>
@@ -103,11 +106,10 @@ void RefreshFirstFill(benchmark::State& state, std::string body) {
         state.PauseTiming();
         auto session = ConnectedSession();
         auto request = std::make_unique<ApiRequest>(*session, RequestKind::TorrentList);
-        request->transfer->replyBody.swap(body);
+        request->transfer->replyBody = body;
         state.ResumeTiming();
         if (!Refresh(*request, &reader)) state.SkipWithError("the reply was refused");
         state.PauseTiming();
-        request->transfer->replyBody.swap(body);
         request.reset();
         session.reset();
         state.ResumeTiming();
@@ -119,11 +121,8 @@ template <Reader kReader>
 void RefreshChanged(benchmark::State& state, std::string body) {
     const Reader reader = kReader;
     auto session = ConnectedSession();
-    std::string other = Moved(body);
-    TimeReplies(state, *session, body, [&](ApiRequest& request) {
-        request.transfer->replyBody.swap(other);
-        return Refresh(request, &reader);
-    });
+    TimeReplies(state, *session, body, Moved(body),
+                [&](ApiRequest& request) { return Refresh(request, &reader); });
 }
 
 void RefreshIdentical(benchmark::State& state, std::string body) {
@@ -133,7 +132,7 @@ void RefreshIdentical(benchmark::State& state, std::string body) {
         first.transfer->replyBody = body;
         Refresh(first, nullptr);
     }
-    TimeReplies(state, *session, body, [](ApiRequest& r) { return Refresh(r, nullptr); });
+    TimeReplies(state, *session, body, body, [](ApiRequest& r) { return Refresh(r, nullptr); });
 }
 
 double ThreadCpuMilliseconds() {

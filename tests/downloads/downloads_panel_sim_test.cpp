@@ -405,20 +405,6 @@ class DownloadsPanelSimTest : public QObject {
         QVERIFY(testing::RecordingMessages::shown.empty());
     }
 
-    // Poll ticks during a slow login: each one tries the first list, but only one retry waits.
-    void pollTicksWhileLoggingInKeepOneRetry() {
-        NasSession connecting;
-        connecting.SetStatus(ConnectionStatus::Connecting);
-        CInfoDlg details(connecting, 0);
-        CTorrentOptDlg panel(connecting, 0, &details);
-        panel.SetFirstListRetryInterval(3600 * 1000);  // the retry never runs during the test
-        panel.SetPollInterval(1);
-        QTRY_VERIFY_WITH_TIMEOUT(panel.firstListTries() >= 20, 10000);
-        QCOMPARE(panel.firstListRetriesPending(), 1);
-        panel.Shutdown();
-        details.Shutdown();
-    }
-
     void preferencesOpenTheSheet() {
         int sheetNas = -1;
         QTimer closer;

@@ -5,6 +5,7 @@
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
+#include <algorithm>
 #include <memory>
 
 #include "api/request/request_monitor.h"
@@ -17,10 +18,10 @@
 #include "ui/downloads/torrent_opt_dlg.h"
 #include "ui/nas/nas_page.h"
 #include "ui/nas/nas_sheet.h"
-#include "ui/search/torrent_search_dlg.h"
-#include "ui/search/ts_result_dlg.h"
 #include "ui/rss/rss_dlg.h"
 #include "ui/rss/rss_result_dlg.h"
+#include "ui/search/torrent_search_dlg.h"
+#include "ui/search/ts_result_dlg.h"
 #include "ui/session/ui_session_hooks.h"
 #include "ui/toolkit/split_container.h"
 #include "ui/toolkit/split_strategy.h"
@@ -176,6 +177,31 @@ class NasPagesTest : public QObject {
         QVERIFY(page->pageSplit()->isVisible());
     }
 
+    // The task list is asked for as soon as a login is through, the first one and one after the
+    // NAS came back; the panel's poll, an hour away here, plays no part.
+    void theTaskListFollowsEachLogin() {
+        auto sheet = MakeSheet();
+        CNasPage* page = sheet->AddNasPage(nas_->Entry());
+        page->downloadsPanel()->SetPollInterval(3600 * 1000);
+        QTRY_COMPARE_WITH_TIMEOUT(nas_->Count("torrent-list"), 1, kWaitMs);
+        std::vector<std::string> acts = nas_->Acts();
+        const auto login = std::find(acts.begin(), acts.end(), "login");
+        QVERIFY(login < std::find(acts.begin(), acts.end(), "torrent-list"));
+
+        QVERIFY(nas_->sim().SetAcceptingConnections(false));
+        QVERIFY(page->session().PostRequest(RequestKind::TorrentList,
+                                            page->downloadsPanel()->completionTarget()));
+        QTRY_VERIFY_WITH_TIMEOUT(!page->panesShown(), kWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(page->session().monitor().pendingCount(), size_t{0}, kWaitMs);
+        QVERIFY(nas_->sim().SetAcceptingConnections(true));
+        nas_->sim().ClearRequests();
+        page->reconnectButton()->click();
+        QVERIFY(page->session().IsConnected());
+        QTRY_COMPARE_WITH_TIMEOUT(nas_->Count("torrent-list"), 1, kWaitMs);
+        acts = nas_->Acts();
+        QCOMPARE(acts.front(), std::string("login"));
+    }
+
     void reconnectWhileConnectedDoesNothingAndAppMissingRechecksHaulbay() {
         auto sheet = MakeSheet();
         CNasPage* page = AddConnected(*sheet, nas_->Entry());
@@ -214,11 +240,12 @@ class NasPagesTest : public QObject {
         sheet->SetActivePage(0);
         sheet->RemoveActiveNas();
         nas_->sim().SetReplyDelay(std::chrono::milliseconds(0));
-        // The logout is the last thing the NAS heard from the page; the other pages' search
-        // panes keep polling the index.
+        // The logout is the last thing the NAS heard from the page; the page shown next polls
+        // the search index and the feeds at once.
         QCOMPARE(nas_->Count("logout"), 1);
         std::vector<std::string> acts = nas_->Acts();
         std::erase(acts, std::string("torrent-search-index"));
+        std::erase(acts, std::string("rss-feed-list"));
         QCOMPARE(acts.back(), std::string("logout"));
         QCOMPARE(sheet->PageCount(), 2);
         QCOMPARE(sheet->NasPage(0), second);

@@ -89,7 +89,10 @@ class RssPanesTest : public QObject {
         results_ = new CRSSResultDlg(*nas_.session, 0, RssSortShare::ForApplication());
         pane_ = new CRSSDlg(*nas_.session, 0, results_);
         pane_->SetPollInterval(3600 * 1000);
-        pane_->RefreshFeedsNow();
+        // On screen, as on a page: the poll runs only while the pane is shown, first at once.
+        QSignalSpy applied(pane_, &CRSSDlg::feedsApplied);
+        pane_->show();
+        QVERIFY(applied.wait(10000));
         QCOMPARE(pane_->feedList()->standardModel()->rowCount(), 4);
         nas_.nas->sim().ClearRequests();
     }
@@ -114,6 +117,18 @@ class RssPanesTest : public QObject {
         QCOMPARE(results_->feedsList()->standardModel()->item(1, 1)->text(),
                  QStringLiteral("https://series.example.net/rss?quality=720p"));
         QVERIFY(nas_.nas->Count("rss-feed-list") >= 1);
+    }
+
+    // Off screen (another page shown, the NAS away) the pane asks nothing; shown again it asks
+    // at once.
+    void pollRunsWhileThePaneIsShown() {
+        pane_->hide();
+        pane_->SetPollInterval(10);
+        QTest::qWait(300);
+        QCOMPARE(nas_.nas->Count("rss-feed-list"), 0);
+        pane_->SetPollInterval(3600 * 1000);
+        pane_->show();
+        QTRY_COMPARE_WITH_TIMEOUT(nas_.nas->Count("rss-feed-list"), 1, 10000);
     }
 
     void viewsSwitchWithTheChosenRow() {

@@ -15,6 +15,14 @@ int main(int argc, char** argv) {
     // over them: two arenas keep the resident size flat (about a sixth less with 10,000 tasks).
     mallopt(M_ARENA_MAX, 2);
 #endif
+#if defined(M_MMAP_THRESHOLD)
+    // Blocks of a megabyte and more (a large task list's reply, reader and record vectors) are
+    // mapped on their own and unmapped when freed. Left to itself glibc raises this threshold
+    // after the first such free and keeps them in the heap, where freed pages stay resident
+    // (about 15 MB at 10,000 tasks). The large blocks of every poll are kept and reused by the
+    // session (reply::ReaderPool), so this costs no page faults per poll.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
     // Declared first: released only after the application (and every transfer) has ended.
     tandrel::HttpLibraryScope http;
     tandrel::COrnellApp app(argc, argv);

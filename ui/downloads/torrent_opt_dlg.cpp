@@ -202,10 +202,6 @@ void CTorrentOptDlg::SetPollInterval(int milliseconds) {
     poll_.setInterval(milliseconds);
 }
 
-void CTorrentOptDlg::SetFirstListRetryInterval(int milliseconds) {
-    firstListRetryMs_ = milliseconds;
-}
-
 void CTorrentOptDlg::SetNotifier(std::unique_ptr<TaskNotifier> notifier) {
     notifier_ = std::move(notifier);
 }
@@ -244,23 +240,13 @@ void CTorrentOptDlg::RequestList() {
     // Advanced before the post: a request that fails at once resets the stage on its own thread,
     // and that reset must not come before this step.
     stage.Advance();
-    if (session_.PostRequest(RequestKind::TorrentList, target_)) {
-        listAsked_ = true;
-        return;
-    }
-    stage.Reset();
-    // The page logs in after building its panels: the first list is asked for as soon as the
-    // login is through, not a whole poll interval later.
-    // One retry at a time: every poll tick during a slow login would otherwise start one more
-    // self-repeating chain.
-    if (listAsked_ || session_.status() != ConnectionStatus::Connecting) return;
-    ++firstListTries_;
-    if (firstListRetriesPending_ > 0) return;
-    ++firstListRetriesPending_;
-    QTimer::singleShot(firstListRetryMs_, this, [this] {
-        --firstListRetriesPending_;
-        RequestList();
-    });
+    // Refused before the login (the page's login asks again once it is through, see
+    // OnLoggedIn) and while the NAS is away (the poll asks again).
+    if (!session_.PostRequest(RequestKind::TorrentList, target_)) stage.Reset();
+}
+
+void CTorrentOptDlg::OnLoggedIn() {
+    RequestList();
 }
 
 void CTorrentOptDlg::RefreshDetailsTask() {

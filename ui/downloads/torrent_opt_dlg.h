@@ -41,8 +41,6 @@ class CTorrentOptDlg : public CBaseDlg {
     enum class Tool { Add, Remove, Start, Pause, Up, Down, Preferences };
     static constexpr int kToolCount = 7;
     static constexpr int kPollIntervalMs = 3000;
-    // How often the first list is tried while the session is still logging in.
-    static constexpr int kFirstListRetryMs = 50;
 
     // `details`: the page's details host, told which task to show.
     CTorrentOptDlg(NasSession& session, int nasIndex, CInfoDlg* details, QWidget* parent = nullptr);
@@ -57,6 +55,8 @@ class CTorrentOptDlg : public CBaseDlg {
 
     // Refreshes the task list now (lParam 2 also drops the details selection).
     void DirectUpdate(int lParam);
+    // The page's login went through: the list is asked for at once, not at the next poll.
+    void OnLoggedIn();
 
     // The page is closing: polling stops and notices of requests still running are dropped.
     void Shutdown();
@@ -95,11 +95,6 @@ class CTorrentOptDlg : public CBaseDlg {
 
     // The interval of the background poll (tests lengthen it to keep the wire quiet).
     void SetPollInterval(int milliseconds);
-    // While the session logs in: the first list's retry interval, how often the list was tried,
-    // and how many retries are waiting to run (never more than one).
-    void SetFirstListRetryInterval(int milliseconds);
-    int firstListTries() const { return firstListTries_; }
-    int firstListRetriesPending() const { return firstListRetriesPending_; }
     // Where finished-task notices go; the default is the desktop's notification service, else a
     // window in a screen corner.
     void SetNotifier(std::unique_ptr<TaskNotifier> notifier);
@@ -172,10 +167,6 @@ class CTorrentOptDlg : public CBaseDlg {
     QString appliedFilter_;
     CategoryCounts counts_;
     bool closing_ = false;
-    bool listAsked_ = false;  // a list request was posted once
-    int firstListRetryMs_ = kFirstListRetryMs;
-    int firstListTries_ = 0;
-    int firstListRetriesPending_ = 0;
 
     // Storage for the next copy of the session's task list (see ApplyTaskList).
     TaskList spareList_;

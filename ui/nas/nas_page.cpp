@@ -16,10 +16,10 @@
 #include "ui/downloads/dl_display_sel_dlg.h"
 #include "ui/downloads/torrent_opt_dlg.h"
 #include "ui/nas/wait_nas_response_dlg.h"
-#include "ui/search/torrent_search_dlg.h"
-#include "ui/search/ts_result_dlg.h"
 #include "ui/rss/rss_dlg.h"
 #include "ui/rss/rss_result_dlg.h"
+#include "ui/search/torrent_search_dlg.h"
+#include "ui/search/ts_result_dlg.h"
 #include "ui/session/ui_request_waiter.h"
 #include "ui/session/ui_session_hooks.h"
 #include "ui/toolkit/split_container.h"
@@ -229,7 +229,10 @@ void CNasPage::ConnectNow() {
     } else if (session_->IsAppMissing()) {
         session_->RunRequest(RequestKind::AppInfoInstalled, nullptr, true);
     }
-    if (alive) emit connectionChanged();
+    if (!alive) return;
+    // The panel's own requests were refused until now; its poll would ask only seconds later.
+    if (session_->IsConnected()) downloads_->OnLoggedIn();
+    emit connectionChanged();
 }
 
 void CNasPage::ShowPanes(bool shown) {

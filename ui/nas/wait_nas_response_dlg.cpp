@@ -66,14 +66,14 @@ void CWaitNASResponseDlg::StartWorker() {
             // Messages go through the session's sink, which carries them to the UI thread.
             worker_ = std::thread([this] {
                 session_.RunRequest(RequestKind::Login, nullptr, true);
-                done_.store(true);
+                Done();
             });
             break;
         case kSearchWait:
         case kSearchWaitAgain:
             worker_ = std::thread([this] {
                 RunSearchWait();
-                done_.store(true);
+                Done();
             });
             break;
         default:
@@ -100,10 +100,21 @@ bool CWaitNASResponseDlg::SearchFinished() const {
     });
 }
 
+void CWaitNASResponseDlg::Done() {
+    done_.store(true);
+    // The window ends now rather than at the bar's next step: whoever waits for the login (the
+    // page's first task list) goes on at once. Dropped if the window is gone by then.
+    QMetaObject::invokeMethod(this, &CWaitNASResponseDlg::Finish, Qt::QueuedConnection);
+}
+
 void CWaitNASResponseDlg::OnTick() {
     int position = bar_->value() + kStep;
     bar_->setValue(position > kBarEnd ? 0 : position);
-    if (!done_.load()) return;
+    Finish();
+}
+
+void CWaitNASResponseDlg::Finish() {
+    if (!done_.load() || closing_) return;
     timer_->stop();
     if (worker_.joinable()) worker_.join();
     closing_ = true;

@@ -54,7 +54,9 @@ class CWaitNASResponseDlg : public CBaseDlg {
     void StartWorker();
     void RunSearchWait();
     bool SearchFinished() const;
+    void Done();  // worker thread
     void OnTick();
+    void Finish();
 
     static std::atomic<int> pollCount_;
 

@@ -93,8 +93,20 @@ CRSSDlg::CRSSDlg(NasSession& session, int nasIndex, CRSSResultDlg* results, QWid
     });
     if (results_) results_->SetFeedPane(this);
 
+    poll_.setInterval(kPollIntervalMs);
     connect(&poll_, &QTimer::timeout, this, &CRSSDlg::OnTimer);
-    poll_.start(kPollIntervalMs);
+}
+
+void CRSSDlg::showEvent(QShowEvent* event) {
+    CBaseDlg::showEvent(event);
+    if (closing_ || poll_.isActive()) return;
+    poll_.start();
+    OnTimer();
+}
+
+void CRSSDlg::hideEvent(QHideEvent* event) {
+    CBaseDlg::hideEvent(event);
+    poll_.stop();
 }
 
 void CRSSDlg::SetStripHeight(int height) {

@@ -59,6 +59,9 @@ class CRSSDlg : public CBaseDlg {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The poll runs while the pane is on screen (its page shown, its NAS connected).
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
   private:
     void OnTimer();

@@ -109,7 +109,18 @@ CTorrentSearchDlg::CTorrentSearchDlg(NasSession& session, int nasIndex, CTSResul
 
     timer_.setInterval(kPollIntervalMs);
     connect(&timer_, &QTimer::timeout, this, &CTorrentSearchDlg::OnTimer);
+}
+
+void CTorrentSearchDlg::showEvent(QShowEvent* event) {
+    CBaseDlg::showEvent(event);
+    if (closing_ || timer_.isActive()) return;
     timer_.start();
+    OnTimer();
+}
+
+void CTorrentSearchDlg::hideEvent(QHideEvent* event) {
+    CBaseDlg::hideEvent(event);
+    timer_.stop();
 }
 
 CTorrentSearchDlg::~CTorrentSearchDlg() {

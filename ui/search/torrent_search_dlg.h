@@ -77,6 +77,9 @@ class CTorrentSearchDlg : public CBaseDlg {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The poll runs while the pane is on screen (its page shown, its NAS connected).
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
   private:
     enum class FetchTurn { None, Take };

@@ -2,6 +2,7 @@
 
 #include <QAbstractItemModel>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QPixmap>
 #include <QPointer>
 #include <QSet>
@@ -42,17 +43,28 @@ class RunProbe : public QObject {
           captureFile_(std::move(captureFile)),
           benchPolls_(benchPolls),
           fullRows_(fullRows) {
-        // Pages and their panels appear after start-up; look for new ones now and then.
-        connect(&scan_, &QTimer::timeout, this, &RunProbe::FindPanels);
-        scan_.start(100);
+        // Pages and their panels appear after start-up. A panel asks for its list as soon as its
+        // page has logged in, so it is looked for right after any widget gains a child (queued:
+        // the child is still being built), never a poll interval later.
+        qApp->installEventFilter(this);
         if (!captureFile_.isEmpty()) {
             const int waitMs = qEnvironmentVariableIntValue("TANDREL_CAPTURE_WAIT_MS");
             QTimer::singleShot(waitMs > 0 ? waitMs : 20000, this, &RunProbe::Capture);
         }
     }
 
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::ChildAdded && !scanQueued_) {
+            scanQueued_ = true;
+            QMetaObject::invokeMethod(this, &RunProbe::FindPanels, Qt::QueuedConnection);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
   private:
     void FindPanels() {
+        scanQueued_ = false;
         for (CTorrentOptDlg* panel : window_->findChildren<CTorrentOptDlg*>()) {
             if (watched_.contains(panel)) continue;
             watched_.insert(panel);
@@ -76,8 +88,8 @@ class RunProbe : public QObject {
             full_ = true;
             start_ = Now();
             startUiCpu_ = ThreadCpuSeconds();
-            // Every page is up by now; the probe's own timer must not weigh on the figures.
-            scan_.stop();
+            // Every page is up by now; the probe must not weigh on the figures.
+            qApp->removeEventFilter(this);
             std::printf("bench first-full-list-seconds=%.3f rows=%d\n", start_.secondsSinceStart,
                         rows);
             std::fflush(stdout);
@@ -124,7 +136,7 @@ class RunProbe : public QObject {
     int polls_ = 0;
     platform::ProcessFigures start_;
     double startUiCpu_ = 0;
-    QTimer scan_;
+    bool scanQueued_ = false;
     QSet<QObject*> watched_;
 };
 

@@ -1,0 +1,73 @@
+#include "api/families/reply_reader_pool.h"
+
+#include <algorithm>
+
+namespace tandrel::reply {
+namespace {
+
+// A reader may be this much larger than the reply it is taken for, so that the small replies
+// between two task lists do not take the task list's reader away.
+constexpr std::size_t kSmallReply = 64 * 1024;
+
+bool Suits(const Document& reader, std::size_t bytes) {
+    return reader.capacity() >= bytes && reader.capacity() <= std::max(bytes * 4, kSmallReply);
+}
+
+}  // namespace
+
+Document ReaderPool::Take(std::size_t bytes) {
+    std::lock_guard lock(mutex_);
+    auto best = kept_.end();
+    for (auto it = kept_.begin(); it != kept_.end(); ++it) {
+        if (Suits(*it, bytes)) {
+            if (best == kept_.end() || it->capacity() < best->capacity()) best = it;
+        }
+    }
+    if (best == kept_.end()) {
+        // None suits: the largest of those too small grows the least; a larger one stays kept.
+        for (auto it = kept_.begin(); it != kept_.end(); ++it) {
+            if (it->capacity() < bytes &&
+                (best == kept_.end() || it->capacity() > best->capacity()))
+                best = it;
+        }
+    }
+    if (best == kept_.end()) return Document();
+    Document taken = std::move(*best);
+    kept_.erase(best);
+    return taken;
+}
+
+void ReaderPool::Give(Document document) {
+    document.Clear();
+    std::lock_guard lock(mutex_);
+    kept_.push_back(std::move(document));
+    if (kept_.size() <= kMostKept) return;
+    kept_.erase(std::min_element(
+        kept_.begin(), kept_.end(),
+        [](const Document& a, const Document& b) { return a.capacity() < b.capacity(); }));
+}
+
+std::string ReaderPool::TakeBuffer(std::size_t bytes) {
+    std::string taken;
+    {
+        std::lock_guard lock(mutex_);
+        if (buffer_.capacity() >= bytes) taken.swap(buffer_);
+    }
+    taken.reserve(bytes);
+    return taken;
+}
+
+void ReaderPool::GiveBuffer(std::string buffer) {
+    // Small replies are not worth keeping.
+    if (buffer.capacity() < kSmallReply) return;
+    buffer.clear();
+    std::lock_guard lock(mutex_);
+    if (buffer.capacity() > buffer_.capacity()) buffer_.swap(buffer);
+}
+
+std::size_t ReaderPool::kept() const {
+    std::lock_guard lock(mutex_);
+    return kept_.size();
+}
+
+}  // namespace tandrel::reply
