@@ -175,8 +175,12 @@ class SearchPanesSimTest : public QObject {
         sim_.reset();
     }
 
+    // The index is polled at the pane's pace while a listed search runs, three times slower
+    // while none does.
     void runningSearchShowsResultsAsTheyArriveAndNeverARowTwice() {
+        QCOMPARE(pane_->pollInterval(), 20 * CTorrentSearchDlg::kIdlePollFactor);
         StartSearch(QStringLiteral("ubuntu"));
+        QTRY_COMPARE(pane_->pollInterval(), 20);
         QCOMPARE(Count("torrent-search-request"), 1);
         QCOMPARE(Rows(), 0);
         QVERIFY(!pane_->CanRemoveSelected());  // still searching
@@ -199,6 +203,7 @@ class SearchPanesSimTest : public QObject {
         QVERIFY(Rows() >= early);
         FinishSearch(QStringLiteral("ubuntu"));
         QVERIFY(pane_->CanRemoveSelected());
+        QTRY_COMPARE(pane_->pollInterval(), 20 * CTorrentSearchDlg::kIdlePollFactor);
         QTRY_COMPARE(RowOf(QStringLiteral("ubuntu"))->text(0),
                      QStringLiteral("ubuntu(%1)").arg(Entry(u"ubuntu").total));
         // The results arrived in the NAS's order.

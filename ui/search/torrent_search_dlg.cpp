@@ -107,7 +107,7 @@ CTorrentSearchDlg::CTorrentSearchDlg(NasSession& session, int nasIndex, CTSResul
     if (results_)
         connect(results_, &CTSResultDlg::fetchNow, this, &CTorrentSearchDlg::FetchResultsNow);
 
-    timer_.setInterval(kPollIntervalMs);
+    timer_.setInterval(pollMs_ * kIdlePollFactor);
     connect(&timer_, &QTimer::timeout, this, &CTorrentSearchDlg::OnTimer);
 }
 
@@ -220,6 +220,19 @@ void CTorrentSearchDlg::OnIndexChanged(qintptr wParam, qintptr lParam) {
     RefreshRows();
 }
 
+void CTorrentSearchDlg::SetPollInterval(int milliseconds) {
+    pollMs_ = milliseconds;
+    UpdatePollPace();
+}
+
+void CTorrentSearchDlg::UpdatePollPace() {
+    bool running = false;
+    for (int i = 0; i < list_->topLevelItemCount() && !running; ++i)
+        running = !list_->topLevelItem(i)->data(0, kFinishedRole).toBool();
+    const int interval = running ? pollMs_ : pollMs_ * kIdlePollFactor;
+    if (timer_.interval() != interval) timer_.setInterval(interval);
+}
+
 void CTorrentSearchDlg::RefreshRows() {
     const std::vector<SearchRow> rows = ReadRows(session_);
     const QSignalBlocker block(list_);
@@ -250,6 +263,7 @@ void CTorrentSearchDlg::RefreshRows() {
     }
     while (list_->topLevelItemCount() > static_cast<int>(rows.size()))
         delete list_->takeTopLevelItem(list_->topLevelItemCount() - 1);
+    UpdatePollPace();
     // Rows move up when a search before them goes: the selection follows its search.
     if (selected) {
         list_->setCurrentItem(selected);

@@ -27,6 +27,8 @@ class CTorrentSearchDlg : public CBaseDlg {
 
   public:
     static constexpr int kPollIntervalMs = 1000;
+    // While no listed search runs, only a search started elsewhere can change the list.
+    static constexpr int kIdlePollFactor = 3;
 
     CTorrentSearchDlg(NasSession& session, int nasIndex, CTSResultDlg* results,
                       QWidget* parent = nullptr);
@@ -56,7 +58,9 @@ class CTorrentSearchDlg : public CBaseDlg {
 
     // Tests: a shorter poll, and a shorter look-again interval of the waits after starting and
     // removing a search.
-    void SetPollInterval(int milliseconds) { timer_.setInterval(milliseconds); }
+    void SetPollInterval(int milliseconds);
+    // The pace of the poll now: every second while a listed search runs, slower otherwise.
+    int pollInterval() const { return timer_.interval(); }
     void SetWaitPollInterval(std::chrono::milliseconds interval) { waitPoll_ = interval; }
 
     CEditExt* keywordField() const { return keyword_; }
@@ -87,6 +91,7 @@ class CTorrentSearchDlg : public CBaseDlg {
     void OnNotified(unsigned message, qintptr wParam, qintptr lParam);
     void OnIndexChanged(qintptr wParam, qintptr lParam);
     void RefreshRows();
+    void UpdatePollPace();
     // Checks whether the shown search has results to fetch and, when it has, advances its
     // stage and sets the request values.
     bool TakeFetchTurn();
@@ -104,6 +109,7 @@ class CTorrentSearchDlg : public CBaseDlg {
     QPushButton* searchButton_ = nullptr;
     QTreeWidget* list_ = nullptr;
     QTimer timer_;
+    int pollMs_ = kPollIntervalMs;
     std::chrono::milliseconds waitPoll_{1000};
     int stripHeight_ = 34;
 
