@@ -154,6 +154,35 @@ class DownloadsModelTest : public QObject {
         QCOMPARE(model.index(7, kColumnPercent).data().toString(), QStringLiteral("55.5"));
     }
 
+    // Status and type cells of equal text share one string among their rows; changing one
+    // row's status changes that cell alone.
+    void statusAndTypeCellsShareOneStringPerValue() {
+        TaskListModel model;
+        CategoryCounts counts;
+        std::vector<TaskRecord> tasks;
+        for (int i = 0; i < 6; ++i) {
+            tasks.push_back(Task(u"t" + std::u16string(1, char16_t(u'0' + i)), u"n",
+                                 i % 2 ? u"Seeding" : u"Downloading"));
+        }
+        model.Merge(tasks, TaskCategory::All, counts);
+        auto cell = [&](int row, int column) { return model.RowAt(row)->cells[column]; };
+        QCOMPARE(cell(0, kColumnStatus).constData(), cell(2, kColumnStatus).constData());
+        QCOMPARE(cell(1, kColumnStatus).constData(), cell(5, kColumnStatus).constData());
+        QVERIFY(cell(0, kColumnStatus).constData() != cell(1, kColumnStatus).constData());
+        QCOMPARE(cell(0, kColumnType).constData(), cell(5, kColumnType).constData());
+
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        tasks[2].status = u"Seeding";
+        CategoryCounts again;
+        QCOMPARE(model.Merge(tasks, TaskCategory::All, again).cellWrites, 1);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.at(0).at(0).toModelIndex(), model.index(2, kColumnStatus));
+        QCOMPARE(cell(2, kColumnStatus), QStringLiteral("Seeding"));
+        QCOMPARE(cell(2, kColumnStatus).constData(), cell(1, kColumnStatus).constData());
+        QCOMPARE(cell(0, kColumnStatus), QStringLiteral("Downloading"));
+        QCOMPARE(cell(4, kColumnStatus), QStringLiteral("Downloading"));
+    }
+
     // Rows in a row with the same changed columns share one announcement; every announced cell
     // changed, and a cell text copied out before the merge keeps its old value.
     void neighbouringRowsShareOneAnnouncement() {

@@ -80,13 +80,12 @@ class ChangeRuns {
     int right_ = 0;
 };
 
-TaskRow MakeRow(const TaskRecord& task) {
-    TaskRow row;
-    row.id = QString::fromStdU16String(task.taskKey);
-    for (int column = 0; column < kTaskColumnCount; ++column)
-        row.cells[column] = QString::fromStdU16String(CellText(task, column));
-    return row;
+bool SharesItsValues(int column) {
+    return column == kColumnStatus || column == kColumnType;
 }
+
+// A column whose values vary more than this is not a column of few values after all.
+constexpr size_t kMaxSharedValues = 32;
 
 // Header text ids; the percent column's header is the literal "%".
 constexpr int kHeaderIds[kTaskColumnCount] = {114, 115, 0, 116, 117, 118, 175, 126};
@@ -94,6 +93,33 @@ constexpr int kHeaderIds[kTaskColumnCount] = {114, 115, 0, 116, 117, 118, 175, 1
 }  // namespace
 
 TaskListModel::TaskListModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+QString TaskListModel::CellString(int column, const std::u16string& text) {
+    if (!SharesItsValues(column)) return QString::fromStdU16String(text);
+    std::vector<QString>& shared = sharedCells_[column];
+    for (const QString& value : shared) {
+        if (Same(value, text)) return value;
+    }
+    QString value = QString::fromStdU16String(text);
+    if (shared.size() < kMaxSharedValues) shared.push_back(value);
+    return value;
+}
+
+void TaskListModel::SetCell(QString& cell, int column, const std::u16string& text) {
+    if (SharesItsValues(column)) {
+        cell = CellString(column, text);
+    } else {
+        WriteCell(cell, text);
+    }
+}
+
+TaskRow TaskListModel::MakeRow(const TaskRecord& task) {
+    TaskRow row;
+    row.id = QString::fromStdU16String(task.taskKey);
+    for (int column = 0; column < kTaskColumnCount; ++column)
+        row.cells[column] = CellString(column, CellText(task, column));
+    return row;
+}
 
 int TaskListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(rows_.size());
@@ -153,7 +179,7 @@ TaskListModel::MergeResult TaskListModel::Merge(const std::vector<TaskRecord>& t
         for (int column = 0; column < kTaskColumnCount; ++column) {
             const std::u16string& text = CellText(task, column);
             if (!Same(row.cells[column], text)) {
-                WriteCell(row.cells[column], text);
+                SetCell(row.cells[column], column, text);
                 ++result.cellWrites;
                 if (runStart < 0) runStart = column;
             } else if (runStart >= 0) {
@@ -190,6 +216,8 @@ void TaskListModel::Clear() {
     if (rows_.empty()) return;
     beginResetModel();
     rows_.clear();
+    for (std::vector<QString>& shared : sharedCells_)
+        shared.clear();
     index_.clear();
     indexValid_ = true;
     endResetModel();

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "ui/downloads/task_category.h"
@@ -54,7 +55,14 @@ class TaskListModel : public QAbstractTableModel {
     std::uint64_t cellWrites() const { return cellWrites_; }
 
   private:
+    // The text of a cell: a column of few distinct values (status, type) shares one string per
+    // value among its rows (10,000 rows would otherwise hold 10,000 copies of "Downloading").
+    QString CellString(int column, const std::u16string& text);
+    void SetCell(QString& cell, int column, const std::u16string& text);
+    TaskRow MakeRow(const TaskRecord& task);
+
     std::vector<TaskRow> rows_;
+    std::vector<QString> sharedCells_[kTaskColumnCount];
     mutable QHash<QString, int> index_;
     mutable bool indexValid_ = false;
     std::uint64_t cellWrites_ = 0;

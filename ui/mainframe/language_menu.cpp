@@ -1,10 +1,6 @@
 #include "ui/mainframe/language_menu.h"
 
 #include <QActionGroup>
-#include <QCollator>
-
-#include <algorithm>
-#include <vector>
 
 #include "core/settings/app_settings.h"
 #include "core/strings/languages.h"
@@ -20,6 +16,13 @@ constexpr int kTextLanguage = 9470;
 constexpr int kTextDesktopLanguage = 9471;
 constexpr int kTextAtNextStart = 9472;
 constexpr int kTextNotSaved = 9473;
+
+// By their own names: the Latin ones alphabetically, then Russian, Japanese, Chinese, Korean
+// (fixed here: a collator would load the locale's collation data for one menu).
+constexpr std::u16string_view kMenuOrder[] = {
+    u"CSY", u"DAN", u"DEU", u"ENU", u"FRA", u"ITA", u"NLD", u"NOR",
+    u"PLK", u"FIN", u"SVE", u"RUS", u"JPN", u"CHS", u"CHT", u"KOR",
+};
 
 QString Code(std::u16string_view code) {
     return QString::fromStdU16String(std::u16string(code));
@@ -44,15 +47,10 @@ CLanguageMenu::CLanguageMenu(COrnellApp& app, QWidget* parent)
     add(UiText(kTextDesktopLanguage), QString());
     addSeparator();
 
-    std::vector<const LanguageInfo*> languages;
-    for (const LanguageInfo& info : Languages())
-        languages.push_back(&info);
-    QCollator collator;
-    std::sort(languages.begin(), languages.end(), [&](const auto* a, const auto* b) {
-        return collator.compare(Code(a->name), Code(b->name)) < 0;
-    });
-    for (const LanguageInfo* info : languages)
-        add(Code(info->name), Code(info->code));
+    for (std::u16string_view code : kMenuOrder) {
+        if (const LanguageInfo* info = FindLanguage(LanguageIdForCode(code)))
+            add(Code(info->name), Code(info->code));
+    }
 }
 
 QAction* CLanguageMenu::ActionForCode(const QString& code) const {
