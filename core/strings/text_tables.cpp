@@ -100,7 +100,8 @@ const ParsedCatalogs& Catalogs() {
 
 }  // namespace
 
-TextTable ParseTextTable(std::string_view data, std::vector<TextTableIssue>* issues) {
+TextTable ParseTextTable(std::string_view data, std::vector<TextTableIssue>* issues,
+                         std::unordered_map<int, int>* lines) {
     TextTable table;
     auto report = [issues](int line, std::string what) {
         if (issues) issues->push_back({line, std::move(what)});
@@ -126,6 +127,8 @@ TextTable ParseTextTable(std::string_view data, std::vector<TextTableIssue>* iss
         }
         if (!table.emplace(id, FromUtf8(Unescape(line.substr(tab + 1)))).second) {
             report(lineNumber, "id " + std::to_string(id) + " given twice");
+        } else if (lines) {
+            lines->emplace(id, lineNumber);
         }
     }
     return table;

@@ -21,7 +21,9 @@ struct TextTableIssue {
 
 // Parses one data file. Lines that are not comments, empty, or "<id><TAB><text>" with a
 // decimal id, and ids given twice (the first one stays), are reported in `issues` and skipped.
-TextTable ParseTextTable(std::string_view data, std::vector<TextTableIssue>* issues = nullptr);
+// `lines`, when given, receives the line each kept text stands on.
+TextTable ParseTextTable(std::string_view data, std::vector<TextTableIssue>* issues = nullptr,
+                         std::unordered_map<int, int>* lines = nullptr);
 
 // The compiled-in data file of one language; empty when the catalogue has none.
 std::string_view TextTableData(TextCatalog catalog, int languageId);
