@@ -21,6 +21,7 @@
 #include "ui/rss/rss_texts.h"
 #include "ui/session/ui_session_hooks.h"
 #include "ui/toolkit/list_ctrl_ext.h"
+#include "ui/toolkit/shown_poll.h"
 #include "ui/toolkit/ui_text.h"
 
 namespace tandrel {
@@ -94,19 +95,7 @@ CRSSDlg::CRSSDlg(NasSession& session, int nasIndex, CRSSResultDlg* results, QWid
     if (results_) results_->SetFeedPane(this);
 
     poll_.setInterval(kPollIntervalMs);
-    connect(&poll_, &QTimer::timeout, this, &CRSSDlg::OnTimer);
-}
-
-void CRSSDlg::showEvent(QShowEvent* event) {
-    CBaseDlg::showEvent(event);
-    if (closing_ || poll_.isActive()) return;
-    poll_.start();
-    OnTimer();
-}
-
-void CRSSDlg::hideEvent(QHideEvent* event) {
-    CBaseDlg::hideEvent(event);
-    poll_.stop();
+    shownPoll_ = new ShownPoll(this, poll_, [this] { OnTimer(); });
 }
 
 void CRSSDlg::SetStripHeight(int height) {
@@ -122,7 +111,7 @@ bool CRSSDlg::eventFilter(QObject* watched, QEvent* event) {
 
 void CRSSDlg::Shutdown() {
     closing_ = true;
-    poll_.stop();
+    shownPoll_->Stop();
     target_->Close();
 }
 

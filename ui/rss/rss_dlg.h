@@ -18,6 +18,7 @@ namespace tandrel {
 class CListCtrlExt;
 class CRSSResultDlg;
 class NasSession;
+class ShownPoll;
 class UiCompletionTarget;
 
 class CRSSDlg : public CBaseDlg {
@@ -59,9 +60,6 @@ class CRSSDlg : public CBaseDlg {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    // The poll runs while the pane is on screen (its page shown, its NAS connected).
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
 
   private:
     void OnTimer();
@@ -77,6 +75,8 @@ class CRSSDlg : public CBaseDlg {
     QLabel* header_;
     CListCtrlExt* list_;
     QTimer poll_;
+    // Runs the poll while the pane is on screen (its page shown, its NAS connected).
+    ShownPoll* shownPoll_ = nullptr;
     bool closing_ = false;
     int lastNotice_ = 0;
 };

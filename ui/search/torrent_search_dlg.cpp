@@ -21,6 +21,7 @@
 #include "ui/session/ui_session_hooks.h"
 #include "ui/toolkit/edit_ext.h"
 #include "ui/toolkit/pane_header.h"
+#include "ui/toolkit/shown_poll.h"
 #include "ui/toolkit/trace.h"
 #include "ui/toolkit/ui_text.h"
 
@@ -108,19 +109,7 @@ CTorrentSearchDlg::CTorrentSearchDlg(NasSession& session, int nasIndex, CTSResul
         connect(results_, &CTSResultDlg::fetchNow, this, &CTorrentSearchDlg::FetchResultsNow);
 
     timer_.setInterval(pollMs_ * kIdlePollFactor);
-    connect(&timer_, &QTimer::timeout, this, &CTorrentSearchDlg::OnTimer);
-}
-
-void CTorrentSearchDlg::showEvent(QShowEvent* event) {
-    CBaseDlg::showEvent(event);
-    if (closing_ || timer_.isActive()) return;
-    timer_.start();
-    OnTimer();
-}
-
-void CTorrentSearchDlg::hideEvent(QHideEvent* event) {
-    CBaseDlg::hideEvent(event);
-    timer_.stop();
+    shownPoll_ = new ShownPoll(this, timer_, [this] { OnTimer(); });
 }
 
 CTorrentSearchDlg::~CTorrentSearchDlg() {
@@ -129,7 +118,7 @@ CTorrentSearchDlg::~CTorrentSearchDlg() {
 
 void CTorrentSearchDlg::Shutdown() {
     closing_ = true;
-    timer_.stop();
+    shownPoll_->Stop();
     target_->Close();
 }
 

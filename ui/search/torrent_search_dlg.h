@@ -20,6 +20,7 @@ namespace tandrel {
 class CEditExt;
 class CTSResultDlg;
 class NasSession;
+class ShownPoll;
 class UiCompletionTarget;
 
 class CTorrentSearchDlg : public CBaseDlg {
@@ -81,12 +82,8 @@ class CTorrentSearchDlg : public CBaseDlg {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    // The poll runs while the pane is on screen (its page shown, its NAS connected).
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
 
   private:
-    enum class FetchTurn { None, Take };
     void OnTimer();
     void OnNotified(unsigned message, qintptr wParam, qintptr lParam);
     void OnIndexChanged(qintptr wParam, qintptr lParam);
@@ -109,6 +106,8 @@ class CTorrentSearchDlg : public CBaseDlg {
     QPushButton* searchButton_ = nullptr;
     QTreeWidget* list_ = nullptr;
     QTimer timer_;
+    // Runs the poll while the pane is on screen (its page shown, its NAS connected).
+    ShownPoll* shownPoll_ = nullptr;
     int pollMs_ = kPollIntervalMs;
     std::chrono::milliseconds waitPoll_{1000};
     int stripHeight_ = 34;
