@@ -2,6 +2,7 @@
 
 #include <array>
 #include <charconv>
+#include <mutex>
 
 #include "core/strings/languages.h"
 #include "core/text/text_codec.h"
@@ -80,21 +81,20 @@ const EmbeddedTable* FindEmbedded(int languageId) {
     return nullptr;
 }
 
-struct ParsedCatalogs {
-    std::array<TextTable, kEmbedded.size()> tandrel;
-    std::array<TextTable, kEmbedded.size()> updater;
+// One language's table of one catalogue, parsed on first use (a run reads its own language and
+// English; the other tables are never parsed); read-only afterwards.
+struct ParsedTable {
+    std::once_flag once;
+    TextTable table;
 };
 
-const ParsedCatalogs& Catalogs() {
-    // Parsed once, on first use; read-only afterwards.
-    static const ParsedCatalogs catalogs = [] {
-        ParsedCatalogs parsed;
-        for (size_t i = 0; i < kEmbedded.size(); ++i) {
-            parsed.tandrel[i] = ParseTextTable(kEmbedded[i].tandrel);
-            parsed.updater[i] = ParseTextTable(kEmbedded[i].updater);
-        }
-        return parsed;
-    }();
+struct ParsedCatalogs {
+    std::array<ParsedTable, kEmbedded.size()> tandrel;
+    std::array<ParsedTable, kEmbedded.size()> updater;
+};
+
+ParsedCatalogs& Catalogs() {
+    static ParsedCatalogs catalogs;
     return catalogs;
 }
 
@@ -143,8 +143,12 @@ std::string_view TextTableData(TextCatalog catalog, int languageId) {
 const TextTable* FindTextTable(TextCatalog catalog, int languageId) {
     for (size_t i = 0; i < kEmbedded.size(); ++i) {
         if (kEmbedded[i].languageId != languageId) continue;
-        const ParsedCatalogs& parsed = Catalogs();
-        return catalog == TextCatalog::kTandrel ? &parsed.tandrel[i] : &parsed.updater[i];
+        const bool tandrel = catalog == TextCatalog::kTandrel;
+        ParsedTable& parsed = tandrel ? Catalogs().tandrel[i] : Catalogs().updater[i];
+        std::call_once(parsed.once, [&] {
+            parsed.table = ParseTextTable(tandrel ? kEmbedded[i].tandrel : kEmbedded[i].updater);
+        });
+        return &parsed.table;
     }
     return nullptr;
 }
