@@ -7,22 +7,23 @@
 namespace tandrel {
 
 ShownPoll::ShownPoll(QWidget* pane, QTimer& timer, std::function<void()> tick)
-    : QObject(pane), timer_(timer), tick_(std::move(tick)) {
-    QObject::connect(&timer_, &QTimer::timeout, this, [this] { tick_(); });
+    : QObject(pane), timer_(&timer), tick_(std::move(tick)) {
+    QObject::connect(&timer, &QTimer::timeout, this, [this] { tick_(); });
     pane->installEventFilter(this);
 }
 
 void ShownPoll::Stop() {
     stopped_ = true;
-    timer_.stop();
+    if (timer_) timer_->stop();
 }
 
 bool ShownPoll::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Show && !stopped_ && !timer_.isActive()) {
-        timer_.start();
+    if (!timer_) return QObject::eventFilter(watched, event);
+    if (event->type() == QEvent::Show && !stopped_ && !timer_->isActive()) {
+        timer_->start();
         tick_();
     } else if (event->type() == QEvent::Hide) {
-        timer_.stop();
+        timer_->stop();
     }
     return QObject::eventFilter(watched, event);
 }

@@ -4,9 +4,10 @@
 // NAS away) the timer stops. Stop() ends it for good (the pane is closing).
 
 #include <QObject>
+#include <QPointer>
+#include <QTimer>
 #include <functional>
 
-class QTimer;
 class QWidget;
 
 namespace tandrel {
@@ -22,7 +23,9 @@ class ShownPoll : public QObject {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    QTimer& timer_;
+    // The timer is usually a member of the pane, gone before QDialog's destructor hides the
+    // pane and sends one last Hide through this filter.
+    QPointer<QTimer> timer_;
     std::function<void()> tick_;
     bool stopped_ = false;
 };
