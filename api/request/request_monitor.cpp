@@ -49,14 +49,67 @@ bool RequestMonitor::Enqueue(std::unique_ptr<ApiRequest> request) {
     if (!acceptPosts_) return false;
     PendingJob& job = jobs_.emplace_back();
     job.request = std::move(request);
-    ApiRequest* raw = job.request.get();
-    job.worker = std::thread([this, raw] {
-        DispatchRequest(*raw);
-        // Take the lock so a monitor about to wait cannot miss this wake.
-        { std::lock_guard wakeLock(listMutex_); }
-        wake_.notify_all();
-    });
+    queued_.push_back(&job);
+    if (idleWorkers_ > 0) {
+        --idleWorkers_;
+        workReady_.notify_one();
+        return true;
+    }
+    Worker& worker = workers_.emplace_back();
+    worker.thread = std::thread([this, &worker] { WorkerLoop(worker); });
     return true;
+}
+
+void RequestMonitor::WorkerLoop(Worker& self) {
+    std::unique_lock lock(listMutex_);
+    for (;;) {
+        workReady_.wait(lock, [this] { return !queued_.empty() || workersEnd_; });
+        if (queued_.empty()) break;
+        PendingJob* job = queued_.front();
+        queued_.pop_front();
+        lock.unlock();
+        DispatchRequest(*job->request);
+        lock.lock();
+        // Collected only now: once nothing is pending, this worker already counts as idle.
+        job->released = true;
+        wake_.notify_all();
+        if (idleWorkers_ >= kKeptWorkers) break;
+        ++idleWorkers_;
+    }
+    self.retired = true;
+    wake_.notify_all();
+}
+
+void RequestMonitor::JoinRetiredWorkers(std::unique_lock<std::mutex>& lock) {
+    std::list<Worker> retired;
+    for (auto it = workers_.begin(); it != workers_.end();) {
+        auto next = std::next(it);
+        if (it->retired) retired.splice(retired.end(), workers_, it);
+        it = next;
+    }
+    if (retired.empty()) return;
+    lock.unlock();
+    for (Worker& worker : retired)
+        worker.thread.join();
+    lock.lock();
+}
+
+void RequestMonitor::EndWorkers(std::unique_lock<std::mutex>& lock) {
+    workersEnd_ = true;
+    workReady_.notify_all();
+    wake_.wait(lock, [this] {
+        for (const Worker& worker : workers_) {
+            if (!worker.retired) return false;
+        }
+        return true;
+    });
+    JoinRetiredWorkers(lock);
+    idleWorkers_ = 0;
+}
+
+size_t RequestMonitor::workerCount() const {
+    std::lock_guard lock(listMutex_);
+    return workers_.size();
 }
 
 size_t RequestMonitor::pendingCount() const {
@@ -71,7 +124,6 @@ void RequestMonitor::CancelPending() {
 }
 
 void RequestMonitor::Collect(PendingJob& job) {
-    job.worker.join();  // the worker is past DispatchRequest; joining frees it before its request
     const ConnectionStatus status = session_.status();
     const int failureMessage = job.request->failureMessage;
     job.request.reset();
@@ -85,7 +137,7 @@ void RequestMonitor::Run() {
         std::list<PendingJob> finished;
         for (auto it = jobs_.begin(); it != jobs_.end();) {
             auto next = std::next(it);
-            if (it->request->done.load()) finished.splice(finished.end(), jobs_, it);
+            if (it->released) finished.splice(finished.end(), jobs_, it);
             it = next;
         }
         // Still pending until reported: a waiter on pendingCount() then sees the outcome.
@@ -96,21 +148,29 @@ void RequestMonitor::Run() {
         finished.clear();
         lock.lock();
         collecting_ = 0;
+        JoinRetiredWorkers(lock);
 
         auto anyDone = [this] {
             for (const PendingJob& job : jobs_) {
-                if (job.request->done.load()) return true;
+                if (job.released) return true;
+            }
+            return false;
+        };
+        auto anyRetired = [this] {
+            for (const Worker& worker : workers_) {
+                if (worker.retired) return true;
             }
             return false;
         };
         if (stopRequested_) {
             if (jobs_.empty()) break;
-            wake_.wait_for(lock, kScanInterval, anyDone);
+            wake_.wait_for(lock, kScanInterval, [&] { return anyDone() || anyRetired(); });
         } else {
             // A worker wakes the monitor when it is done: an idle session costs no wake-ups.
-            wake_.wait(lock, [&] { return stopRequested_ || anyDone(); });
+            wake_.wait(lock, [&] { return stopRequested_ || anyDone() || anyRetired(); });
         }
     }
+    EndWorkers(lock);
     finished_ = true;
     lock.unlock();
     wake_.notify_all();

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <list>
 #include <memory>
 #include <mutex>
@@ -35,8 +36,8 @@ class RequestMonitor {
     // RequestStop, then wait without limit.
     void Stop();
 
-    // Starts a worker thread for the request and keeps it until it is done. False when the
-    // monitor does not take posts (not started, or stopping).
+    // Hands the request to a worker thread (a kept idle one, else a new one) and keeps it
+    // until it is done. False when the monitor does not take posts (not started, or stopping).
     bool Enqueue(std::unique_ptr<ApiRequest> request);
     size_t pendingCount() const;
     // Ends the exchanges of the posted requests still running (their page is going away).
@@ -48,14 +49,26 @@ class RequestMonitor {
     void DisableMessages();
     void SetObserver(ConnectionObserver* observer);
 
+    // Idle workers kept for the next posted request; more finish once their request is done.
+    static constexpr size_t kKeptWorkers = 4;
+    // Worker threads alive now (tests).
+    size_t workerCount() const;
+
   private:
     struct PendingJob {
         std::unique_ptr<ApiRequest> request;
-        std::thread worker;
+        bool released = false;  // its worker is done with it and free for the next request
+    };
+    struct Worker {
+        std::thread thread;
+        bool retired = false;  // its loop has ended; the monitor joins it
     };
 
     void Run();
     void Collect(PendingJob& job);
+    void WorkerLoop(Worker& self);
+    void JoinRetiredWorkers(std::unique_lock<std::mutex>& lock);
+    void EndWorkers(std::unique_lock<std::mutex>& lock);
 
     NasSession& session_;
 
@@ -63,6 +76,13 @@ class RequestMonitor {
     std::condition_variable wake_;
     std::list<PendingJob> jobs_;
     size_t collecting_ = 0;  // taken out of jobs_, outcome not yet reported
+    // A worker per posted request, reused: starting a thread for every poll costs more than
+    // the poll of a small list.
+    std::list<Worker> workers_;
+    std::deque<PendingJob*> queued_;  // handed over, not yet taken by a worker
+    size_t idleWorkers_ = 0;          // workers free to take a request, minus queued ones
+    bool workersEnd_ = false;
+    std::condition_variable workReady_;
     bool acceptPosts_ = false;
     bool stopRequested_ = false;
     bool finished_ = false;

@@ -136,6 +136,40 @@ TEST_F(MonitorSimTest, UiThreadCanWaitInSlices) {
     EXPECT_EQ(session_->monitor().pendingCount(), 0u);
 }
 
+TEST_F(MonitorSimTest, WorkersAreReusedAndABurstShrinksToTheKeptFew) {
+    auto workers = [this] { return session_->monitor().workerCount(); };
+    // One request at a time: the worker of the first serves every later one.
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_TRUE(session_->PostRequest(K::TorrentList, nullptr));
+        ASSERT_TRUE(AllCollected());
+    }
+    EXPECT_EQ(workers(), 1u);
+
+    // A burst held by the NAS needs a worker each; once through, only the kept ones stay.
+    constexpr size_t kBurst = RequestMonitor::kKeptWorkers + 4;
+    sim_->SetReplyDelay(std::chrono::milliseconds(400));
+    sim_->ClearRequests();
+    for (size_t i = 0; i < kBurst; ++i) {
+        ASSERT_TRUE(session_->PostRequest(K::TorrentList, nullptr));
+    }
+    EXPECT_EQ(workers(), kBurst);
+    ASSERT_TRUE(AllCollected());
+    sim_->SetReplyDelay(std::chrono::milliseconds(0));
+    EXPECT_EQ(Acts().size(), kBurst);
+    EXPECT_TRUE(WaitFor([&] { return workers() == RequestMonitor::kKeptWorkers; },
+                        std::chrono::seconds(15)));
+
+    // The kept workers take the next burst without new threads.
+    for (size_t i = 0; i < RequestMonitor::kKeptWorkers; ++i) {
+        ASSERT_TRUE(session_->PostRequest(K::TorrentList, nullptr));
+    }
+    EXPECT_EQ(workers(), RequestMonitor::kKeptWorkers);
+    ASSERT_TRUE(AllCollected());
+
+    session_->StopMonitor();
+    EXPECT_EQ(workers(), 0u);
+}
+
 TEST(MonitorWithoutStartTest, PostsAreRefusedUntilTheMonitorRuns) {
     NasSession session;
     session.SetStatus(S::Connected);
