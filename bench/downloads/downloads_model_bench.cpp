@@ -1,7 +1,7 @@
 // The task list's merge with 10,000 tasks, on a shown list as the UI thread meets it: a steady
 // list, a tenth of the tasks changing speed and percent, a task gone from the middle under a
 // select-all, every task moving at once, and a category switch; the panel's whole apply step, and
-// the copy of the list it takes under the session's lock; selection records over as many rows.
+// the plan it makes under the session's lock; selection records over as many rows.
 // Counters: cells written per merge.
 
 #include <benchmark/benchmark.h>
@@ -229,7 +229,7 @@ void BM_TaskListSelection(benchmark::State& state) {
 }
 BENCHMARK(BM_TaskListSelection)->Unit(benchmark::kMillisecond);
 
-// The whole apply step of the panel, from the session's list: the copy taken under the lock,
+// The whole apply step of the panel, from the session's list: the plan made under the lock,
 // the merge, the counts, the totals and the finished-task check. Two lists in turn, as polls of
 // a NAS with a tenth of its tasks moving.
 void BM_PanelApplyTenthChanged(benchmark::State& state) {
@@ -252,25 +252,26 @@ void BM_PanelApplyTenthChanged(benchmark::State& state) {
 }
 BENCHMARK(BM_PanelApplyTenthChanged)->Unit(benchmark::kMillisecond);
 
-// What the panel holds the session's list lock for: a copy of the list, into the buffer of the
-// previous merge (as the panel does) or into a new one. The merge itself runs after the lock.
-void BM_ListCopiedOut(benchmark::State& state) {
-    const bool reuse = state.range(0) != 0;
+// What the panel holds the session's list lock for: the plan of a merge of a list whose tasks
+// all move (the changed texts copied out; the rows are written after the lock).
+void BM_PlanUnderTheLock(benchmark::State& state) {
+    TaskListModel model;
+    const std::vector<TaskRecord> base = MakeTasks(kTasks);
+    const std::vector<TaskRecord> lists[2] = {AllMoving(base, 1), AllMoving(base, 2)};
+    CategoryCounts counts;
+    model.Merge(lists[0], TaskCategory::All, counts);
     Guarded<TaskState> records;
-    records.Write([](TaskState& s) { s.list.tasks = Moved(MakeTasks(kTasks), 1); });
-    TaskList spare;
-    int round = 0;
+    records.Write([&](TaskState& s) { s.list.tasks = lists[1]; });
+    TaskListModel::MergePlan plan;
     for (auto _ : state) {
-        // Another reply between two merges, as the parser would leave it.
-        state.PauseTiming();
-        records.Write([&](TaskState& s) { s.list.tasks = Moved(MakeTasks(kTasks), ++round); });
-        if (!reuse) spare = TaskList{};
-        state.ResumeTiming();
-        records.Read([&spare](const TaskState& s) { spare = s.list; });
-        benchmark::DoNotOptimize(spare.tasks.data());
+        CategoryCounts planned;
+        records.Read([&](const TaskState& s) {
+            model.PlanMerge(s.list.tasks, TaskCategory::All, planned, plan);
+        });
+        benchmark::DoNotOptimize(planned);
     }
 }
-BENCHMARK(BM_ListCopiedOut)->ArgName("reused")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlanUnderTheLock)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tandrel

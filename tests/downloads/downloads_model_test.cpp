@@ -236,6 +236,62 @@ class DownloadsModelTest : public QObject {
         }
     }
 
+    // The plan is made under the list's lock: it emits nothing, changes no row and keeps no
+    // reference into the list (the next reply may rewrite it before the plan is applied).
+    // Applied, every cell is written before the first announcement. A plan made for other
+    // rows is dropped.
+    void aPlanCopiesOutTheChangesAndIsAppliedWhole() {
+        TaskListModel model;
+        CategoryCounts counts;
+        std::vector<TaskRecord> tasks = ManyTasks(12);
+        model.Merge(tasks, TaskCategory::All, counts);
+        const QString oldId = model.RowId(5);
+        tasks[2].download = u"7 MB/s";
+        tasks[5].taskKey = u"HF99";
+        tasks[5].name = u"another task";
+        tasks[11].etaText = u"0:01:00";
+
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+        TaskListModel::MergePlan plan;
+        CategoryCounts planned;
+        model.PlanMerge(tasks, TaskCategory::All, planned, plan);
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(reset.count(), 0);
+        QCOMPARE(model.RowId(5), oldId);
+        QCOMPARE(planned[TaskCategory::All], 12);
+        tasks = ManyTasks(12);  // the list moves on meanwhile
+
+        QStringList seenAtFirstAnnouncement;
+        connect(&model, &QAbstractItemModel::dataChanged, this, [&] {
+            if (!seenAtFirstAnnouncement.isEmpty()) return;
+            seenAtFirstAnnouncement << model.index(2, kColumnDownload).data().toString()
+                                    << model.index(11, kColumnEta).data().toString();
+        });
+        bool shifted = false;
+        const auto result = model.ApplyMerge(plan, [&] {
+            shifted = true;
+            QCOMPARE(model.RowId(5), oldId);  // before anything changed
+        });
+        QVERIFY(shifted);
+        QCOMPARE(result.cellWrites, 3);
+        QCOMPARE(seenAtFirstAnnouncement,
+                 (QStringList{QStringLiteral("7 MB/s"), QStringLiteral("0:01:00")}));
+        QCOMPARE(model.RowId(5), QStringLiteral("HF99"));
+        QCOMPARE(model.FindRowById(QStringLiteral("HF99")), 5);
+        QCOMPARE(model.index(5, kColumnName).data().toString(), QStringLiteral("another task"));
+
+        // Planned for 12 rows, applied to 13: nothing happens.
+        CategoryCounts ignored;
+        model.PlanMerge(ManyTasks(12), TaskCategory::All, ignored, plan);
+        model.Merge(ManyTasks(13), TaskCategory::All, ignored);
+        const QString before = model.index(5, kColumnName).data().toString();
+        const auto stale = model.ApplyMerge(plan);
+        QCOMPARE(stale.cellWrites, 0);
+        QCOMPARE(model.rowCount(), 13);
+        QCOMPARE(model.index(5, kColumnName).data().toString(), before);
+    }
+
     void mergeGrowsAndShrinksAtTheEnd() {
         TaskListModel model;
         CategoryCounts counts;

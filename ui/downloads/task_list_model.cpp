@@ -9,8 +9,13 @@
 namespace tandrel {
 namespace {
 
-bool Same(const QString& shown, const std::u16string& text) {
+bool Same(const QString& shown, std::u16string_view text) {
     return QStringView(shown) == QStringView(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QString ToQString(std::u16string_view text) {
+    return QString(reinterpret_cast<const QChar*>(text.data()),
+                   static_cast<qsizetype>(text.size()));
 }
 
 const std::u16string& CellText(const TaskRecord& task, int column) {
@@ -36,10 +41,10 @@ const std::u16string& CellText(const TaskRecord& task, int column) {
 
 // Writes `text` into the cell, reusing the cell's own buffer when it is not shared and large
 // enough: a list whose speeds all move then rewrites its cells without a heap call each.
-void WriteCell(QString& cell, const std::u16string& text) {
+void WriteCell(QString& cell, std::u16string_view text) {
     const auto size = static_cast<qsizetype>(text.size());
     if (size == 0 || !cell.isDetached() || cell.capacity() < size) {
-        cell = QString::fromStdU16String(text);
+        cell = ToQString(text);
         return;
     }
     cell.resize(size);
@@ -48,36 +53,36 @@ void WriteCell(QString& cell, const std::u16string& text) {
 
 // Changed cells are announced as rectangles: consecutive rows whose changed columns are the same
 // run share one dataChanged, so a list whose speeds all moved costs the view one update, not one
-// per row, and no unchanged cell is ever named.
+// per row, and no unchanged cell is ever named. They are announced once every cell is written,
+// so a slot reached from an announcement sees the whole list.
 class ChangeRuns {
   public:
-    explicit ChangeRuns(TaskListModel& model) : model_(model) {}
-    ~ChangeRuns() { Flush(); }
-
     void Add(int row, int left, int right) {
-        if (top_ >= 0 && bottom_ == row - 1 && left_ == left && right_ == right) {
-            bottom_ = row;
-            return;
+        if (!runs_.empty()) {
+            Run& last = runs_.back();
+            if (last.bottom == row - 1 && last.left == left && last.right == right) {
+                last.bottom = row;
+                return;
+            }
         }
-        Flush();
-        top_ = bottom_ = row;
-        left_ = left;
-        right_ = right;
+        runs_.push_back({row, row, left, right});
     }
 
-    void Flush() {
-        if (top_ < 0) return;
-        emit model_.dataChanged(model_.index(top_, left_), model_.index(bottom_, right_),
-                                {Qt::DisplayRole});
-        top_ = -1;
+    void Announce(TaskListModel& model) const {
+        for (const Run& run : runs_) {
+            emit model.dataChanged(model.index(run.top, run.left),
+                                   model.index(run.bottom, run.right), {Qt::DisplayRole});
+        }
     }
 
   private:
-    TaskListModel& model_;
-    int top_ = -1;
-    int bottom_ = -1;
-    int left_ = 0;
-    int right_ = 0;
+    struct Run {
+        int top;
+        int bottom;
+        int left;
+        int right;
+    };
+    std::vector<Run> runs_;
 };
 
 bool SharesItsValues(int column) {
@@ -87,6 +92,9 @@ bool SharesItsValues(int column) {
 // A column whose values vary more than this is not a column of few values after all.
 constexpr size_t kMaxSharedValues = 32;
 
+// The bit of a planned row change that stands for the row's id.
+constexpr std::uint16_t kIdChange = 1u << kTaskColumnCount;
+
 // Header text ids; the percent column's header is the literal "%".
 constexpr int kHeaderIds[kTaskColumnCount] = {114, 115, 0, 116, 117, 118, 175, 126};
 
@@ -94,18 +102,18 @@ constexpr int kHeaderIds[kTaskColumnCount] = {114, 115, 0, 116, 117, 118, 175, 1
 
 TaskListModel::TaskListModel(QObject* parent) : QAbstractTableModel(parent) {}
 
-QString TaskListModel::CellString(int column, const std::u16string& text) {
-    if (!SharesItsValues(column)) return QString::fromStdU16String(text);
+QString TaskListModel::CellString(int column, std::u16string_view text) {
+    if (!SharesItsValues(column)) return ToQString(text);
     std::vector<QString>& shared = sharedCells_[column];
     for (const QString& value : shared) {
         if (Same(value, text)) return value;
     }
-    QString value = QString::fromStdU16String(text);
+    QString value = ToQString(text);
     if (shared.size() < kMaxSharedValues) shared.push_back(value);
     return value;
 }
 
-void TaskListModel::SetCell(QString& cell, int column, const std::u16string& text) {
+void TaskListModel::SetCell(QString& cell, int column, std::u16string_view text) {
     if (SharesItsValues(column)) {
         cell = CellString(column, text);
     } else {
@@ -147,67 +155,116 @@ QVariant TaskListModel::headerData(int section, Qt::Orientation orientation, int
 TaskListModel::MergeResult TaskListModel::Merge(const std::vector<TaskRecord>& tasks,
                                                 TaskCategory category, CategoryCounts& counts,
                                                 const std::function<void()>& beforeShift) {
-    MergeResult result;
-    auto noteShift = [&] {
-        if (result.shifted) return;
-        result.shifted = true;
-        if (beforeShift) beforeShift();
-    };
+    MergePlan plan;
+    PlanMerge(tasks, category, counts, plan);
+    return ApplyMerge(plan, beforeShift);
+}
+
+void TaskListModel::PlanMerge(const std::vector<TaskRecord>& tasks, TaskCategory category,
+                              CategoryCounts& counts, MergePlan& plan) {
+    plan.changes.clear();
+    plan.texts.clear();
+    plan.sizes.clear();
+    plan.appended.clear();
+    plan.shifts = false;
     const size_t existing = rows_.size();
+    plan.rowsBefore = existing;
+    auto note = [&plan](std::u16string_view text) {
+        plan.texts.append(text);
+        plan.sizes.push_back(static_cast<std::uint32_t>(text.size()));
+    };
     size_t position = 0;
-    std::vector<TaskRow> appended;
-    ChangeRuns changes(*this);
     for (const TaskRecord& task : tasks) {
         counts.Add(task.status);
         if (!BelongsTo(category, task.status)) continue;
         if (position >= existing) {
-            appended.push_back(MakeRow(task));
+            plan.appended.push_back(MakeRow(task));
             ++position;
             continue;
         }
-        TaskRow& row = rows_[position];
-        const int rowIndex = static_cast<int>(position);
-        ++position;
+        const TaskRow& row = rows_[position];
         // Rows are matched by position: a row that now holds another task moves the selection.
         const bool otherTask = !Same(row.id, task.taskKey);
-        if (otherTask || !Same(row.cells[kColumnName], task.name)) noteShift();
+        if (otherTask || !Same(row.cells[kColumnName], task.name)) plan.shifts = true;
+        std::uint16_t columns = 0;
         if (otherTask) {
-            row.id = QString::fromStdU16String(task.taskKey);
+            columns |= kIdChange;
+            note(task.taskKey);
+        }
+        for (int column = 0; column < kTaskColumnCount; ++column) {
+            const std::u16string& text = CellText(task, column);
+            if (Same(row.cells[column], text)) continue;
+            columns |= static_cast<std::uint16_t>(1u << column);
+            note(text);
+        }
+        if (columns != 0) plan.changes.push_back({static_cast<int>(position), columns});
+        ++position;
+    }
+    plan.rowsAfter = position;
+    if (position < existing) plan.shifts = true;
+}
+
+TaskListModel::MergeResult TaskListModel::ApplyMerge(MergePlan& plan,
+                                                     const std::function<void()>& beforeShift) {
+    MergeResult result;
+    const size_t existing = rows_.size();
+    if (plan.rowsBefore != existing) return result;  // made for other rows
+    if (plan.shifts) {
+        result.shifted = true;
+        if (beforeShift) beforeShift();
+    }
+    size_t offset = 0;
+    size_t next = 0;
+    auto take = [&]() -> std::u16string_view {
+        const std::u16string_view text(plan.texts.data() + offset, plan.sizes[next]);
+        offset += plan.sizes[next++];
+        return text;
+    };
+    ChangeRuns changes;
+    for (const MergePlan::RowChange& change : plan.changes) {
+        TaskRow& row = rows_[static_cast<size_t>(change.row)];
+        if (change.columns & kIdChange) {
+            row.id = ToQString(take());
             indexValid_ = false;
         }
         int runStart = -1;
         for (int column = 0; column < kTaskColumnCount; ++column) {
-            const std::u16string& text = CellText(task, column);
-            if (!Same(row.cells[column], text)) {
-                SetCell(row.cells[column], column, text);
+            if (change.columns & (1u << column)) {
+                SetCell(row.cells[column], column, take());
                 ++result.cellWrites;
                 if (runStart < 0) runStart = column;
             } else if (runStart >= 0) {
-                changes.Add(rowIndex, runStart, column - 1);
+                changes.Add(change.row, runStart, column - 1);
                 runStart = -1;
             }
         }
-        if (runStart >= 0) changes.Add(rowIndex, runStart, kTaskColumnCount - 1);
+        if (runStart >= 0) changes.Add(change.row, runStart, kTaskColumnCount - 1);
     }
     // Announced before rows come or go, while the rows named are still those.
-    changes.Flush();
-    if (!appended.empty()) {
+    changes.Announce(*this);
+    if (!plan.appended.empty()) {
         const int first = static_cast<int>(existing);
-        beginInsertRows({}, first, first + static_cast<int>(appended.size()) - 1);
-        for (TaskRow& row : appended)
-            rows_.push_back(std::move(row));
+        const int count = static_cast<int>(plan.appended.size());
+        beginInsertRows({}, first, first + count - 1);
+        rows_.insert(rows_.end(), std::make_move_iterator(plan.appended.begin()),
+                     std::make_move_iterator(plan.appended.end()));
         indexValid_ = false;
         endInsertRows();
-        result.inserted = static_cast<int>(appended.size());
-        result.cellWrites += result.inserted * kTaskColumnCount;
-    } else if (position < existing) {
-        noteShift();
-        beginRemoveRows({}, static_cast<int>(position), static_cast<int>(existing) - 1);
-        rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(position), rows_.end());
+        result.inserted = count;
+        result.cellWrites += count * kTaskColumnCount;
+    } else if (plan.rowsAfter < existing) {
+        beginRemoveRows({}, static_cast<int>(plan.rowsAfter), static_cast<int>(existing) - 1);
+        rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(plan.rowsAfter), rows_.end());
         indexValid_ = false;
         endRemoveRows();
-        result.removed = static_cast<int>(existing - position);
+        result.removed = static_cast<int>(existing - plan.rowsAfter);
     }
+    // A whole list of rows is appended rarely (the first list, another category); its buffer
+    // is not kept.
+    std::vector<TaskRow>().swap(plan.appended);
+    plan.changes.clear();
+    plan.sizes.clear();
+    plan.texts.clear();
     cellWrites_ += static_cast<std::uint64_t>(result.cellWrites);
     return result;
 }

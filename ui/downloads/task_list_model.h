@@ -2,12 +2,15 @@
 // The rows of the task list. A fetched list is merged into the rows by position: only cells whose
 // text changed are rewritten (and announced), rows are appended or removed at the end, so a
 // steady list costs no repaint work and keeps its scroll position.
+// A merge has two halves: the plan reads the fetched list (under the list's lock) and copies out
+// only what changes; applying it writes the rows and announces them (outside the lock).
 
 #include <QAbstractTableModel>
 #include <QHash>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ui/downloads/task_category.h"
@@ -28,6 +31,23 @@ class TaskListModel : public QAbstractTableModel {
         bool shifted = false;  // some row now shows another task, or rows were removed
     };
 
+    // What one fetched list changes in the rows. Kept by the owner between merges: its buffers
+    // then need no new storage from poll to poll.
+    class MergePlan {
+        friend class TaskListModel;
+        struct RowChange {
+            int row;
+            std::uint16_t columns;  // changed cells; bit kTaskColumnCount: the row's id
+        };
+        std::vector<RowChange> changes;
+        std::u16string texts;              // the changed texts, row by row in column order
+        std::vector<std::uint32_t> sizes;  // the length of each text in `texts`
+        std::vector<TaskRow> appended;
+        size_t rowsBefore = 0;
+        size_t rowsAfter = 0;
+        bool shifts = false;
+    };
+
     explicit TaskListModel(QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -41,6 +61,11 @@ class TaskListModel : public QAbstractTableModel {
     // or removes rows (the owner saves the selection by id there).
     MergeResult Merge(const std::vector<TaskRecord>& tasks, TaskCategory category,
                       CategoryCounts& counts, const std::function<void()>& beforeShift = {});
+    // The two halves of Merge. The plan only reads the rows and emits nothing; it must be
+    // applied before the rows change otherwise (a plan for other rows is dropped).
+    void PlanMerge(const std::vector<TaskRecord>& tasks, TaskCategory category,
+                   CategoryCounts& counts, MergePlan& plan);
+    MergeResult ApplyMerge(MergePlan& plan, const std::function<void()>& beforeShift = {});
 
     // Deletes every row.
     void Clear();
@@ -57,8 +82,8 @@ class TaskListModel : public QAbstractTableModel {
   private:
     // The text of a cell: a column of few distinct values (status, type) shares one string per
     // value among its rows (10,000 rows would otherwise hold 10,000 copies of "Downloading").
-    QString CellString(int column, const std::u16string& text);
-    void SetCell(QString& cell, int column, const std::u16string& text);
+    QString CellString(int column, std::u16string_view text);
+    void SetCell(QString& cell, int column, std::u16string_view text);
     TaskRow MakeRow(const TaskRecord& task);
 
     std::vector<TaskRow> rows_;

@@ -301,36 +301,39 @@ void CTorrentOptDlg::OnTaskListReady(int lParam) {
 }
 
 void CTorrentOptDlg::ApplyTaskList(bool unlessSeen) {
-    // Copied out under the list's lock (a category switch may come while a reply is being
-    // parsed) and merged outside it: the model's signals reach slots that may read the list.
-    // The copy goes into the buffer of the previous merge, so a steady list needs no new
-    // storage; the buffer is held locally meanwhile, so a merge started from one of those slots
-    // cannot pull it away.
-    TaskList fetched = std::move(spareList_);
+    // Planned under the list's lock (a category switch may come while a reply is being parsed):
+    // the plan copies out only what changes, so a steady list copies nothing. Applied outside
+    // it: the model's signals reach slots that may read the list. The plan's buffers are held
+    // locally meanwhile, so a merge started from one of those slots cannot pull them away.
+    TaskListModel& model = list_->taskModel();
+    TaskListModel::MergePlan plan = std::move(mergePlan_);
     bool seen = false;
+    CategoryCounts counts;
+    QString download;
+    QString upload;
+    std::vector<FinishedTask> finished;
     session_.records().tasks().Read([&](const TaskState& state) {
         seen = unlessSeen && state.listRepeated && state.listGeneration == mergedGeneration_;
         if (seen) return;
-        fetched = state.list;
+        model.PlanMerge(state.list.tasks, category_, counts, plan);
+        finished = finishWatcher_.Observe(state.list.tasks);
+        download = QString::fromStdU16String(state.list.totalDownloadSpeed);
+        upload = QString::fromStdU16String(state.list.totalUploadSpeed);
         mergedGeneration_ = state.listGeneration;
     });
     if (seen) {
         // The rows, counts, totals and notices already are this list's.
-        spareList_ = std::move(fetched);
+        mergePlan_ = std::move(plan);
         emit taskListApplied();
         return;
     }
     QStringList savedIds;
     bool saved = false;
-    CategoryCounts counts;
-    list_->taskModel().Merge(fetched.tasks, category_, counts, [&] {
+    model.ApplyMerge(plan, [&] {
         savedIds = list_->SelectedIds();
         saved = true;
     });
-    const QString download = QString::fromStdU16String(fetched.totalDownloadSpeed);
-    const QString upload = QString::fromStdU16String(fetched.totalUploadSpeed);
-    const std::vector<FinishedTask> finished = finishWatcher_.Observe(fetched.tasks);
-    spareList_ = std::move(fetched);
+    mergePlan_ = std::move(plan);
     if (saved) list_->RestoreSelection(savedIds);
     counts_ = counts;
     emit countsChanged(counts_);

@@ -14,6 +14,7 @@
 #include "ui/adding/dropped_items.h"
 #include "ui/downloads/finish_watcher.h"
 #include "ui/downloads/task_category.h"
+#include "ui/downloads/task_list_model.h"
 #include "ui/toolkit/base_dlg.h"
 
 class QLabel;
@@ -169,7 +170,7 @@ class CTorrentOptDlg : public CBaseDlg {
     bool closing_ = false;
 
     // Storage for the next copy of the session's task list (see ApplyTaskList).
-    TaskList spareList_;
+    TaskListModel::MergePlan mergePlan_;
     std::uint64_t mergedGeneration_ = 0;  // TaskState::listGeneration of the rows' last merge
     FinishWatcher finishWatcher_;
     std::unique_ptr<TaskNotifier> notifier_;
