@@ -49,11 +49,14 @@ void ReaderPool::Give(Document document) {
 
 std::string ReaderPool::TakeBuffer(std::size_t bytes) {
     std::string taken;
-    {
+    if (bytes >= kSmallReply) {
         std::lock_guard lock(mutex_);
         if (buffer_.capacity() >= bytes) taken.swap(buffer_);
     }
-    taken.reserve(bytes);
+    if (taken.capacity() >= bytes) return taken;
+    // An eighth to spare: the next list is often a few bytes longer, and would otherwise find
+    // the kept buffer too small every time.
+    taken.reserve(bytes >= kSmallReply ? bytes + bytes / 8 : bytes);
     return taken;
 }
 

@@ -27,7 +27,9 @@ class ReaderPool {
 
     // The same for the buffer a large reply is received into: one is kept, so that the bytes of
     // the next task list land in memory already in use rather than in fresh pages.
-    // An empty string with room for `bytes` (fresh when none kept is large enough).
+    // An empty string with room for `bytes`: the kept one when it is large enough and the reply
+    // is not a small one (which would keep it from the task list), else a fresh one, with room
+    // to spare when it is large.
     std::string TakeBuffer(std::size_t bytes);
     void GiveBuffer(std::string buffer);
 

@@ -63,5 +63,26 @@ TEST(ReaderPool, KeepsTheLargestTwoAndOneBuffer) {
     EXPECT_GE(pool.TakeBuffer(250'000).capacity(), 250'000u);
 }
 
+// Polls of a moving list: each reply a little longer than the last must still land in the kept
+// buffer, and the small replies in between must not take it.
+TEST(ReaderPool, TheKeptBufferServesTheNextLongerListAndNoSmallReply) {
+    ReaderPool pool;
+    std::string first = pool.TakeBuffer(2'000'000);
+    first.assign(2'000'000, 'x');
+    const char* storage = first.data();
+    pool.GiveBuffer(std::move(first));
+
+    const std::string small = pool.TakeBuffer(3'000);
+    EXPECT_NE(small.data(), storage);
+    EXPECT_GE(small.capacity(), 3'000u);
+
+    for (std::size_t bytes : {2'000'100u, 2'010'000u, 1'990'000u}) {
+        std::string next = pool.TakeBuffer(bytes);
+        EXPECT_EQ(next.data(), storage) << bytes;
+        EXPECT_GE(next.capacity(), bytes);
+        pool.GiveBuffer(std::move(next));
+    }
+}
+
 }  // namespace
 }  // namespace tandrel::reply
