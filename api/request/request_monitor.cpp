@@ -1,5 +1,7 @@
 #include "api/request/request_monitor.h"
 
+#include <system_error>
+
 #include "api/request/dispatcher.h"
 #include "api/session/nas_session.h"
 #include "api/session/session_hooks.h"
@@ -56,7 +58,15 @@ bool RequestMonitor::Enqueue(std::unique_ptr<ApiRequest> request) {
         return true;
     }
     Worker& worker = workers_.emplace_back();
-    worker.thread = std::thread([this, &worker] { WorkerLoop(worker); });
+    try {
+        worker.thread = std::thread([this, &worker] { WorkerLoop(worker); });
+    } catch (const std::system_error&) {
+        // No thread to be had: the post is refused, as when the monitor does not take posts.
+        workers_.pop_back();
+        queued_.pop_back();
+        jobs_.pop_back();
+        return false;
+    }
     return true;
 }
 
