@@ -153,7 +153,9 @@ class NasPagesTest : public QObject {
         QSignalSpy panes(page, &CNasPage::panesShownChanged);
         QVERIFY(nas_->sim().SetAcceptingConnections(false));
         UiCompletionTarget* target = page->downloadsPanel()->completionTarget();
-        QVERIFY(page->session().PostRequest(RequestKind::TorrentList, target));
+        // The page's own first polls may meet the closed NAS before this post and have it
+        // refused; either way one failure takes the panes away.
+        page->session().PostRequest(RequestKind::TorrentList, target);
         QTRY_COMPARE_WITH_TIMEOUT(panes.count(), 1, kWaitMs);
         QCOMPARE(panes.at(0).at(0).toBool(), false);
         QVERIFY(!page->panesShown());
@@ -189,8 +191,9 @@ class NasPagesTest : public QObject {
         QVERIFY(login < std::find(acts.begin(), acts.end(), "torrent-list"));
 
         QVERIFY(nas_->sim().SetAcceptingConnections(false));
-        QVERIFY(page->session().PostRequest(RequestKind::TorrentList,
-                                            page->downloadsPanel()->completionTarget()));
+        // Refused when a poll of the page met the closed NAS first; the panes go either way.
+        page->session().PostRequest(RequestKind::TorrentList,
+                                    page->downloadsPanel()->completionTarget());
         QTRY_VERIFY_WITH_TIMEOUT(!page->panesShown(), kWaitMs);
         QTRY_COMPARE_WITH_TIMEOUT(page->session().monitor().pendingCount(), size_t{0}, kWaitMs);
         QVERIFY(nas_->sim().SetAcceptingConnections(true));
