@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "api/families/notifications.h"
+#include "api/families/task_records.h"
 #include "api/session/nas_session.h"
 #include "core/strings/string_table.h"
 #include "ui/app/ornell_app.h"

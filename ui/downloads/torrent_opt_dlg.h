@@ -10,7 +10,6 @@
 #include <optional>
 #include <string>
 
-#include "api/families/task_records.h"
 #include "ui/adding/dropped_items.h"
 #include "ui/downloads/finish_watcher.h"
 #include "ui/downloads/task_category.h"
@@ -169,7 +168,7 @@ class CTorrentOptDlg : public CBaseDlg {
     CategoryCounts counts_;
     bool closing_ = false;
 
-    // Storage for the next copy of the session's task list (see ApplyTaskList).
+    // The buffers of the last merge's plan, reused by the next (see ApplyTaskList).
     TaskListModel::MergePlan mergePlan_;
     std::uint64_t mergedGeneration_ = 0;  // TaskState::listGeneration of the rows' last merge
     FinishWatcher finishWatcher_;
