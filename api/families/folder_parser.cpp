@@ -1,4 +1,4 @@
-// get_tree (28): the sub-folders of the session's folder node.
+// get_tree (28): the sub-folders of the requested folder node.
 
 #include "api/families/act_parsers.h"
 #include "api/families/reply_read.h"
@@ -9,7 +9,8 @@ namespace tandrel {
 void ParseFolderTree(ApiRequest& request) {
     NasSession& session = *request.session;
     const reply::TextDecoder text(session.settings().ansiCodePage);
-    const std::u16string& node = request.requestSlots.folderNode;
+    const auto* asked = request.argsAs<args::FolderNode>();
+    const std::u16string node = asked ? asked->node : std::u16string();
     // The top level comes in its own array; every folder below it in "datas".
     const char* arrayName = node == u"share_folders" ? "share_folders" : "datas";
     reply::Node elements = reply::Array(request.transfer->replyJson.root(), arrayName);

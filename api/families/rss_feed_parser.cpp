@@ -55,7 +55,8 @@ int MergeFeeds(const reply::Node& reply, const reply::TextDecoder& text, RssStat
 
 // The feed id the request was made for ("feed_id=%s" with the request parameter).
 std::optional<std::int64_t> RequestedFeed(const ApiRequest& request) {
-    const std::string digits = ToUtf8(request.requestSlots.requestParameter);
+    const auto* asked = request.argsAs<args::Text>();
+    const std::string digits = asked ? ToUtf8(asked->text) : std::string();
     std::int64_t id = 0;
     const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), id);
     if (digits.empty() || ec != std::errc{} || end != digits.data() + digits.size()) {

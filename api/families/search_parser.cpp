@@ -98,7 +98,9 @@ SearchResultRecord ReadResult(const reply::Node& element, const reply::TextDecod
 
 void MergeResults(const reply::Node& reply, const ApiRequest& request,
                   const reply::TextDecoder& text, const AgeUnits& units, SearchEntry& entry) {
-    const RequestSlots& s = request.requestSlots;
+    static const args::SearchResults kNone;
+    const args::SearchResults* asked = request.argsAs<args::SearchResults>();
+    const args::SearchResults& s = asked ? *asked : kNone;
     entry.resultsReset =
         request.searchFilterCategory != FilterCategory(entry.filter, entry.category) ||
         request.searchSortOrder != SortOrder(entry.sort, entry.order);
@@ -116,10 +118,10 @@ void MergeResults(const reply::Node& reply, const ApiRequest& request,
         entry.results.push_back(std::move(result));
     });
     ReadBool(reply, "finish", entry.finished);
-    entry.filter = s.searchFilter;
-    entry.category = s.searchCategory;
-    entry.sort = s.searchSort;
-    entry.order = s.searchOrder;
+    entry.filter = s.filter;
+    entry.category = s.category;
+    entry.sort = s.sort;
+    entry.order = s.order;
     entry.stage = NextSearchStage(entry.stage, entry.finished);
 }
 
@@ -148,15 +150,13 @@ void ParseSearchRequest(ApiRequest& request) {
     const std::int64_t searchId =
         reply::Int(Get(request.transfer->replyJson.root(), "search_id")).value_or(0);
     session.records().search().Write([&](SearchState& state) { state.lastSearchId = searchId; });
-    // A new search starts unfiltered.
-    session.SetSearchFilter(u"");
-    session.SetSearchCategory(u"");
 }
 
 void ParseSearchIndex(ApiRequest& request) {
     NasSession& session = *request.session;
     const reply::TextDecoder text(session.settings().ansiCodePage);
-    const std::u16string shown = session.requestSlots().currentSearchKeyword;
+    const auto* asked = request.argsAs<args::SearchIndex>();
+    const std::u16string shown = asked ? asked->shownKeyword : std::u16string();
     bool changed = false;
     request.notifyValue = session.records().search().Write([&](SearchState& state) {
         const int value = MergeIndex(request.transfer->replyJson.root(), shown, text, state);
@@ -169,13 +169,14 @@ void ParseSearchIndex(ApiRequest& request) {
 
 void ParseSearchResponse(ApiRequest& request) {
     NasSession& session = *request.session;
-    const RequestSlots& s = request.requestSlots;
-    request.searchFilterCategory = FilterCategory(s.searchFilter, s.searchCategory);
-    request.searchSortOrder = SortOrder(s.searchSort, s.searchOrder);
+    if (const auto* s = request.argsAs<args::SearchResults>()) {
+        request.searchFilterCategory = FilterCategory(s->filter, s->category);
+        request.searchSortOrder = SortOrder(s->sort, s->order);
+    }
     const reply::TextDecoder text(session.settings().ansiCodePage);
     const AgeUnits units = LoadAgeUnits();
     const bool filled = session.records().search().Write([&](SearchState& state) {
-        SearchEntry* entry = state.Find(request.searchKey);
+        SearchEntry* entry = state.Find(request.searchKey());
         if (!entry) return false;
         MergeResults(request.transfer->replyJson.root(), request, text, units, *entry);
         return true;
@@ -185,7 +186,7 @@ void ParseSearchResponse(ApiRequest& request) {
 
 void SearchResponseFailed(ApiRequest& request) {
     request.session->records().search().Write([&](SearchState& state) {
-        if (SearchEntry* entry = state.Find(request.searchKey)) {
+        if (SearchEntry* entry = state.Find(request.searchKey())) {
             entry->finished = true;
             entry->stage = SearchStage::Idle;
         }
@@ -197,7 +198,7 @@ void ParseSearchCategory(ApiRequest& request) {
     const reply::TextDecoder text(session.settings().ansiCodePage);
     reply::Node items = reply::Array(request.transfer->replyJson.root(), "items");
     session.records().search().Write([&](SearchState& state) {
-        SearchEntry* entry = state.Find(request.searchKey);
+        SearchEntry* entry = state.Find(request.searchKey());
         if (!entry) return;
         entry->categories.clear();
         reply::ForEachTaken(items, [&](std::size_t, const reply::Node& item) {

@@ -51,7 +51,7 @@ struct SearchEntry {
     bool finished = false;
     bool seen = false;
     SearchStage stage = SearchStage::Idle;
-    // What the held results were fetched with (the filter escaped, as sent).
+    // What the held results were fetched with (the filter as typed).
     std::u16string filter;
     std::u16string category;
     std::u16string sort;

@@ -95,7 +95,8 @@ void ParseTaskDetails(ApiRequest& request) {
     const reply::TextDecoder text(session.settings().ansiCodePage);
     const reply::Node reply = request.transfer->replyJson.root();
     std::u16string requested;
-    reply::SetDecimal(request.requestSlots.detailsTaskId, requested);
+    if (const auto* asked = request.argsAs<args::TaskDetails>())
+        reply::SetDecimal(asked->taskId, requested);
 
     bool firstFill = false;
     const bool filled = session.records().tasks().Write([&](TaskState& state) {

@@ -15,9 +15,16 @@ std::u16string Number(int value) {
     return std::u16string(digits.begin(), digits.end());
 }
 
+template <class T>
+const T& ArgsOf(const ApiRequest& request) {
+    // Runners admit only arguments that fit the kind (ArgsFit); an empty value is the fallback.
+    static const T kNone{};
+    const T* value = request.argsAs<T>();
+    return value ? *value : kNone;
+}
+
 // The body text (POST) or query text (GET) of an act, before the 8-bit conversion.
 std::u16string ComposeText(const ApiRequest& request, const ActInfo& act) {
-    const RequestSlots& s = request.requestSlots;
     const NasSession& session = *request.session;
     switch (act.source) {
         case BodySource::None:
@@ -32,39 +39,43 @@ std::u16string ComposeText(const ApiRequest& request, const ActInfo& act) {
                             "&password=" + FormEncode(c.password, codePage));
         }
         case BodySource::Parameter:
-            return s.requestParameter;
+            return ArgsOf<args::Text>(request).text;
         case BodySource::IdFromTaskNumber:
-            return u"id=" + Number(s.detailsTaskId);
+            return u"id=" + Number(ArgsOf<args::TaskDetails>(request).taskId);
         case BodySource::IdFromParameter:
-            return u"id=" + s.requestParameter;
+            return u"id=" + ArgsOf<args::Text>(request).text;
         case BodySource::UrlFromParameter:
-            return u"url=" + UrlEscapeSegment(s.requestParameter);
+            return u"url=" + UrlEscapeSegment(ArgsOf<args::Text>(request).text);
         case BodySource::FeedIdFromParameter:
-            return u"feed_id=" + s.requestParameter;
-        case BodySource::RssFeedSort:
-            return u"sortby=" + s.feedSortKey + u"&orderby=" + s.feedSortOrder;
+            return u"feed_id=" + ArgsOf<args::Text>(request).text;
+        case BodySource::RssFeedSort: {
+            const auto& sort = ArgsOf<args::FeedList>(request);
+            return u"sortby=" + sort.sortKey + u"&orderby=" + sort.sortOrder;
+        }
         case BodySource::RssFilterId:
-            return u"id=" + Number(s.rssFilterId);
-        case BodySource::SearchKeywordEscaped:
-            return u"query=" + s.searchKeywordEscaped;
+            return u"id=" + Number(ArgsOf<args::FilterId>(request).id);
         // The keyword and category come back from the NAS as the user typed them; escaped, an
         // "&" or "+" in them stays part of the value instead of starting another field.
+        case BodySource::SearchKeywordEscaped:
         case BodySource::SearchKeyOfEntry:
-            return u"query=" + UrlEscapeSegment(request.searchKey);
+            return u"query=" + UrlEscapeSegment(ArgsOf<args::Search>(request).keyword);
         case BodySource::SearchResponseQuery: {
-            std::u16string text = u"query=" + UrlEscapeSegment(request.searchKey) + u"&filter=" +
-                                  s.searchFilter + u"&category=" +
-                                  UrlEscapeSegment(s.searchCategory);
-            if (!s.searchSort.empty() && !s.searchOrder.empty()) {
-                text += u"&sort=" + s.searchSort + u"&order=" + s.searchOrder;
+            const auto& q = ArgsOf<args::SearchResults>(request);
+            std::u16string text = u"query=" + UrlEscapeSegment(q.keyword) + u"&filter=" +
+                                  UrlEscapeSegment(q.filter) + u"&category=" +
+                                  UrlEscapeSegment(q.category);
+            if (!q.sort.empty() && !q.order.empty()) {
+                text += u"&sort=" + q.sort + u"&order=" + q.order;
             }
             return text;
         }
-        case BodySource::TaskListQuery:
-            return u"filter=" + s.taskFilter + u"&sortby=" + s.taskSortKey + u"&orderby=" +
-                   s.taskSortOrder;
+        case BodySource::TaskListQuery: {
+            const auto& q = ArgsOf<args::TaskList>(request);
+            return u"filter=" + UrlEscapeSegment(q.filter) + u"&sortby=" + q.sortKey +
+                   u"&orderby=" + q.sortOrder;
+        }
         case BodySource::FolderNodeQuery:
-            return u"node=" + UrlEscapeSegment(s.folderNode);
+            return u"node=" + UrlEscapeSegment(ArgsOf<args::FolderNode>(request).node);
     }
     return {};
 }

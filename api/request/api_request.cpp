@@ -4,8 +4,8 @@
 
 namespace tandrel {
 
-ApiRequest::ApiRequest(NasSession& owner, RequestKind requestKind)
-    : session(&owner), kind(requestKind) {
+ApiRequest::ApiRequest(NasSession& owner, RequestKind requestKind, RequestArgs requestArgs)
+    : session(&owner), kind(requestKind), args(std::move(requestArgs)) {
     NewTransfer();
 }
 

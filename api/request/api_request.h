@@ -1,12 +1,12 @@
 #pragma once
-// One request: the kind, the session it works for, its transfer, and its outcome.
+// One request: the kind, its arguments, the session it works for, its transfer, and its outcome.
 
 #include <atomic>
 #include <memory>
 #include <string>
 
+#include "api/request/request_args.h"
 #include "api/request/request_kind.h"
-#include "api/session/request_slots.h"
 #include "api/transport/http_transfer.h"
 #include "api/transport/transfer_cancel.h"
 
@@ -21,28 +21,32 @@ struct ReplyRecord {
 };
 
 struct ApiRequest {
-    ApiRequest(NasSession& owner, RequestKind requestKind);
+    ApiRequest(NasSession& owner, RequestKind requestKind, RequestArgs requestArgs = {});
 
     // Throws the used transfer away and starts the next act of a chain with a fresh one.
     void NewTransfer();
     // The user gave up: the running act ends and no further act is sent.
     bool cancelled() const { return cancel->cancelled(); }
+    // The search the request is about (searches only).
+    std::u16string searchKey() const { return SearchKeywordOf(args); }
+    template <class T>
+    const T* argsAs() const {
+        return std::get_if<T>(&args);
+    }
 
     std::atomic<bool> done{false};
     NasSession* session;
     RequestKind kind;
+    RequestArgs args;  // the caller's copy, as it was when the request was made
     std::unique_ptr<HttpTransfer> transfer;
     ReplyRecord* output = nullptr;
     std::u16string body;
     std::string bodyBytes;
-    std::string uploadPath;
-    std::string uploadPartName;
     bool success = false;
     // The reply repeated the last applied one: it was neither read nor merged.
     bool replyRepeated = false;
     int transferResult = 0;
     int errorCode = 0;
-    std::u16string searchKey;
     CompletionTarget* notifyWindow = nullptr;
     int notifyValue = 0;
     std::u16string notifyText;
@@ -50,7 +54,6 @@ struct ApiRequest {
     std::u16string searchFilterCategory;
     std::u16string searchSortOrder;
     int failureMessage = 0;
-    RequestSlots requestSlots;  // the session's slots as they were when the request was made
     std::shared_ptr<TransferCancel> cancel = std::make_shared<TransferCancel>();
 };
 

@@ -5,6 +5,8 @@
 #include "api/request/reply_check.h"
 #include "api/request/reply_parsers.h"
 #include "api/session/nas_session.h"
+#include "api/transport/upload_name.h"
+#include "core/text/text_codec.h"
 
 namespace tandrel {
 namespace {
@@ -26,10 +28,14 @@ bool PerformAct(ApiRequest& request, const ActInfo& act) {
         case HttpMethod::Post:
             request.transferResult = transfer.PostWithRetry(request.bodyBytes);
             break;
-        case HttpMethod::Multipart:
-            request.transferResult = transfer.PostFile(request.uploadPath, request.uploadPartName,
-                                                       request.uploadPartName);
+        case HttpMethod::Multipart: {
+            const args::Upload* upload = request.argsAs<args::Upload>();
+            const std::string path = upload ? ToUtf8(upload->path) : std::string();
+            // The file is read by its own path; the NAS sees a name that survives its code page.
+            const std::string name = upload ? SafeUploadName(ToUtf8(upload->partName)) : "";
+            request.transferResult = transfer.PostFile(path, name, name);
             break;
+        }
     }
     if (!CheckReply(request)) {
         FamilyActFailed(request, act);

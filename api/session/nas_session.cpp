@@ -4,8 +4,6 @@
 #include "api/request/dispatcher.h"
 #include "api/request/reply_check.h"
 #include "api/request/request_monitor.h"
-#include "api/transport/upload_name.h"
-#include "api/transport/url_escape.h"
 #include "core/strings/string_table.h"
 
 namespace tandrel {
@@ -67,83 +65,6 @@ bool NasSession::NeedsLogin() const {
     return s != ConnectionStatus::Connected && s != ConnectionStatus::AppMissing;
 }
 
-RequestSlots NasSession::requestSlots() const {
-    std::lock_guard lock(slotsMutex_);
-    return slots_;
-}
-
-void NasSession::SetRequestParameter(const std::u16string& text) {
-    UpdateSlots([&](RequestSlots& s) { s.requestParameter = text; });
-}
-
-void NasSession::SetDetailsTask(int taskId, const std::u16string& idText,
-                                const std::u16string& type) {
-    UpdateSlots([&](RequestSlots& s) {
-        s.detailsTaskId = taskId;
-        s.detailsTaskIdText = idText;
-        s.detailsTaskType = type;
-    });
-}
-
-void NasSession::SetRssFilterId(int filterId) {
-    UpdateSlots([&](RequestSlots& s) { s.rssFilterId = filterId; });
-}
-
-void NasSession::SetTaskFilter(const std::u16string& rawFilter) {
-    UpdateSlots([&](RequestSlots& s) { s.taskFilter = UrlEscapeSegment(rawFilter); });
-}
-
-void NasSession::SetTaskSort(const std::u16string& key, const std::u16string& order) {
-    UpdateSlots([&](RequestSlots& s) {
-        s.taskSortKey = key;
-        s.taskSortOrder = order;
-    });
-}
-
-void NasSession::SetFeedSort(const std::u16string& key, const std::u16string& order) {
-    UpdateSlots([&](RequestSlots& s) {
-        s.feedSortKey = key;
-        s.feedSortOrder = order;
-    });
-}
-
-void NasSession::SetSearchKeyword(const std::u16string& keyword) {
-    UpdateSlots([&](RequestSlots& s) {
-        s.searchKeyword = keyword;
-        s.searchKeywordEscaped = UrlEscapeSegment(keyword);
-    });
-}
-
-void NasSession::SetCurrentSearchKeyword(const std::u16string& keyword) {
-    UpdateSlots([&](RequestSlots& s) { s.currentSearchKeyword = keyword; });
-}
-
-void NasSession::SetSearchFilter(const std::u16string& rawFilter) {
-    UpdateSlots([&](RequestSlots& s) { s.searchFilter = UrlEscapeSegment(rawFilter); });
-}
-
-void NasSession::SetSearchCategory(const std::u16string& category) {
-    UpdateSlots([&](RequestSlots& s) { s.searchCategory = category; });
-}
-
-void NasSession::SetSearchSort(const std::u16string& sort, const std::u16string& order) {
-    UpdateSlots([&](RequestSlots& s) {
-        s.searchSort = sort;
-        s.searchOrder = order;
-    });
-}
-
-void NasSession::SetUploadFile(const std::u16string& path, const std::u16string& partName) {
-    UpdateSlots([&](RequestSlots& s) {
-        s.uploadPath = path;
-        s.uploadPartName = partName;
-    });
-}
-
-void NasSession::SetFolderNode(const std::u16string& node) {
-    UpdateSlots([&](RequestSlots& s) { s.folderNode = node; });
-}
-
 void NasSession::SetConnectionObserver(ConnectionObserver* observer) {
     monitor_->SetObserver(observer);
 }
@@ -159,23 +80,10 @@ bool NasSession::CanIssue(RequestKind kind) const {
     }
 }
 
-namespace {
-
-std::unique_ptr<ApiRequest> MakeRequest(NasSession& session, RequestKind kind) {
-    auto request = std::make_unique<ApiRequest>(session, kind);
-    request->requestSlots = session.requestSlots();
-    request->searchKey = request->requestSlots.currentSearchKeyword;
-    request->uploadPath = ToUtf8(request->requestSlots.uploadPath);
-    // The file is read by its own path; the NAS sees a name that survives its code page.
-    request->uploadPartName = SafeUploadName(ToUtf8(request->requestSlots.uploadPartName));
-    return request;
-}
-
-}  // namespace
-
-bool NasSession::RunRequest(RequestKind kind, ReplyRecord* output, bool showMessages) {
-    if (!CanIssue(kind)) return false;
-    std::unique_ptr<ApiRequest> request = MakeRequest(*this, kind);
+bool NasSession::RunRequest(RequestKind kind, const RequestArgs& args, ReplyRecord* output,
+                            bool showMessages) {
+    if (!CanIssue(kind) || !ArgsFit(kind, args)) return false;
+    auto request = std::make_unique<ApiRequest>(*this, kind, args);
     request->output = output;
     ApiRequest& running = *request;
     if (waiter_) {
@@ -196,9 +104,10 @@ bool NasSession::RunRequest(RequestKind kind, ReplyRecord* output, bool showMess
     return success;
 }
 
-bool NasSession::PostRequest(RequestKind kind, CompletionTarget* notifyWindow) {
-    if (!CanIssue(kind)) return false;
-    std::unique_ptr<ApiRequest> request = MakeRequest(*this, kind);
+bool NasSession::PostRequest(RequestKind kind, const RequestArgs& args,
+                             CompletionTarget* notifyWindow) {
+    if (!CanIssue(kind) || !ArgsFit(kind, args)) return false;
+    auto request = std::make_unique<ApiRequest>(*this, kind, args);
     request->notifyWindow = notifyWindow;
     return monitor_->Enqueue(std::move(request));
 }
@@ -241,8 +150,8 @@ bool NasSession::TestConnection(const NasConnection& connection, bool showMessag
     NasSession session(std::move(settings));
     session.SetConnection(connection);
     session.SetMessageSink(sink);
-    session.RunRequest(RequestKind::Login, nullptr, showMessages);
-    if (session.loginHeld()) session.RunRequest(RequestKind::Logout, nullptr, true);
+    session.RunRequest(RequestKind::Login, {}, nullptr, showMessages);
+    if (session.loginHeld()) session.RunRequest(RequestKind::Logout, {}, nullptr, true);
     if (statusOut) *statusOut = session.status();
     if (certificateOut) *certificateOut = session.lastRefusedCertificate();
     return session.status() == ConnectionStatus::Connected;

@@ -1,6 +1,6 @@
 #pragma once
-// One NAS as the client sees it: where it is, who logs in, the state of the link, the values
-// windows hand to requests, and the runners that carry requests out.
+// One NAS as the client sees it: where it is, who logs in, the state of the link, and the runners
+// that carry requests out. Each request brings its own arguments.
 
 #include <atomic>
 #include <memory>
@@ -10,9 +10,9 @@
 
 #include "api/families/reply_reader_pool.h"
 #include "api/families/session_records.h"
+#include "api/request/request_args.h"
 #include "api/request/request_kind.h"
 #include "api/session/connection_status.h"
-#include "api/session/request_slots.h"
 #include "api/session/session_hooks.h"
 #include "api/transport/http_transfer.h"
 #include "core/text/text_codec.h"
@@ -77,31 +77,18 @@ class NasSession {
     bool NeedsLogin() const;
     bool IsAppMissing() const { return status() == ConnectionStatus::AppMissing; }
 
-    // Parameter slots.
-    RequestSlots requestSlots() const;
-    void SetRequestParameter(const std::u16string& text);
-    void SetDetailsTask(int taskId, const std::u16string& idText, const std::u16string& type);
-    void SetRssFilterId(int filterId);
-    void SetTaskFilter(const std::u16string& rawFilter);  // stored escaped
-    void SetTaskSort(const std::u16string& key, const std::u16string& order);
-    void SetFeedSort(const std::u16string& key, const std::u16string& order);
-    void SetSearchKeyword(const std::u16string& keyword);  // keeps the raw and escaped forms
-    void SetCurrentSearchKeyword(const std::u16string& keyword);
-    void SetSearchFilter(const std::u16string& rawFilter);  // stored escaped
-    void SetSearchCategory(const std::u16string& category);
-    void SetSearchSort(const std::u16string& sort, const std::u16string& order);
-    void SetUploadFile(const std::u16string& path, const std::u16string& partName);
-    void SetFolderNode(const std::u16string& node);
-
     // Who is told about outcomes. Set before requests run.
     void SetMessageSink(MessageSink* sink) { messageSink_ = sink; }
     void SetRequestWaiter(RequestWaiter* waiter) { waiter_ = waiter; }
     void SetConnectionObserver(ConnectionObserver* observer);
 
-    // Runners. RunRequest is false, and shows nothing, when the user gave up waiting.
+    // Runners. Both refuse, sending nothing, a kind the link does not admit or arguments that do
+    // not fit the kind (ArgsFit). RunRequest is false, and shows nothing, when the user gave up
+    // waiting.
     bool CanIssue(RequestKind kind) const;
-    bool RunRequest(RequestKind kind, ReplyRecord* output, bool showMessages);
-    bool PostRequest(RequestKind kind, CompletionTarget* notifyWindow);
+    bool RunRequest(RequestKind kind, const RequestArgs& args, ReplyRecord* output,
+                    bool showMessages);
+    bool PostRequest(RequestKind kind, const RequestArgs& args, CompletionTarget* notifyWindow);
     void ReportOutcome(ConnectionStatus status, int failureMessage);
 
     // The monitor of posted requests: started when the NAS page opens.
@@ -122,12 +109,6 @@ class NasSession {
                                PeerCertificate* certificateOut = nullptr);
 
   private:
-    template <class Change>
-    void UpdateSlots(Change change) {
-        std::lock_guard lock(slotsMutex_);
-        change(slots_);
-    }
-
     SessionSettings settings_;
     NasConnection connection_;
 
@@ -140,9 +121,6 @@ class NasSession {
     mutable std::mutex stateMutex_;  // sessionId_, refusedCertificate_
     std::u16string sessionId_;
     PeerCertificate refusedCertificate_;
-
-    mutable std::mutex slotsMutex_;
-    RequestSlots slots_;
 
     SessionRecords records_;
     // Before the monitor: the requests it frees give their readers back here. Synchronised by

@@ -40,10 +40,10 @@ void UploadJob::RunMode(UploadMode mode, NasSession* session) {
     stepsDone_.store(stepsTotal_.load());
 }
 
-bool UploadJob::Run(NasSession& session, RequestKind kind, ReplyRecord* output,
-                    bool showErrors) const {
-    if (runner_) return runner_(session, kind, output, showErrors);
-    return session.RunRequest(kind, output, showErrors);
+bool UploadJob::Run(NasSession& session, RequestKind kind, const RequestArgs& args,
+                    ReplyRecord* output, bool showErrors) const {
+    if (runner_) return runner_(session, kind, args, output, showErrors);
+    return session.RunRequest(kind, args, output, showErrors);
 }
 
 void UploadJob::UploadAll(const SessionLookup& lookup, bool showErrors) {
@@ -53,13 +53,12 @@ void UploadJob::UploadAll(const SessionLookup& lookup, bool showErrors) {
         item.checkContents = checkContentsDefault_;
         if (NasSession* session = lookup()) {
             if (IsTorrentUrl(source)) {
-                session->SetRequestParameter(source);
-                item.uploaded =
-                    Run(*session, RequestKind::TorrentAddUrl, &item.torrent, showErrors);
+                item.uploaded = Run(*session, RequestKind::TorrentAddUrl, args::Text{source},
+                                    &item.torrent, showErrors);
             } else {
-                session->SetUploadFile(source, FileNameOf(source));
                 item.uploaded =
-                    Run(*session, RequestKind::TorrentUpload, &item.torrent, showErrors);
+                    Run(*session, RequestKind::TorrentUpload,
+                        args::Upload{source, FileNameOf(source)}, &item.torrent, showErrors);
             }
         }
         if (!item.uploaded) item.torrent.torrent = ReadableItemName(source);
@@ -79,11 +78,12 @@ bool UploadJob::AddAll(const SessionLookup& lookup, bool showErrors, ContentAske
         if (ask) {
             asker->AskContents(item, defaultFolder_);
         } else {
-            session->SetRequestParameter(
-                DefaultTorrentAddBody(defaultFolder_, item.torrent.torrent));
             // A refused add shows nothing here: the item's result tells. Only the content
             // dialog, where the user can try again, shows the NAS's reason.
-            item.added = Run(*session, RequestKind::TorrentAdd, nullptr, false);
+            item.added =
+                Run(*session, RequestKind::TorrentAdd,
+                    args::Text{DefaultTorrentAddBody(defaultFolder_, item.torrent.torrent)},
+                    nullptr, false);
         }
         Step();
         session = lookup();

@@ -31,8 +31,8 @@ class UploadJob {
     // The NAS the job adds to; null once it is gone. Asked again before every request.
     using SessionLookup = std::function<NasSession*()>;
     // How one request is run; the default is the session's RunRequest.
-    using RequestRunner =
-        std::function<bool(NasSession&, RequestKind, ReplyRecord* output, bool showErrors)>;
+    using RequestRunner = std::function<bool(NasSession&, RequestKind, const RequestArgs&,
+                                             ReplyRecord* output, bool showErrors)>;
 
     struct Progress {
         int done = 0;
@@ -76,7 +76,8 @@ class UploadJob {
   private:
     void UploadAll(const SessionLookup& lookup, bool showErrors);
     bool AddAll(const SessionLookup& lookup, bool showErrors, ContentAsker* asker);
-    bool Run(NasSession& session, RequestKind kind, ReplyRecord* output, bool showErrors) const;
+    bool Run(NasSession& session, RequestKind kind, const RequestArgs& args, ReplyRecord* output,
+             bool showErrors) const;
     void Step() { stepsDone_.fetch_add(1); }
 
     SessionLookup sessionLookup_;

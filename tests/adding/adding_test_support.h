@@ -21,7 +21,7 @@ inline std::unique_ptr<NasSession> PageLikeSession(const SimNas& nas, MessageSin
     session->SetConnection(ConnectionFromEntry(nas.Entry()));
     session->SetMessageSink(sink);
     session->SetRequestWaiter(&UiRequestWaiter::ForApplication());
-    *loggedIn = session->RunRequest(RequestKind::Login, nullptr, false);
+    *loggedIn = session->RunRequest(RequestKind::Login, {}, nullptr, false);
     return session;
 }
 

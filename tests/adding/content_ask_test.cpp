@@ -105,8 +105,10 @@ class ContentAskTest : public QObject {
         file.close();
         UploadItem item;
         item.source = path.toStdU16String();
-        session_->SetUploadFile(item.source, QFileInfo(path).fileName().toStdU16String());
-        item.uploaded = session_->RunRequest(RequestKind::TorrentUpload, &item.torrent, true);
+        item.uploaded = session_->RunRequest(
+            RequestKind::TorrentUpload,
+            args::Upload{item.source, QFileInfo(path).fileName().toStdU16String()}, &item.torrent,
+            true);
         return item;
     }
     std::vector<std::string> Bodies(const std::string& act) const {
@@ -118,7 +120,8 @@ class ContentAskTest : public QObject {
     }
     // The id of the NAS's BitTorrent task named `name`; empty when it has none.
     std::u16string TaskId(const std::string& name) {
-        if (!session_->RunRequest(RequestKind::TorrentList, nullptr, true)) return {};
+        if (!session_->RunRequest(RequestKind::TorrentList, args::TaskList{}, nullptr, true))
+            return {};
         return session_->records().tasks().Read([&](const TaskState& state) {
             for (const TaskRecord& task : state.list.tasks) {
                 if (task.type == u"BT" && task.name == FromUtf8(name)) return task.taskKey;
@@ -131,8 +134,8 @@ class ContentAskTest : public QObject {
         UploadItem item;
         item.taskId = id;
         item.taskName = FromUtf8(name);
-        session_->SetRequestParameter(id);
-        item.uploaded = session_->RunRequest(RequestKind::TorrentInfoByText, &item.torrent, true);
+        item.uploaded = session_->RunRequest(RequestKind::TorrentInfoByText, args::Text{id},
+                                             &item.torrent, true);
         return item;
     }
     std::unique_ptr<CTaskContentAskDlg> Open(UploadItem& item, bool existing) {
@@ -268,9 +271,10 @@ class ContentAskTest : public QObject {
         QVERIFY(Bodies("torrent-set").empty());  // the caller sends it
         const std::u16string expected =
             u"id=" + id + u"&download_dir=%2FDownload%2FMovies&file_unwanted=0,3,&file_wanted=1,2,";
-        QCOMPARE(session_->requestSlots().requestParameter, expected);
+        QCOMPARE(dialog->acceptedBody(), expected);
 
-        QVERIFY(session_->RunRequest(RequestKind::TorrentSet, nullptr, true));
+        QVERIFY(session_->RunRequest(RequestKind::TorrentSet, args::Text{dialog->acceptedBody()},
+                                     nullptr, true));
         const UploadItem after = Existing(id, "edited task");
         std::vector<bool> wanted;
         for (const TaskFileRecord& file : after.torrent.files)
@@ -386,9 +390,8 @@ class ContentAskTest : public QObject {
             auto dialog = Open(item, true);
             dialog->okButton()->click();
             QVERIFY2(dialog->result() == QDialog::Accepted, c.name);
-            QCOMPARE(session_->requestSlots().requestParameter,
-                     u"id=7&download_dir=%2Fx%20y&file_unwanted=" + c.unwanted + u"&file_wanted=" +
-                         c.wanted);
+            QCOMPARE(dialog->acceptedBody(), u"id=7&download_dir=%2Fx%20y&file_unwanted=" +
+                                                 c.unwanted + u"&file_wanted=" + c.wanted);
         }
     }
 

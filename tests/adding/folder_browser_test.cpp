@@ -89,8 +89,8 @@ class FolderBrowserTest : public QObject {
     }
     // Makes a folder on the NAS behind the chooser's back.
     bool MakeOnNas(const std::u16string& parent, const std::u16string& name) {
-        session_->SetRequestParameter(CreateDirBody(parent, name));
-        return session_->RunRequest(RequestKind::CreateDir, nullptr, false);
+        return session_->RunRequest(RequestKind::CreateDir, args::Text{CreateDirBody(parent, name)},
+                                    nullptr, false);
     }
     std::unique_ptr<CSelectFolderDlg> OpenChooser() {
         auto chooser = std::make_unique<CSelectFolderDlg>(*session_);
@@ -122,7 +122,7 @@ class FolderBrowserTest : public QObject {
     }
 
     void cleanup() {
-        session_->RunRequest(RequestKind::Logout, nullptr, false);
+        session_->RunRequest(RequestKind::Logout, {}, nullptr, false);
         session_.reset();
     }
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <variant>
+#include <vector>
+
 #include "api/request/dispatcher.h"
 #include "api/session/nas_session.h"
 
@@ -47,8 +50,8 @@ TEST(CanIssueTest, RefusedRequestSendsNothingAndShowsNothing) {
     session.SetConnection({u"127.0.0.1", u"a", u"b", u"1", false, {}});
     session.SetMessageSink(&sink);
     session.SetStatus(S::Unreachable);
-    EXPECT_FALSE(session.RunRequest(K::TorrentStart, nullptr, true));
-    EXPECT_FALSE(session.PostRequest(K::TorrentList, nullptr));
+    EXPECT_FALSE(session.RunRequest(K::TorrentStart, args::Text{}, nullptr, true));
+    EXPECT_FALSE(session.PostRequest(K::TorrentList, args::TaskList{}, nullptr));
     EXPECT_EQ(sink.shown, 0);
     EXPECT_EQ(session.status(), S::Unreachable);
 }
@@ -65,18 +68,51 @@ TEST(NasSessionTest, StatusQueries) {
     EXPECT_FALSE(session.NeedsLogin());
 }
 
-TEST(NasSessionTest, SlotsAreStoredEscapedWhereTheyGoOnTheWire) {
+TEST(RequestArgsTest, EveryKindTakesExactlyOneKindOfArguments) {
+    const std::vector<RequestArgs> alternatives = {
+        args::None{},          args::Text{},       args::TaskList{}, args::TaskDetails{},
+        args::FeedList{},      args::FilterId{},   args::Search{},   args::SearchIndex{},
+        args::SearchResults{}, args::FolderNode{}, args::Upload{}};
+    ASSERT_EQ(alternatives.size(), std::variant_size_v<RequestArgs>);
+    for (int kind = 1; kind <= 43; ++kind) {
+        if (!FindKind(kind)) continue;
+        int fitting = 0;
+        for (const RequestArgs& value : alternatives)
+            fitting += ArgsFit(static_cast<K>(kind), value) ? 1 : 0;
+        EXPECT_EQ(fitting, 1) << "kind " << kind;
+    }
+    EXPECT_FALSE(ArgsFit(static_cast<K>(6), args::None{}));
+    struct Case {
+        K kind;
+        RequestArgs value;
+    };
+    for (const Case& c :
+         {Case{K::TorrentList, args::TaskList{}}, Case{K::Login, args::None{}},
+          Case{K::TorrentStart, args::Text{}}, Case{K::GetTree, args::FolderNode{}},
+          Case{K::TorrentUpload, args::Upload{}}, Case{K::SearchResponse, args::SearchResults{}},
+          Case{K::TorrentInfoByNumber, args::TaskDetails{}},
+          Case{K::TorrentInfoByText, args::Text{}}})
+        EXPECT_TRUE(ArgsFit(c.kind, c.value)) << static_cast<int>(c.kind);
+}
+
+TEST(RequestArgsTest, ArgumentsThatDoNotFitAreRefusedBeforeAnythingIsSent) {
+    struct Sink : MessageSink {
+        int shown = 0;
+        void ShowMessage(const OutcomeMessage&) override { ++shown; }
+    } sink;
     NasSession session;
-    session.SetTaskFilter(u"a b");
-    session.SetSearchKeyword(u"x&y");
-    session.SetSearchFilter(u"1+1");
-    const RequestSlots values = session.requestSlots();
-    EXPECT_EQ(values.taskFilter, u"a%20b");
-    EXPECT_EQ(values.searchKeyword, u"x&y");
-    EXPECT_EQ(values.searchKeywordEscaped, u"x%26y");
-    EXPECT_EQ(values.searchFilter, u"1%2B1");
-    EXPECT_EQ(values.taskSortKey, u"position");
-    EXPECT_EQ(values.taskSortOrder, u"asc");
+    // Nothing listens there: a request that went out would mark the NAS unreachable.
+    session.SetConnection({u"127.0.0.1", u"a", u"b", u"1", false, {}});
+    session.SetMessageSink(&sink);
+    session.MarkLoggedIn(u"sid", false);
+    session.SetStatus(S::Connected);
+    session.StartMonitor();
+    EXPECT_FALSE(session.RunRequest(K::TorrentStart, args::TaskList{}, nullptr, true));
+    EXPECT_FALSE(session.RunRequest(K::TorrentList, {}, nullptr, true));
+    EXPECT_FALSE(session.PostRequest(K::SearchResponse, args::Search{u"x"}, nullptr));
+    session.StopMonitor();  // waits for anything posted
+    EXPECT_EQ(session.status(), S::Connected);
+    EXPECT_EQ(sink.shown, 0);
 }
 
 TEST(NasSessionTest, LogOutLocallyForgetsTheLogin) {

@@ -73,7 +73,7 @@ class CancelSimTest : public SimTest {
     void Connect(NasSession& session) {
         session.SetConnection(Connection());
         session.SetMessageSink(&sink_);
-        ASSERT_TRUE(session.RunRequest(K::Login, nullptr, true));
+        ASSERT_TRUE(session.RunRequest(K::Login, {}, nullptr, true));
         sim_->ClearRequests();
     }
 
@@ -116,7 +116,7 @@ TEST_F(CancelSimTest, GivingUpEndsTheRequestWithNothingMoreSentAndNothingShown) 
         GivingUpWaiter waiter = WaiterFor(c.silentAct);
         session.SetRequestWaiter(&waiter);
 
-        EXPECT_FALSE(session.RunRequest(c.kind, nullptr, true));
+        EXPECT_FALSE(session.RunRequest(c.kind, EmptyArgsFor(c.kind), nullptr, true));
         EXPECT_TRUE(waiter.sawArrival);
         EXPECT_TRUE(waiter.endedAfterCancel);
         EXPECT_EQ(Acts(), c.sent);
@@ -133,7 +133,7 @@ TEST_F(CancelSimTest, AWaitInProgressRefusesAnotherRequestWithoutSendingIt) {
     Connect(session);
     BusyWaiter busy;
     session.SetRequestWaiter(&busy);
-    EXPECT_FALSE(session.RunRequest(K::TorrentList, nullptr, true));
+    EXPECT_FALSE(session.RunRequest(K::TorrentList, args::TaskList{}, nullptr, true));
     EXPECT_TRUE(Acts().empty());
     EXPECT_TRUE(sink_.messages().empty());
     EXPECT_EQ(session.status(), S::Connected);
@@ -146,7 +146,7 @@ TEST_F(CancelSimTest, GivingUpOnClosingEndsThePostedRequestsStillRunning) {
     session.SetConnectionObserver(&observer);
     session.StartMonitor();
     GivingUpWaiter waiter = WaiterFor("torrent-list");
-    ASSERT_TRUE(session.PostRequest(K::TorrentList, nullptr));
+    ASSERT_TRUE(session.PostRequest(K::TorrentList, args::TaskList{}, nullptr));
     session.SetRequestWaiter(&waiter);
     session.StopMonitor();
     EXPECT_EQ(waiter.waits, 1);
@@ -155,7 +155,7 @@ TEST_F(CancelSimTest, GivingUpOnClosingEndsThePostedRequestsStillRunning) {
     EXPECT_EQ(Count("torrent-list"), 1);
     EXPECT_TRUE(sink_.messages().empty());
     EXPECT_EQ(observer.offline.load(), 0);
-    EXPECT_FALSE(session.PostRequest(K::TorrentList, nullptr));
+    EXPECT_FALSE(session.PostRequest(K::TorrentList, args::TaskList{}, nullptr));
     session.SetRequestWaiter(nullptr);
 }
 

@@ -27,11 +27,11 @@ TEST_P(EnvelopeSimTest, FailedActShowsTheRightMessage) {
     NasSession session;
     session.SetConnection(Connection());
     session.SetMessageSink(&sink);
-    ASSERT_TRUE(session.RunRequest(K::Login, nullptr, true));
+    ASSERT_TRUE(session.RunRequest(K::Login, {}, nullptr, true));
     ASSERT_EQ(session.status(), S::Connected);
     sim_->SetFailure(c.act, c.mode, c.errorCode);
 
-    EXPECT_FALSE(session.RunRequest(c.kind, nullptr, true));
+    EXPECT_FALSE(session.RunRequest(c.kind, EmptyArgsFor(c.kind), nullptr, true));
     EXPECT_EQ(session.status(), c.status);
     EXPECT_EQ(sink.textIds(), c.messages);
     const bool lost = c.status == S::SessionLost;
@@ -60,10 +60,10 @@ class BundleSimTest : public SimTest {};
 TEST_F(BundleSimTest, PreferenceBundleGoesOnAfterARefusedAct) {
     NasSession session;
     session.SetConnection(Connection());
-    ASSERT_TRUE(session.RunRequest(K::Login, nullptr, false));
+    ASSERT_TRUE(session.RunRequest(K::Login, {}, nullptr, false));
     sim_->ClearRequests();
     sim_->SetFailure("get-pref", FailMode::Fail);
-    session.RunRequest(K::PrefBundle, nullptr, false);
+    session.RunRequest(K::PrefBundle, {}, nullptr, false);
     EXPECT_EQ(Acts(), (std::vector<std::string>{"get-pref", "torrent-scheduler-get",
                                                 "torrent-search-site-list"}));
 }
@@ -71,10 +71,10 @@ TEST_F(BundleSimTest, PreferenceBundleGoesOnAfterARefusedAct) {
 TEST_F(BundleSimTest, PreferenceBundleStopsWhenTheNasDoesNotAnswer) {
     NasSession session(QuickSettings());
     session.SetConnection(Connection());
-    ASSERT_TRUE(session.RunRequest(K::Login, nullptr, false));
+    ASSERT_TRUE(session.RunRequest(K::Login, {}, nullptr, false));
     sim_->ClearRequests();
     sim_->SetReplyDelay(std::chrono::milliseconds(2500));
-    session.RunRequest(K::PrefBundle, nullptr, false);
+    session.RunRequest(K::PrefBundle, {}, nullptr, false);
     sim_->SetReplyDelay(std::chrono::milliseconds(0));
     // The first act went out once; it is not sent again, and nothing follows it.
     EXPECT_EQ(Acts(), std::vector<std::string>{"get-pref"});
@@ -88,14 +88,14 @@ TEST_F(UnreachableSimTest, LostNasIsReportedAndLoggedOutLocally) {
     NasSession session;
     session.SetConnection(Connection());
     session.SetMessageSink(&sink);
-    ASSERT_TRUE(session.RunRequest(K::Login, nullptr, true));
+    ASSERT_TRUE(session.RunRequest(K::Login, {}, nullptr, true));
     ASSERT_TRUE(sim_->SetAcceptingConnections(false));
-    EXPECT_FALSE(session.RunRequest(K::TorrentStart, nullptr, true));
+    EXPECT_FALSE(session.RunRequest(K::TorrentStart, args::Text{}, nullptr, true));
     EXPECT_EQ(session.status(), S::Unreachable);
     EXPECT_FALSE(session.loggedIn());
     EXPECT_EQ(sink.textIds(), std::vector<int>{219});
     // Only a login is admitted now, and it is refused silently otherwise.
-    EXPECT_FALSE(session.RunRequest(K::TorrentStart, nullptr, true));
+    EXPECT_FALSE(session.RunRequest(K::TorrentStart, args::Text{}, nullptr, true));
     EXPECT_EQ(sink.textIds(), std::vector<int>{219});
 }
 

@@ -31,7 +31,7 @@ TEST_P(LoginChainTest, EndsInTheRightStatus) {
     session.SetConnection(connection);
     session.SetMessageSink(&sink);
 
-    session.RunRequest(K::Login, nullptr, true);
+    session.RunRequest(K::Login, {}, nullptr, true);
     EXPECT_EQ(session.status(), c.status);
     EXPECT_EQ(sink.textIds(), c.messages);
     EXPECT_EQ(Acts(), c.acts);
@@ -89,10 +89,10 @@ TEST_F(SessionSimTest, TestConnectionReportsARefusedLogin) {
 TEST_F(SessionSimTest, LoginWhileLoggedInDoesNothing) {
     NasSession session;
     session.SetConnection(Connection());
-    ASSERT_TRUE(session.RunRequest(K::Login, nullptr, false));
+    ASSERT_TRUE(session.RunRequest(K::Login, {}, nullptr, false));
     const std::u16string sid = session.sessionId();
     sim_->ClearRequests();
-    EXPECT_FALSE(session.RunRequest(K::Login, nullptr, true));
+    EXPECT_FALSE(session.RunRequest(K::Login, {}, nullptr, true));
     EXPECT_TRUE(Acts().empty());
     EXPECT_EQ(session.sessionId(), sid);
 }
@@ -100,8 +100,8 @@ TEST_F(SessionSimTest, LoginWhileLoggedInDoesNothing) {
 TEST_F(SessionSimTest, LogoutEndsTheHeldLoginOnly) {
     NasSession session;
     session.SetConnection(Connection());
-    ASSERT_TRUE(session.RunRequest(K::Login, nullptr, false));
-    EXPECT_TRUE(session.RunRequest(K::Logout, nullptr, true));
+    ASSERT_TRUE(session.RunRequest(K::Login, {}, nullptr, false));
+    EXPECT_TRUE(session.RunRequest(K::Logout, {}, nullptr, true));
     EXPECT_FALSE(session.loginHeld());
     EXPECT_TRUE(session.loggedIn());  // the dispatcher still takes the session as logged in
     EXPECT_FALSE(session.sessionId().empty());
@@ -112,14 +112,14 @@ TEST_F(SessionSimTest, ExpiredSessionIsLost) {
     NasSession session;
     session.SetConnection(Connection());
     session.SetMessageSink(&sink);
-    ASSERT_TRUE(session.RunRequest(K::Login, nullptr, false));
+    ASSERT_TRUE(session.RunRequest(K::Login, {}, nullptr, false));
     sim_->ExpireSessions();
-    EXPECT_FALSE(session.RunRequest(K::TorrentQueue, nullptr, true));
+    EXPECT_FALSE(session.RunRequest(K::TorrentQueue, args::Text{}, nullptr, true));
     EXPECT_EQ(session.status(), S::SessionLost);
     EXPECT_TRUE(session.sessionId().empty());
     EXPECT_EQ(sink.textIds(), std::vector<int>{223});
     // A new login brings it back.
-    EXPECT_TRUE(session.RunRequest(K::Login, nullptr, false));
+    EXPECT_TRUE(session.RunRequest(K::Login, {}, nullptr, false));
     EXPECT_EQ(session.status(), S::Connected);
 }
 
@@ -127,14 +127,15 @@ TEST_F(SessionSimTest, AppCheckCanBeRerunWhileTheAppIsMissing) {
     NasSession session;
     session.SetConnection(Connection());
     sim_->SetHaulbay(true, false);
-    session.RunRequest(K::Login, nullptr, false);
+    session.RunRequest(K::Login, {}, nullptr, false);
     ASSERT_EQ(session.status(), S::AppMissing);
-    EXPECT_FALSE(session.RunRequest(K::TorrentList, nullptr, false));  // not admitted
+    EXPECT_FALSE(
+        session.RunRequest(K::TorrentList, args::TaskList{}, nullptr, false));  // not admitted
     // The check itself succeeds; "enabled" false keeps the status.
-    EXPECT_TRUE(session.RunRequest(K::AppInfoInstalled, nullptr, false));
+    EXPECT_TRUE(session.RunRequest(K::AppInfoInstalled, {}, nullptr, false));
     EXPECT_EQ(session.status(), S::AppMissing);
     sim_->SetHaulbay(true, true);
-    EXPECT_TRUE(session.RunRequest(K::AppInfoInstalled, nullptr, false));
+    EXPECT_TRUE(session.RunRequest(K::AppInfoInstalled, {}, nullptr, false));
     EXPECT_EQ(session.status(), S::Connected);
 }
 
@@ -153,7 +154,7 @@ TEST_F(StallingAppCheckTest, NasLostInTheChainIsUnreachableNotRefused) {
     NasSession session(QuickSettings());
     session.SetConnection(Connection());
     session.SetMessageSink(&sink);
-    EXPECT_FALSE(session.RunRequest(K::Login, nullptr, true));
+    EXPECT_FALSE(session.RunRequest(K::Login, {}, nullptr, true));
     EXPECT_EQ(session.status(), S::Unreachable);
     EXPECT_EQ(sink.textIds(), std::vector<int>{219});
     // The access check is not sent to a NAS that stopped answering.

@@ -30,7 +30,7 @@ class MonitorSimTest : public SimTest {
         session_->SetConnection(Connection());
         session_->SetMessageSink(&sink_);
         session_->SetConnectionObserver(&observer_);
-        ASSERT_TRUE(session_->RunRequest(K::Login, nullptr, true));
+        ASSERT_TRUE(session_->RunRequest(K::Login, {}, nullptr, true));
         session_->StartMonitor();
     }
     void TearDown() override {
@@ -52,7 +52,7 @@ TEST_F(MonitorSimTest, OneMessagePerOutageAndOnlineAgainAfterLogin) {
     // The NAS stops answering while three posted requests are under way.
     sim_->SetReplyDelay(std::chrono::seconds(30));
     for (int i = 0; i < 3; ++i) {
-        ASSERT_TRUE(session_->PostRequest(K::TorrentList, nullptr));
+        ASSERT_TRUE(session_->PostRequest(K::TorrentList, args::TaskList{}, nullptr));
     }
     ASSERT_TRUE(AllCollected());
     sim_->SetReplyDelay(std::chrono::milliseconds(0));
@@ -61,13 +61,13 @@ TEST_F(MonitorSimTest, OneMessagePerOutageAndOnlineAgainAfterLogin) {
     EXPECT_EQ(observer_.online.load(), 0);
     EXPECT_FALSE(session_->monitor().messagesEnabled());
 
-    EXPECT_TRUE(session_->RunRequest(K::Login, nullptr, true));
+    EXPECT_TRUE(session_->RunRequest(K::Login, {}, nullptr, true));
     EXPECT_EQ(session_->status(), S::Connected);
     EXPECT_EQ(observer_.online.load(), 1);
     EXPECT_TRUE(session_->monitor().messagesEnabled());
 
     // Messages of posted requests are shown again: a torrent-start without ids is refused.
-    EXPECT_TRUE(session_->PostRequest(K::TorrentStart, nullptr));
+    EXPECT_TRUE(session_->PostRequest(K::TorrentStart, args::Text{}, nullptr));
     ASSERT_TRUE(AllCollected());
     EXPECT_EQ(sink_.textIds(), (std::vector<int>{219, 267}));
 }
@@ -105,7 +105,7 @@ class GatedSink : public MessageSink {
 TEST_F(MonitorSimTest, ARequestCountsAsPendingUntilItsOutcomeIsReported) {
     GatedSink gated;
     session_->SetMessageSink(&gated);
-    EXPECT_TRUE(session_->PostRequest(K::TorrentStart, nullptr));  // refused: no ids
+    EXPECT_TRUE(session_->PostRequest(K::TorrentStart, args::Text{}, nullptr));  // refused: no ids
     ASSERT_TRUE(gated.WaitShown());
     EXPECT_EQ(session_->monitor().pendingCount(), 1u);
     gated.Release();
@@ -117,17 +117,17 @@ TEST_F(MonitorSimTest, ARequestCountsAsPendingUntilItsOutcomeIsReported) {
 TEST_F(MonitorSimTest, StopWaitsForPostedRequestsAndRefusesNewOnes) {
     sim_->SetReplyDelay(std::chrono::milliseconds(300));
     sim_->ClearRequests();
-    EXPECT_TRUE(session_->PostRequest(K::TorrentList, nullptr));
-    EXPECT_TRUE(session_->PostRequest(K::TorrentList, nullptr));
+    EXPECT_TRUE(session_->PostRequest(K::TorrentList, args::TaskList{}, nullptr));
+    EXPECT_TRUE(session_->PostRequest(K::TorrentList, args::TaskList{}, nullptr));
     session_->StopMonitor();
     EXPECT_EQ(session_->monitor().pendingCount(), 0u);
     EXPECT_EQ(Acts().size(), 2u);
-    EXPECT_FALSE(session_->PostRequest(K::TorrentList, nullptr));
+    EXPECT_FALSE(session_->PostRequest(K::TorrentList, args::TaskList{}, nullptr));
 }
 
 TEST_F(MonitorSimTest, UiThreadCanWaitInSlices) {
     sim_->SetReplyDelay(std::chrono::milliseconds(500));
-    EXPECT_TRUE(session_->PostRequest(K::TorrentList, nullptr));
+    EXPECT_TRUE(session_->PostRequest(K::TorrentList, args::TaskList{}, nullptr));
     session_->monitor().RequestStop();
     int slices = 0;
     while (!session_->monitor().WaitStopped(std::chrono::milliseconds(50)))
@@ -140,7 +140,7 @@ TEST_F(MonitorSimTest, WorkersAreReusedAndABurstShrinksToTheKeptFew) {
     auto workers = [this] { return session_->monitor().workerCount(); };
     // One request at a time: the worker of the first serves every later one.
     for (int i = 0; i < 5; ++i) {
-        ASSERT_TRUE(session_->PostRequest(K::TorrentList, nullptr));
+        ASSERT_TRUE(session_->PostRequest(K::TorrentList, args::TaskList{}, nullptr));
         ASSERT_TRUE(AllCollected());
     }
     EXPECT_EQ(workers(), 1u);
@@ -150,7 +150,7 @@ TEST_F(MonitorSimTest, WorkersAreReusedAndABurstShrinksToTheKeptFew) {
     sim_->SetReplyDelay(std::chrono::milliseconds(400));
     sim_->ClearRequests();
     for (size_t i = 0; i < kBurst; ++i) {
-        ASSERT_TRUE(session_->PostRequest(K::TorrentList, nullptr));
+        ASSERT_TRUE(session_->PostRequest(K::TorrentList, args::TaskList{}, nullptr));
     }
     EXPECT_EQ(workers(), kBurst);
     ASSERT_TRUE(AllCollected());
@@ -161,7 +161,7 @@ TEST_F(MonitorSimTest, WorkersAreReusedAndABurstShrinksToTheKeptFew) {
 
     // The kept workers take the next burst without new threads.
     for (size_t i = 0; i < RequestMonitor::kKeptWorkers; ++i) {
-        ASSERT_TRUE(session_->PostRequest(K::TorrentList, nullptr));
+        ASSERT_TRUE(session_->PostRequest(K::TorrentList, args::TaskList{}, nullptr));
     }
     EXPECT_EQ(workers(), RequestMonitor::kKeptWorkers);
     ASSERT_TRUE(AllCollected());
@@ -174,7 +174,7 @@ TEST(MonitorWithoutStartTest, PostsAreRefusedUntilTheMonitorRuns) {
     NasSession session;
     session.SetStatus(S::Connected);
     session.MarkLoggedIn(u"x", false);
-    EXPECT_FALSE(session.PostRequest(K::TorrentList, nullptr));
+    EXPECT_FALSE(session.PostRequest(K::TorrentList, args::TaskList{}, nullptr));
 }
 
 }  // namespace

@@ -116,11 +116,11 @@ TEST_F(NoResendSimTest, ASilentLoginOrActReachesTheNasOnce) {
         NasSession session(QuickSettings());
         session.SetConnection(Connection());
         if (c.kind != K::Login) {
-            ASSERT_TRUE(session.RunRequest(K::Login, nullptr, false));
+            ASSERT_TRUE(session.RunRequest(K::Login, {}, nullptr, false));
         }
         sim_->ClearRequests();
         sim_->SetFailure(c.silentAct, sim::FailMode::Silent);
-        EXPECT_FALSE(session.RunRequest(c.kind, nullptr, false));
+        EXPECT_FALSE(session.RunRequest(c.kind, EmptyArgsFor(c.kind), nullptr, false));
         EXPECT_EQ(Acts(), std::vector<std::string>{c.silentAct});
         EXPECT_EQ(session.status(), S::Unreachable);
         EXPECT_FALSE(session.loggedIn());

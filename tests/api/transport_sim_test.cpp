@@ -89,7 +89,7 @@ TEST_P(LoginBodyTest, AccountIsFormEncodedInTheCodePage) {
     c.account = GetParam().account;
     c.password = u"p w";
     session.SetConnection(c);
-    session.RunRequest(K::Login, nullptr, false);
+    session.RunRequest(K::Login, {}, nullptr, false);
     const auto requests = Requests();
     ASSERT_FALSE(requests.empty());
     EXPECT_EQ(requests[0].body, "account=" + GetParam().encodedAccount + "&password=p+w");
@@ -106,11 +106,10 @@ INSTANTIATE_TEST_SUITE_P(Accounts, LoginBodyTest,
 TEST_F(TransportSimTest, BodiesAreUtf8OrAnsiByKind) {
     NasSession session;
     session.SetConnection(Connection());
-    ASSERT_TRUE(session.RunRequest(K::Login, nullptr, false));
+    ASSERT_TRUE(session.RunRequest(K::Login, {}, nullptr, false));
     sim_->ClearRequests();
-    session.SetRequestParameter(u"dir=\u00e9");
-    session.RunRequest(K::SetPref, nullptr, false);       // marked UTF-8
-    session.RunRequest(K::SchedulerSet, nullptr, false);  // ANSI
+    session.RunRequest(K::SetPref, args::Text{u"dir=\u00e9"}, nullptr, false);       // UTF-8
+    session.RunRequest(K::SchedulerSet, args::Text{u"dir=\u00e9"}, nullptr, false);  // ANSI
     const auto requests = Requests();
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[0].act, "set-pref");
@@ -123,10 +122,9 @@ TEST_F(TransportSimTest, BodiesAreUtf8OrAnsiByKind) {
 TEST_F(TransportSimTest, TaskListQueryGoesAsUtf8) {
     NasSession session;
     session.SetConnection(Connection());
-    ASSERT_TRUE(session.RunRequest(K::Login, nullptr, false));
+    ASSERT_TRUE(session.RunRequest(K::Login, {}, nullptr, false));
     sim_->ClearRequests();
-    session.SetTaskFilter(u"\u4e2d&x");
-    session.RunRequest(K::TorrentList, nullptr, false);
+    session.RunRequest(K::TorrentList, args::TaskList{u"\u4e2d&x"}, nullptr, false);
     const auto requests = Requests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].method, "GET");

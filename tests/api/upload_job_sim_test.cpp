@@ -34,7 +34,7 @@ class UploadJobTest : public SimTest {
         std::filesystem::create_directories(dir_);
         session_.SetConnection(Connection());
         session_.SetMessageSink(&sink_);
-        ASSERT_TRUE(session_.RunRequest(RequestKind::Login, nullptr, false));
+        ASSERT_TRUE(session_.RunRequest(RequestKind::Login, {}, nullptr, false));
         sim_->ClearRequests();
     }
     void TearDown() override {
@@ -141,11 +141,12 @@ TEST_F(UploadJobTest, TheAddStepStopsOnceTheNasIsGone) {
     job.RunUploads(false);
     ASSERT_EQ(Count("torrent-upload"), 3);
     int addsTried = 0;
-    job.SetRequestRunner(
-        [&addsTried](NasSession& session, RequestKind kind, ReplyRecord* output, bool showErrors) {
-            addsTried += kind == RequestKind::TorrentAdd ? 1 : 0;
-            return session.RunRequest(kind, output, showErrors);
-        });
+    job.SetRequestRunner([&addsTried](NasSession& session, RequestKind kind,
+                                      const RequestArgs& args, ReplyRecord* output,
+                                      bool showErrors) {
+        addsTried += kind == RequestKind::TorrentAdd ? 1 : 0;
+        return session.RunRequest(kind, args, output, showErrors);
+    });
     ASSERT_TRUE(sim_->SetAcceptingConnections(false));
 
     EXPECT_FALSE(job.AddUploaded(true, nullptr));

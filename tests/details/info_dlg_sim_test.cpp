@@ -135,7 +135,7 @@ class InfoDlgSimTest : public QObject {
 
     // What the panel does when a BitTorrent task becomes the details task.
     void Select(CInfoDlg& dlg, int taskId) {
-        session_->SetDetailsTask(taskId, FromUtf8(std::to_string(taskId)), u"BT");
+        dlg.SetTask(taskId, u"BT");
         dlg.OnDetailsRefresh(1, 1);
     }
 
@@ -143,7 +143,8 @@ class InfoDlgSimTest : public QObject {
     bool PostDetails(CInfoDlg& dlg) {
         if (!stage().Is(RefreshStage::Idle)) return false;
         stage().Advance();
-        if (session_->PostRequest(RequestKind::TorrentInfoByNumber, dlg.completionTarget())) {
+        if (session_->PostRequest(RequestKind::TorrentInfoByNumber,
+                                  args::TaskDetails{dlg.taskNumber()}, dlg.completionTarget())) {
             return true;
         }
         stage().Reset();
@@ -192,9 +193,9 @@ class InfoDlgSimTest : public QObject {
         session_->SetConnection(connection);
         session_->SetMessageSink(&sink_);
         session_->StartMonitor();
-        QVERIFY(session_->RunRequest(RequestKind::Login, nullptr, true));
+        QVERIFY(session_->RunRequest(RequestKind::Login, {}, nullptr, true));
         QVERIFY(session_->IsConnected());
-        QVERIFY(session_->RunRequest(RequestKind::TorrentList, nullptr, true));
+        QVERIFY(session_->RunRequest(RequestKind::TorrentList, args::TaskList{}, nullptr, true));
         session_->records().listStage().Reset();
         movies_ = TaskNamed(u"Open Movie Collection");
         anime_ = TaskNamed(FromUtf8("\xE6\xB5\xB7\xE3\x81\xAE\xE7\x89\xA9\xE8\xAA\x9E"));
@@ -343,9 +344,9 @@ class InfoDlgSimTest : public QObject {
         QCOMPARE(ShownIds(*model), replyOrder);  // every file wanted: nothing moves
 
         const qlonglong last = replyOrder.back();
-        session_->SetRequestParameter(
-            FromUtf8("id=" + std::to_string(movies_) + "&file_unwanted=" + std::to_string(last)));
-        QVERIFY(session_->RunRequest(RequestKind::TorrentSet, nullptr, true));
+        const std::u16string unwanted =
+            FromUtf8("id=" + std::to_string(movies_) + "&file_unwanted=" + std::to_string(last));
+        QVERIFY(session_->RunRequest(RequestKind::TorrentSet, args::Text{unwanted}, nullptr, true));
 
         ModelSignals spies(model);
         Select(dlg, movies_);
@@ -367,9 +368,9 @@ class InfoDlgSimTest : public QObject {
         FileListModel* model = dlg.sheet()->filesPage()->model();
         Select(dlg, movies_);
         const QList<qlonglong> replyOrder = ShownIds(*model);
-        session_->SetRequestParameter(
-            FromUtf8("id=" + std::to_string(movies_) + "&file_unwanted=0"));
-        QVERIFY(session_->RunRequest(RequestKind::TorrentSet, nullptr, true));
+        const std::u16string unwanted =
+            FromUtf8("id=" + std::to_string(movies_) + "&file_unwanted=0");
+        QVERIFY(session_->RunRequest(RequestKind::TorrentSet, args::Text{unwanted}, nullptr, true));
         ModelSignals spies(model);
         Select(dlg, movies_);
         QCOMPARE(ShownIds(*model), replyOrder);
@@ -431,7 +432,7 @@ class InfoDlgSimTest : public QObject {
         QVERIFY(!Values(*transfer).contains("--"));
         for (const char16_t* type : {u"HTTP", u"FTP", u""}) {
             Select(dlg, movies_);
-            session_->SetDetailsTask(movies_, FromUtf8(std::to_string(movies_)), type);
+            dlg.SetTask(movies_, type);
             Advance(10);
             dlg.OnDetailsRefresh(1, 1);
             QCOMPARE(Values(*transfer), QStringList(9, "--"));
@@ -484,7 +485,7 @@ class InfoDlgSimTest : public QObject {
         CInfoDlg dlg(*session_, 0);
         FileListModel* model = dlg.sheet()->filesPage()->model();
         CTransInfoPage* transfer = dlg.sheet()->transferPage();
-        session_->SetDetailsTask(movies_, FromUtf8(std::to_string(movies_)), u"BT");
+        dlg.SetTask(movies_, u"BT");
         QVERIFY(PostDetails(dlg));
         QTRY_VERIFY(model->rowCount() > 0 && stage().Is(RefreshStage::Idle));
         QCOMPARE(ShownIds(*model), IdsOf(SessionFiles()));
@@ -511,7 +512,7 @@ class InfoDlgSimTest : public QObject {
     void immediateRefreshWhileABackgroundFetchRunsWaitsForIt() {
         CInfoDlg dlg(*session_, 0);
         FileListModel* model = dlg.sheet()->filesPage()->model();
-        session_->SetDetailsTask(movies_, FromUtf8(std::to_string(movies_)), u"BT");
+        dlg.SetTask(movies_, u"BT");
         sim_->SetReplyDelay(std::chrono::milliseconds(300));
         QVERIFY(PostDetails(dlg));
         dlg.OnDetailsRefresh(1, 1);  // under way: nothing fetched, nothing shown yet
@@ -548,7 +549,7 @@ class InfoDlgSimTest : public QObject {
 
     void shutdownDropsTheReportOfARunningFetch() {
         auto dlg = std::make_unique<CInfoDlg>(*session_, 0);
-        session_->SetDetailsTask(movies_, FromUtf8(std::to_string(movies_)), u"BT");
+        dlg->SetTask(movies_, u"BT");
         sim_->SetReplyDelay(std::chrono::milliseconds(300));
         QVERIFY(PostDetails(*dlg));
         dlg->Shutdown();

@@ -101,7 +101,7 @@ class DownloadsPanelSimTest : public QObject {
         hooks_ = std::make_unique<UiSessionHooks>();
         session_->SetMessageSink(hooks_.get());
         session_->SetRequestWaiter(&UiRequestWaiter::ForApplication());
-        QVERIFY(session_->RunRequest(RequestKind::Login, nullptr, true));
+        QVERIFY(session_->RunRequest(RequestKind::Login, {}, nullptr, true));
         session_->StartMonitor();
 
         testing::RecordingMessages::shown.clear();

@@ -68,10 +68,10 @@ class AddedTorrentTest : public ::testing::TestWithParam<AddedCase> {};
 TEST_P(AddedTorrentTest, FillsWhatTheActReads) {
     const AddedCase& c = GetParam();
     auto session = test::ConnectedSession();
-    session->SetRequestParameter(c.parameter);
     AddedTorrentInfo info;
     info.downloadFolder = u"left from before";
-    RunAct(*session, c.kind, ActRun{kTorrentReply, &info});
+    RunAct(*session, c.kind,
+           ActRun{.reply = kTorrentReply, .output = &info, .args = args::Text{c.parameter}});
     ExpectSame(info, c.expected);
 }
 
@@ -91,12 +91,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, AddedTorrentTest, ::testing::Values(
 
 TEST(AddedTorrentTest, WrongTypesGiveEmptyFields) {
     auto session = test::ConnectedSession();
-    session->SetRequestParameter(u"http://example.test/x.torrent");
     AddedTorrentInfo info;
     RunAct(*session, RequestKind::TorrentAddUrl,
-           ActRun{R"({"success":true,"name":1,"torrent":null,"total_size":-5,
+           ActRun{.reply = R"({"success":true,"name":1,"torrent":null,"total_size":-5,
                      "files":[{"file_id":"0","file_name":[],"file_size":true},7]})",
-                  &info});
+                  .output = &info,
+                  .args = args::Text{u"http://example.test/x.torrent"}});
     EXPECT_EQ(info.name, u"");
     EXPECT_EQ(info.torrent, u"");
     EXPECT_EQ(info.totalSize, u"");
@@ -105,11 +105,12 @@ TEST(AddedTorrentTest, WrongTypesGiveEmptyFields) {
 
 TEST(AddedTorrentTest, NoRecordOrAnotherRecordIsLeftAlone) {
     auto session = test::ConnectedSession();
-    session->SetRequestParameter(u"7");
-    auto request = RunAct(*session, RequestKind::TorrentInfoByText, ActRun{kTorrentReply});
+    auto request = RunAct(*session, RequestKind::TorrentInfoByText,
+                          ActRun{.reply = kTorrentReply, .args = args::Text{u"7"}});
     EXPECT_TRUE(request->success);
     RssFilterList notTheRightRecord;
-    RunAct(*session, RequestKind::TorrentInfoByText, ActRun{kTorrentReply, &notTheRightRecord});
+    RunAct(*session, RequestKind::TorrentInfoByText,
+           ActRun{.reply = kTorrentReply, .output = &notTheRightRecord, .args = args::Text{u"7"}});
     EXPECT_TRUE(notTheRightRecord.filters.empty());
 }
 

@@ -37,9 +37,7 @@ std::unique_ptr<NasSession> ConnectedSession(std::string ansiCodePage) {
 }
 
 std::unique_ptr<ApiRequest> RunAct(NasSession& session, RequestKind kind, const ActRun& run) {
-    auto request = std::make_unique<ApiRequest>(session, kind);
-    request->requestSlots = session.requestSlots();
-    request->searchKey = request->requestSlots.currentSearchKeyword;
+    auto request = std::make_unique<ApiRequest>(session, kind, run.args);
     request->output = run.output;
     request->notifyWindow = run.window;
     const ActInfo& act = FindKind(static_cast<int>(kind))->acts[run.actIndex];

@@ -47,9 +47,10 @@ struct ActRun {
     CompletionTarget* window = nullptr;
     std::size_t actIndex = 0;  // which act of a bundle
     int transferResult = 0;    // non-zero: the transfer failed
+    RequestArgs args;          // what the caller asked with
 };
 
-// One act of `kind` with the session's current slots. Returns the finished request so tests
+// One act of `kind` with `run.args`. Returns the finished request so tests
 // can read its notification values.
 std::unique_ptr<ApiRequest> RunAct(NasSession& session, RequestKind kind, const ActRun& run);
 

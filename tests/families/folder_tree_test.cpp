@@ -38,8 +38,9 @@ class FolderTreeTest : public ::testing::TestWithParam<TreeCase> {};
 TEST_P(FolderTreeTest, ListsTheFoldersOfTheNode) {
     const TreeCase& c = GetParam();
     auto session = test::ConnectedSession();
-    session->SetFolderNode(c.node);
-    EXPECT_TRUE(RunAct(*session, RequestKind::GetTree, ActRun{c.reply})->success);
+    EXPECT_TRUE(RunAct(*session, RequestKind::GetTree,
+                       ActRun{.reply = c.reply, .args = args::FolderNode{c.node}})
+                    ->success);
     EXPECT_EQ(Names(*session), c.folders);
     EXPECT_EQ(session->records().folders().Copy().node, c.node);
 }
@@ -61,12 +62,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, FolderTreeTest, ::testing::Values(
 
 TEST(FolderTreeTest, ANewListingReplacesTheOldAndAFailureKeepsIt) {
     auto session = test::ConnectedSession();
-    session->SetFolderNode(u"share_folders");
-    RunAct(*session, RequestKind::GetTree, ActRun{kBothArrays});
-    session->SetFolderNode(u"/Public");
-    RunAct(*session, RequestKind::GetTree, ActRun{R"({"success":false,"datas":[]})"});
+    RunAct(*session, RequestKind::GetTree,
+           ActRun{.reply = kBothArrays, .args = args::FolderNode{u"share_folders"}});
+    RunAct(
+        *session, RequestKind::GetTree,
+        ActRun{.reply = R"({"success":false,"datas":[]})", .args = args::FolderNode{u"/Public"}});
     EXPECT_EQ(Names(*session), (std::vector<std::u16string>{u"Download", u"Public"}));
-    RunAct(*session, RequestKind::GetTree, ActRun{R"({"success":true,"datas":[]})"});
+    RunAct(*session, RequestKind::GetTree,
+           ActRun{.reply = R"({"success":true,"datas":[]})", .args = args::FolderNode{u"/Public"}});
     EXPECT_TRUE(Names(*session).empty());
 }
 

@@ -124,8 +124,8 @@ const char* kItemReply = R"({"success":true,"items":[
 TEST(RssItemListTest, FillsTheItemsOfTheRequestedFeed) {
     auto session = test::ConnectedSession();
     RunAct(*session, RequestKind::RssFeedList, ActRun{FeedReply({1, 2})});
-    session->SetRequestParameter(u"2");
-    RunAct(*session, RequestKind::RssItemList, ActRun{kItemReply});
+    RunAct(*session, RequestKind::RssItemList,
+           ActRun{.reply = kItemReply, .args = args::Text{u"2"}});
 
     const std::vector<RssFeedRecord> feeds = Feeds(*session);
     EXPECT_TRUE(feeds[0].items.empty());
@@ -146,10 +146,11 @@ TEST(RssItemListTest, FillsTheItemsOfTheRequestedFeed) {
 TEST(RssItemListTest, ItemsAreReplacedAndFollowTheirFeed) {
     auto session = test::ConnectedSession();
     RunAct(*session, RequestKind::RssFeedList, ActRun{FeedReply({1, 2})});
-    session->SetRequestParameter(u"2");
-    RunAct(*session, RequestKind::RssItemList, ActRun{kItemReply});
     RunAct(*session, RequestKind::RssItemList,
-           ActRun{R"({"success":true,"items":[{"id":99,"feed_id":2}]})"});
+           ActRun{.reply = kItemReply, .args = args::Text{u"2"}});
+    RunAct(*session, RequestKind::RssItemList,
+           ActRun{.reply = R"({"success":true,"items":[{"id":99,"feed_id":2}]})",
+                  .args = args::Text{u"2"}});
     EXPECT_EQ(Feeds(*session)[1].items.size(), 1u);
 
     // Feed 2 deleted on the NAS and feed 3 now in its place: feed 2's items go with it.
@@ -162,8 +163,8 @@ TEST(RssItemListTest, UnknownFeedFillsNothing) {
     for (const char16_t* parameter : {u"7", u"", u"2x", u"-"}) {
         auto session = test::ConnectedSession();
         RunAct(*session, RequestKind::RssFeedList, ActRun{FeedReply({1, 2})});
-        session->SetRequestParameter(parameter);
-        auto request = RunAct(*session, RequestKind::RssItemList, ActRun{kItemReply});
+        auto request = RunAct(*session, RequestKind::RssItemList,
+                              ActRun{.reply = kItemReply, .args = args::Text{parameter}});
         EXPECT_TRUE(request->success);
         for (const RssFeedRecord& feed : Feeds(*session))
             EXPECT_TRUE(feed.items.empty());

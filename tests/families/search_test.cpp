@@ -26,9 +26,11 @@ std::vector<std::u16string> Keywords(const NasSession& session) {
 }
 
 std::unique_ptr<ApiRequest> Index(NasSession& session, const std::string& reply,
-                                  RecordingWindow* window = nullptr) {
+                                  RecordingWindow* window = nullptr,
+                                  const std::u16string& shown = {}) {
     session.records().SetIndexPending(true);
-    return RunAct(session, RequestKind::SearchIndex, ActRun{reply, nullptr, window});
+    return RunAct(session, RequestKind::SearchIndex,
+                  ActRun{.reply = reply, .window = window, .args = args::SearchIndex{shown}});
 }
 
 const char* kIndexTwo = R"({"success":true,"change_count":4,"items":[
@@ -90,9 +92,8 @@ TEST_P(SearchVanishTest, RemovesUnlistedSearches) {
     const VanishCase& c = GetParam();
     auto session = test::ConnectedSession();
     Index(*session, kIndexTwo);
-    session->SetCurrentSearchKeyword(c.shown);
     RecordingWindow window;
-    auto request = Index(*session, c.reply, &window);
+    auto request = Index(*session, c.reply, &window, c.shown);
     EXPECT_EQ(request->notifyValue, c.notifyValue);
     EXPECT_EQ(Keywords(*session), c.left);
     EXPECT_EQ(window.messages(),
@@ -127,15 +128,12 @@ TEST(SearchIndexTest, PendingFlagIsClearedWhenTheRequestFails) {
     EXPECT_TRUE(window.messages().empty());
 }
 
-TEST(SearchRequestTest, KeepsTheSearchIdAndClearsFilterAndCategory) {
+TEST(SearchRequestTest, KeepsTheSearchId) {
     auto session = test::ConnectedSession();
-    session->SetSearchKeyword(u"ubuntu 24");
-    session->SetSearchFilter(u"iso");
-    session->SetSearchCategory(u"Linux");
-    RunAct(*session, RequestKind::SearchRequest, ActRun{R"({"success":true,"search_id":321})"});
+    RunAct(
+        *session, RequestKind::SearchRequest,
+        ActRun{.reply = R"({"success":true,"search_id":321})", .args = args::Search{u"ubuntu 24"}});
     EXPECT_EQ(Search(*session).lastSearchId, 321);
-    EXPECT_EQ(session->requestSlots().searchFilter, u"");
-    EXPECT_EQ(session->requestSlots().searchCategory, u"");
 }
 
 std::string Result(const std::string& torrent, const std::string& link,
@@ -160,29 +158,27 @@ std::vector<std::u16string> Torrents(const NasSession& session, const std::u16st
     return torrents;
 }
 
-std::unique_ptr<ApiRequest> Fetch(NasSession& session, const std::string& reply,
-                                  RecordingWindow* window = nullptr) {
-    session.records().search().Write([&](SearchState& s) {
-        if (SearchEntry* e = s.Find(session.requestSlots().currentSearchKeyword)) {
-            e->stage = SearchStage::Requested;
-        }
-    });
-    return RunAct(session, RequestKind::SearchResponse, ActRun{reply, nullptr, window});
-}
-
 class SearchResponseTest : public ::testing::Test {
   protected:
     void SetUp() override {
         session_ = test::ConnectedSession();
         Index(*session_, kIndexTwo);
-        session_->SetCurrentSearchKeyword(u"ubuntu");
+    }
+    // A fetch of query_ as the pane makes it: the entry's stage goes to Requested first.
+    std::unique_ptr<ApiRequest> Fetch(const std::string& reply, RecordingWindow* window = nullptr) {
+        session_->records().search().Write([&](SearchState& s) {
+            if (SearchEntry* e = s.Find(query_.keyword)) e->stage = SearchStage::Requested;
+        });
+        return RunAct(*session_, RequestKind::SearchResponse,
+                      ActRun{.reply = reply, .window = window, .args = query_});
     }
     std::unique_ptr<NasSession> session_;
+    args::SearchResults query_{u"ubuntu"};
 };
 
 TEST_F(SearchResponseTest, FillsResults) {
     RecordingWindow window;
-    Fetch(*session_, R"({"success":true,"finish":true,"items":[
+    Fetch(R"({"success":true,"finish":true,"items":[
         {"category":"\u30a2\u30cb\u30e1","date":"2024-05-01","hash":"ABC","link":"http://s/1","peers":4,"seeds":-1,
          "site":"site-a","size":"700 MB","age":86400,"title":"<b>Ubuntu</b> 24.04 <b>desktop</b>","torrent":"http://s/1.torrent"},
         {"size":3000000000,"age":"x","peers":"4","title":null}]})",
@@ -206,23 +202,22 @@ TEST_F(SearchResponseTest, FillsResults) {
 }
 
 TEST_F(SearchResponseTest, SameTorrentTwiceInOneReplyIsListedOnce) {
-    Fetch(*session_,
-          Results({Result("a", "1"), Result("a", "1"), Result("a", "2"), Result("b", "1")}, false));
+    Fetch(Results({Result("a", "1"), Result("a", "1"), Result("a", "2"), Result("b", "1")}, false));
     EXPECT_EQ(Torrents(*session_, u"ubuntu"), (std::vector<std::u16string>{u"a", u"a", u"b"}));
 }
 
 TEST_F(SearchResponseTest, RepeatedRequestAppendsOnlyNewResults) {
-    Fetch(*session_, Results({Result("a", "1"), Result("b", "2")}, false));
-    auto request =
-        Fetch(*session_, Results({Result("a", "1"), Result("b", "2"), Result("c", "3")}, true));
+    Fetch(Results({Result("a", "1"), Result("b", "2")}, false));
+    auto request = Fetch(Results({Result("a", "1"), Result("b", "2"), Result("c", "3")}, true));
     EXPECT_EQ(Torrents(*session_, u"ubuntu"), (std::vector<std::u16string>{u"a", u"b", u"c"}));
     EXPECT_FALSE(Search(*session_).Find(u"ubuntu")->resultsReset);
 }
 
 TEST_F(SearchResponseTest, ChangedSortEmptiesResultsFirst) {
-    Fetch(*session_, Results({Result("a", "1"), Result("b", "2")}, true));
-    session_->SetSearchSort(u"seeds", u"desc");
-    Fetch(*session_, Results({Result("b", "2")}, true));
+    Fetch(Results({Result("a", "1"), Result("b", "2")}, true));
+    query_.sort = u"seeds";
+    query_.order = u"desc";
+    Fetch(Results({Result("b", "2")}, true));
     EXPECT_EQ(Torrents(*session_, u"ubuntu"), (std::vector<std::u16string>{u"b"}));
     const SearchState s = Search(*session_);
     EXPECT_TRUE(s.Find(u"ubuntu")->resultsReset);
@@ -230,27 +225,27 @@ TEST_F(SearchResponseTest, ChangedSortEmptiesResultsFirst) {
     EXPECT_EQ(s.Find(u"ubuntu")->order, u"desc");
 
     // Only one of sort and order set: no sort is sent, which differs from the stored one.
-    session_->SetSearchSort(u"", u"desc");
-    Fetch(*session_, Results({Result("c", "3")}, true));
+    query_.sort.clear();
+    Fetch(Results({Result("c", "3")}, true));
     EXPECT_EQ(Torrents(*session_, u"ubuntu"), (std::vector<std::u16string>{u"c"}));
 }
 
 TEST_F(SearchResponseTest, ChangedFilterOrCategoryEmptiesResultsFirst) {
-    Fetch(*session_, Results({Result("a", "1")}, true));
-    session_->SetSearchFilter(u"desk top");
-    Fetch(*session_, Results({Result("b", "2")}, true));
+    Fetch(Results({Result("a", "1")}, true));
+    query_.filter = u"desk top";
+    Fetch(Results({Result("b", "2")}, true));
     EXPECT_EQ(Torrents(*session_, u"ubuntu"), (std::vector<std::u16string>{u"b"}));
-    EXPECT_EQ(Search(*session_).Find(u"ubuntu")->filter, u"desk%20top");  // stored escaped
+    EXPECT_EQ(Search(*session_).Find(u"ubuntu")->filter, u"desk top");
 
-    session_->SetSearchCategory(u"Linux");
-    Fetch(*session_, Results({Result("c", "3")}, true));
+    query_.category = u"Linux";
+    Fetch(Results({Result("c", "3")}, true));
     EXPECT_EQ(Torrents(*session_, u"ubuntu"), (std::vector<std::u16string>{u"c"}));
 }
 
 TEST_F(SearchResponseTest, UnknownKeywordFillsNothingAndPostsNothing) {
-    session_->SetCurrentSearchKeyword(u"unknown");
+    query_.keyword = u"unknown";
     RecordingWindow window;
-    auto request = Fetch(*session_, Results({Result("a", "1")}, true), &window);
+    auto request = Fetch(Results({Result("a", "1")}, true), &window);
     EXPECT_TRUE(request->success);
     EXPECT_TRUE(Search(*session_).Find(u"ubuntu")->results.empty());
     EXPECT_TRUE(window.messages().empty());
@@ -258,7 +253,7 @@ TEST_F(SearchResponseTest, UnknownKeywordFillsNothingAndPostsNothing) {
 
 TEST_F(SearchResponseTest, FailureMarksTheEntryFinishedAndIdle) {
     RecordingWindow window;
-    Fetch(*session_, R"({"success":false})", &window);
+    Fetch(R"({"success":false})", &window);
     const SearchState s = Search(*session_);
     EXPECT_TRUE(s.Find(u"ubuntu")->finished);
     EXPECT_EQ(s.Find(u"ubuntu")->stage, SearchStage::Idle);
@@ -266,8 +261,10 @@ TEST_F(SearchResponseTest, FailureMarksTheEntryFinishedAndIdle) {
 }
 
 TEST_F(SearchResponseTest, CategoriesOfTheEntry) {
-    RunAct(*session_, RequestKind::SearchCategory,
-           ActRun{R"({"success":true,"items":["Linux","\u30a2\u30cb\u30e1",3,null,"ISO"]})"});
+    RunAct(
+        *session_, RequestKind::SearchCategory,
+        ActRun{.reply = R"({"success":true,"items":["Linux","\u30a2\u30cb\u30e1",3,null,"ISO"]})",
+               .args = args::Search{u"ubuntu"}});
     const SearchState s = Search(*session_);
     EXPECT_EQ(s.Find(u"ubuntu")->categories,
               (std::vector<std::u16string>{u"Linux", u"\u30a2\u30cb\u30e1", u"ISO"}));

@@ -18,9 +18,9 @@ TaskDetails Details(const NasSession& session) {
 
 std::unique_ptr<ApiRequest> Fetch(NasSession& session, int taskId, const std::string& reply,
                                   RecordingWindow* window = nullptr) {
-    session.SetDetailsTask(taskId, u"", u"BT");
     session.records().detailsStage().Advance();
-    return RunAct(session, RequestKind::TorrentInfoByNumber, ActRun{reply, nullptr, window});
+    return RunAct(session, RequestKind::TorrentInfoByNumber,
+                  ActRun{.reply = reply, .window = window, .args = args::TaskDetails{taskId}});
 }
 
 TEST(TaskDetailsTest, FirstReplyBuildsEverything) {

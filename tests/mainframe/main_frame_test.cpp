@@ -422,7 +422,8 @@ class MainFrameTest : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT(view->handOffArmed(), kWaitMs);
         CNasPage* page = view->PageForSlot(0);
         QVERIFY(nas_->sim().SetAcceptingConnections(false));
-        QVERIFY(!page->session().RunRequest(RequestKind::TorrentList, nullptr, false));
+        QVERIFY(!page->session().RunRequest(RequestKind::TorrentList, args::TaskList{}, nullptr,
+                                            false));
         nas_->sim().ClearRequests();
         QSignalSpy handled(view, &CMainView::handOffHandled);
         QVERIFY(app().shareBuffer().Push(

@@ -155,13 +155,13 @@ class NasPagesTest : public QObject {
         UiCompletionTarget* target = page->downloadsPanel()->completionTarget();
         // The page's own first polls may meet the closed NAS before this post and have it
         // refused; either way one failure takes the panes away.
-        page->session().PostRequest(RequestKind::TorrentList, target);
+        page->session().PostRequest(RequestKind::TorrentList, args::TaskList{}, target);
         QTRY_COMPARE_WITH_TIMEOUT(panes.count(), 1, kWaitMs);
         QCOMPARE(panes.at(0).at(0).toBool(), false);
         QVERIFY(!page->panesShown());
         QCOMPARE(sheet->TabImage(0), 0);
         // The runner admits only the login now; nothing more is posted or reported.
-        QVERIFY(!page->session().PostRequest(RequestKind::TorrentList, target));
+        QVERIFY(!page->session().PostRequest(RequestKind::TorrentList, args::TaskList{}, target));
         QTRY_COMPARE_WITH_TIMEOUT(page->session().monitor().pendingCount(), size_t{0}, kWaitMs);
         QTest::qWait(1200);
         QCOMPARE(panes.count(), 1);
@@ -192,7 +192,7 @@ class NasPagesTest : public QObject {
 
         QVERIFY(nas_->sim().SetAcceptingConnections(false));
         // Refused when a poll of the page met the closed NAS first; the panes go either way.
-        page->session().PostRequest(RequestKind::TorrentList,
+        page->session().PostRequest(RequestKind::TorrentList, args::TaskList{},
                                     page->downloadsPanel()->completionTarget());
         QTRY_VERIFY_WITH_TIMEOUT(!page->panesShown(), kWaitMs);
         QTRY_COMPARE_WITH_TIMEOUT(page->session().monitor().pendingCount(), size_t{0}, kWaitMs);
@@ -237,7 +237,7 @@ class NasPagesTest : public QObject {
         QCOMPARE(sheet->Hosts(), (QStringList{"127.0.0.1", "localhost", "127.0.0.1"}));
         // A posted request still on its way when the page goes: the page waits for it.
         nas_->sim().SetReplyDelay(std::chrono::milliseconds(400));
-        QVERIFY(first->session().PostRequest(RequestKind::TorrentList,
+        QVERIFY(first->session().PostRequest(RequestKind::TorrentList, args::TaskList{},
                                              first->downloadsPanel()->completionTarget()));
         nas_->sim().ClearRequests();
         sheet->SetActivePage(0);

@@ -48,7 +48,7 @@ class PrefsNas {
     // What the NAS holds now, read as the sheet reads it.
     PreferencesRecord Read() {
         PreferencesRecord record;
-        session_->RunRequest(RequestKind::PrefBundle, &record, false);
+        session_->RunRequest(RequestKind::PrefBundle, {}, &record, false);
         return record;
     }
 

@@ -41,7 +41,7 @@ class RssFilterTest : public QObject {
 
   private:
     std::unique_ptr<CRSSFilterDlg> Open() {
-        nas_.session->RunRequest(RequestKind::RssFeedList, nullptr, false);
+        nas_.session->RunRequest(RequestKind::RssFeedList, args::FeedList{}, nullptr, false);
         auto dialog = std::make_unique<CRSSFilterDlg>(*nas_.session, kDefaultFolder);
         if (!dialog->ReadFilters()) return nullptr;
         dialog->show();
@@ -166,7 +166,7 @@ class RssFilterTest : public QObject {
         dialog->okButton()->click();
         QCOMPARE(nas_.nas->Count("rss-filter-edit"), 0);
         RssFilterList left;
-        QVERIFY(nas_.session->RunRequest(RequestKind::RssFilterList, &left, false));
+        QVERIFY(nas_.session->RunRequest(RequestKind::RssFilterList, {}, &left, false));
         QVERIFY(left.filters.empty());
     }
 };

@@ -238,10 +238,11 @@ class RssPanesTest : public QObject {
         std::unique_ptr<NasSession> other =
             testing::PageLikeSession(*nas_.nas, nas_.hooks.get(), &loggedIn);
         QVERIFY(loggedIn);
-        other->SetRequestParameter(RssFeedDeleteBody(u"2"));
-        QVERIFY(other->RunRequest(RequestKind::RssFeedDelete, nullptr, false));
-        other->SetRequestParameter(RssFeedAddBody(u"Fresh", u"http://fresh.example.org/rss"));
-        QVERIFY(other->RunRequest(RequestKind::RssFeedAdd, nullptr, false));
+        QVERIFY(other->RunRequest(RequestKind::RssFeedDelete, args::Text{RssFeedDeleteBody(u"2")},
+                                  nullptr, false));
+        QVERIFY(other->RunRequest(
+            RequestKind::RssFeedAdd,
+            args::Text{RssFeedAddBody(u"Fresh", u"http://fresh.example.org/rss")}, nullptr, false));
         QSignalSpy applied(pane_, &CRSSDlg::feedsApplied);
         pane_->SetPollInterval(20);
         QVERIFY(applied.wait(10000));

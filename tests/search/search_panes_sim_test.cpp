@@ -147,7 +147,7 @@ class SearchPanesSimTest : public QObject {
         hooks_ = std::make_unique<UiSessionHooks>();
         session_->SetMessageSink(hooks_.get());
         session_->SetRequestWaiter(&UiRequestWaiter::ForApplication());
-        QVERIFY(session_->RunRequest(RequestKind::Login, nullptr, true));
+        QVERIFY(session_->RunRequest(RequestKind::Login, {}, nullptr, true));
         session_->StartMonitor();
         testing::RecordingMessages::shown.clear();
 
@@ -292,9 +292,9 @@ class SearchPanesSimTest : public QObject {
         // Another client removes the shown search.
         NasSession other;
         other.SetConnection(Connection());
-        QVERIFY(other.RunRequest(RequestKind::Login, nullptr, false));
-        other.SetSearchKeyword(u"debian");
-        QVERIFY(other.RunRequest(RequestKind::SearchDelete, nullptr, false));
+        QVERIFY(other.RunRequest(RequestKind::Login, {}, nullptr, false));
+        QVERIFY(
+            other.RunRequest(RequestKind::SearchDelete, args::Search{u"debian"}, nullptr, false));
         QTRY_VERIFY_WITH_TIMEOUT(!RowOf(QStringLiteral("debian")), 20000);
         QCOMPARE(Rows(), 0);
         QVERIFY(pane_->currentKeyword().empty());

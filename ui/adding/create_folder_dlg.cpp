@@ -45,9 +45,9 @@ QString CCreateFolderDlg::name() const {
 
 void CCreateFolderDlg::accept() {
     if (name_->text().isEmpty()) return;
-    session_.SetRequestParameter(
-        CreateDirBody(parentPath_.toStdU16String(), name_->text().toStdU16String()));
-    if (session_.RunRequest(RequestKind::CreateDir, nullptr, false)) {
+    const std::u16string body =
+        CreateDirBody(parentPath_.toStdU16String(), name_->text().toStdU16String());
+    if (session_.RunRequest(RequestKind::CreateDir, args::Text{body}, nullptr, false)) {
         CBaseDlg::accept();
         return;
     }

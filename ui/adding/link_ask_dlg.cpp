@@ -242,8 +242,7 @@ void CLinkAskDlg::accept() {
     const std::u16string body = ComposeDownloadAddBody(
         urlList_->toPlainText().toStdU16String(), linkType(), saveFolder().toStdU16String(), auth);
     if (body.empty()) return;
-    session_.SetRequestParameter(body);
-    if (!session_.RunRequest(RequestKind::DownloadAdd, nullptr, true)) return;
+    if (!session_.RunRequest(RequestKind::DownloadAdd, args::Text{body}, nullptr, true)) return;
     items_.clear();
     handOver_ = false;
     CBaseDlg::accept();

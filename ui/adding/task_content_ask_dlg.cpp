@@ -171,9 +171,11 @@ std::u16string CTaskContentAskDlg::ComposeBody() const {
 }
 
 void CTaskContentAskDlg::accept() {
-    session_.SetRequestParameter(ComposeBody());
+    acceptedBody_ = ComposeBody();
     // An existing task's body is sent by the caller, with torrent-set.
-    if (!existingTask_ && !session_.RunRequest(RequestKind::TorrentAdd, nullptr, true)) return;
+    if (!existingTask_ &&
+        !session_.RunRequest(RequestKind::TorrentAdd, args::Text{acceptedBody_}, nullptr, true))
+        return;
     CBaseDlg::accept();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The content dialog: which files of a torrent to download, into which folder. For a new torrent
 // OK adds the task ("torrent-add", the dialog stays open when the NAS refuses); for a task being
-// edited OK leaves the "torrent-set" body in the session's request parameter for the caller.
+// edited OK keeps the "torrent-set" body (acceptedBody) for the caller to send.
 
 #include "ui/toolkit/base_dlg.h"
 
@@ -34,6 +34,8 @@ class CTaskContentAskDlg : public CBaseDlg {
     // What OK sends or leaves: the torrent-add body for a new torrent, the torrent-set body for
     // an existing task.
     std::u16string ComposeBody() const;
+    // The body composed when OK was pressed.
+    const std::u16string& acceptedBody() const { return acceptedBody_; }
 
     // Controls, for tests and the screenshots.
     ContentFileModel& fileModel() const { return *model_; }
@@ -77,6 +79,7 @@ class CTaskContentAskDlg : public CBaseDlg {
     QPushButton* deselectAll_ = nullptr;
     CListCtrlExt* list_ = nullptr;
     QPushButton* ok_ = nullptr;
+    std::u16string acceptedBody_;
 };
 
 }  // namespace tandrel

@@ -31,9 +31,9 @@ QTreeWidgetItem* CTreeFileExplorer::NewFolderItem(const QString& name) const {
 
 void CTreeFileExplorer::LoadShareFolders() {
     if (!session_) return;
-    session_->SetFolderNode(kShareFoldersNode);
     emit levelRequested(QString::fromUtf16(kShareFoldersNode));
-    if (session_->RunRequest(RequestKind::GetTree, nullptr, false)) {
+    if (session_->RunRequest(RequestKind::GetTree, args::FolderNode{kShareFoldersNode}, nullptr,
+                             false)) {
         const FolderState state = session_->records().folders().Copy();
         for (const FolderNode& folder : state.folders) {
             QTreeWidgetItem* item = NewFolderItem(QString::fromStdU16String(folder.name));
@@ -47,9 +47,9 @@ void CTreeFileExplorer::LoadShareFolders() {
 bool CTreeFileExplorer::LoadChildren(QTreeWidgetItem* item) {
     const QString path = ItemPath(item, QStringLiteral("/"), true);
     if (!session_ || !item || path.isEmpty()) return false;
-    session_->SetFolderNode(path.toStdU16String());
     emit levelRequested(path);
-    if (!session_->RunRequest(RequestKind::GetTree, nullptr, false)) {
+    if (!session_->RunRequest(RequestKind::GetTree, args::FolderNode{path.toStdU16String()},
+                              nullptr, false)) {
         if (COrnellApp* app = COrnellApp::instance()) {
             app->ShowMessage(kTextFolderListFailed, UiText(kTextFolderListFailed),
                              AppMessage::Icon::kError, UiText(text_id::kAppTitle), window());

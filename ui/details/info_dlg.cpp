@@ -45,6 +45,11 @@ void CInfoDlg::SetNasIndex(int nasIndex) {
     sheet_->SetNasIndex(nasIndex);
 }
 
+void CInfoDlg::SetTask(int taskNumber, const std::u16string& type) {
+    taskNumber_ = taskNumber;
+    sheet_->transferPage()->SetTaskType(type);
+}
+
 void CInfoDlg::ClearDetails() {
     showing_ = false;
     sheet_->transferPage()->ClearValues();
@@ -71,7 +76,8 @@ void CInfoDlg::Refresh(int wParam, int lParam) {
     StageCounter& stage = session_.records().detailsStage();
     if (stage.Is(RefreshStage::Idle) && lParam == 1) {
         stage.Advance();
-        if (!session_.RunRequest(RequestKind::TorrentInfoByNumber, nullptr, true)) {
+        if (!session_.RunRequest(RequestKind::TorrentInfoByNumber, args::TaskDetails{taskNumber_},
+                                 nullptr, true)) {
             // A request refused before it ran (no connection) resets nothing by itself, and a
             // stage left at Requested would stop every later details request.
             if (stage.Is(RefreshStage::Requested)) stage.Reset();

@@ -20,6 +20,9 @@ class CInfoDlg : public CBaseDlg {
     void SetNasIndex(int nasIndex);
     int nasIndex() const { return nasIndex_; }
 
+    // The task whose details are shown (the Downloads panel's choice): its number and type.
+    void SetTask(int taskNumber, const std::u16string& type);
+    int taskNumber() const { return taskNumber_; }
     // Every transfer value back to "--" and no file rows.
     void ClearDetails();
     // wParam 1: also refresh the file page; lParam 1: fetch now when nothing is under way.
@@ -49,6 +52,7 @@ class CInfoDlg : public CBaseDlg {
     // False from ClearDetails until the panel asks for details again: a reply still under way
     // then belongs to a task that is no longer shown.
     bool showing_ = true;
+    int taskNumber_ = 0;
 };
 
 }  // namespace tandrel

@@ -66,7 +66,7 @@ CTransInfoPage::CTransInfoPage(NasSession& session, int nasIndex, QWidget* paren
 void CTransInfoPage::OnRefresh(int nasIndex) {
     nasIndex_ = nasIndex;
     // Only BitTorrent tasks have transfer figures.
-    if (session_.requestSlots().detailsTaskType != u"BT") {
+    if (taskType_ != u"BT") {
         ClearValues();
         return;
     }

@@ -5,6 +5,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "ui/toolkit/base_prop_page.h"
 
@@ -27,6 +28,8 @@ class CTransInfoPage : public CBasePropPage {
     // The values of the session's details, or "--" everywhere when the details task is not a
     // BitTorrent task.
     void OnRefresh(int nasIndex);
+    // The type of the task shown; only BitTorrent tasks ("BT") have transfer figures.
+    void SetTaskType(const std::u16string& type) { taskType_ = type; }
     // Every value back to "--".
     void ClearValues();
 
@@ -42,6 +45,7 @@ class CTransInfoPage : public CBasePropPage {
 
     NasSession& session_;
     int nasIndex_;
+    std::u16string taskType_;
     std::array<QLabel*, kValueCount> captions_{};
     std::array<QLabel*, kValueCount> values_{};
     std::uint64_t valueWrites_ = 0;

@@ -243,7 +243,7 @@ void CTorrentOptDlg::RequestList() {
     stage.Advance();
     // Refused before the login (the page's login asks again once it is through, see
     // OnLoggedIn) and while the NAS is away (the poll asks again).
-    if (!session_.PostRequest(RequestKind::TorrentList, target_)) stage.Reset();
+    if (!session_.PostRequest(RequestKind::TorrentList, listQuery_, target_)) stage.Reset();
 }
 
 void CTorrentOptDlg::OnLoggedIn() {
@@ -272,7 +272,9 @@ void CTorrentOptDlg::RefreshDetailsTask() {
     }
     if (!stage.Is(RefreshStage::Idle)) return;
     stage.Advance();
-    if (!session_.PostRequest(RequestKind::TorrentInfoByNumber, details->completionTarget()))
+    if (!session_.PostRequest(RequestKind::TorrentInfoByNumber,
+                              args::TaskDetails{details->taskNumber()},
+                              details->completionTarget()))
         stage.Reset();
 }
 
@@ -285,7 +287,7 @@ void CTorrentOptDlg::DirectUpdate(int lParam) {
     if (closing_ || !stage.Is(RefreshStage::Idle)) return;
     qCDebug(lcTrace, "[DirectUpdate]");
     stage.Advance();
-    if (session_.RunRequest(RequestKind::TorrentList, nullptr, true)) {
+    if (session_.RunRequest(RequestKind::TorrentList, listQuery_, nullptr, true)) {
         OnTaskListReady(lParam);
     } else if (!stage.Is(RefreshStage::Idle)) {
         stage.Reset();
@@ -390,14 +392,15 @@ void CTorrentOptDlg::OnHeaderClicked(int column) {
     }
     sortColumn_ = column;
     list_->SetSortArrow(column, sortOrder_ == QStringLiteral("desc"));
-    session_.SetTaskSort(kSortKeys[column], sortOrder_.toStdU16String());
+    listQuery_.sortKey = kSortKeys[column];
+    listQuery_.sortOrder = sortOrder_.toStdU16String();
     DirectUpdate(0);
 }
 
 void CTorrentOptDlg::OnSearchText(const QString& text) {
     if (text == appliedFilter_) return;
     appliedFilter_ = text;
-    session_.SetTaskFilter(text.toStdU16String());
+    listQuery_.filter = text.toStdU16String();
     DirectUpdate(0);
 }
 
@@ -431,9 +434,9 @@ void CTorrentOptDlg::EvaluateSelection() {
 
 void CTorrentOptDlg::WriteDetailsTask(int row) {
     const TaskRow* taskRow = list_->taskModel().RowAt(row);
-    if (!taskRow) return;
-    session_.SetDetailsTask(TaskNumber(taskRow->id), taskRow->id.toStdU16String(),
-                            taskRow->cells[kColumnType].toStdU16String());
+    CInfoDlg* details = details_.data();
+    if (!taskRow || !details) return;
+    details->SetTask(TaskNumber(taskRow->id), taskRow->cells[kColumnType].toStdU16String());
 }
 
 void CTorrentOptDlg::ClearDetailsSelection() {

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "api/request/request_args.h"
 #include "ui/adding/dropped_items.h"
 #include "ui/downloads/finish_watcher.h"
 #include "ui/downloads/task_category.h"
@@ -165,6 +166,8 @@ class CTorrentOptDlg : public CBaseDlg {
     int detailsRow_ = -1;
     QString detailsId_;
     QString appliedFilter_;
+    // What the list is asked for: the search box's filter and the sort by the NAS.
+    args::TaskList listQuery_;
     CategoryCounts counts_;
     bool closing_ = false;
 

@@ -34,8 +34,7 @@ TaskIds SelectedTaskIds(const CTListCtrl& list) {
 }  // namespace
 
 bool CTorrentOptDlg::RunTaskAct(RequestKind kind, const std::u16string& body) {
-    session_.SetRequestParameter(body);
-    return session_.RunRequest(kind, nullptr, true);
+    return session_.RunRequest(kind, args::Text{body}, nullptr, true);
 }
 
 void CTorrentOptDlg::AfterOperation(bool anySucceeded, int refreshParam) {
@@ -101,17 +100,17 @@ void CTorrentOptDlg::EditTasks() {
     for (const std::u16string& id : ids.bitTorrent) {
         if (!session_.IsConnected()) break;
         UploadItem item;
-        session_.SetRequestParameter(id);
-        const bool read = session_.RunRequest(RequestKind::TorrentInfoByText, &item.torrent, true);
+        const bool read = session_.RunRequest(RequestKind::TorrentInfoByText, args::Text{id},
+                                              &item.torrent, true);
         if (!alive) return;
         if (!read) continue;
         item.taskId = id;
         CTaskContentAskDlg dialog(this, session_, item, true);
         const bool confirmed = dialog.exec() == QDialog::Accepted;
         if (!alive) return;
-        // The dialog left the file selection's body in the request parameter.
         if (!confirmed) continue;
-        const bool set = session_.RunRequest(RequestKind::TorrentSet, nullptr, true);
+        const bool set = session_.RunRequest(RequestKind::TorrentSet,
+                                             args::Text{dialog.acceptedBody()}, nullptr, true);
         if (!alive) return;
         if (set && QString::fromStdU16String(id) == detailsId_) refreshDetails = true;
     }
@@ -142,7 +141,7 @@ void CTorrentOptDlg::OpenAddDialog(const std::optional<PastedLinks>& preset) {
     // The NAS's default download folder starts the dialog; it opens without it too.
     PreferencesRecord prefs;
     QPointer<CTorrentOptDlg> alive(this);
-    session_.RunRequest(RequestKind::GetPref, &prefs, true);
+    session_.RunRequest(RequestKind::GetPref, {}, &prefs, true);
     if (!alive) return;
     CLinkAskDlg dialog(session_, QString::fromStdU16String(prefs.prefs.defaultFolder), this);
     if (preset) dialog.PresetLinks(preset->type, preset->text);
@@ -159,7 +158,7 @@ void CTorrentOptDlg::AddTorrentItems(const QStringList& items) {
     // Without the default folder nothing could be added; the failure was shown.
     PreferencesRecord prefs;
     QPointer<CTorrentOptDlg> alive(this);
-    if (!session_.RunRequest(RequestKind::GetPref, &prefs, true) || !alive) return;
+    if (!session_.RunRequest(RequestKind::GetPref, {}, &prefs, true) || !alive) return;
     RunTorrentUpload(items, prefs.prefs.defaultFolder);
 }
 

@@ -282,18 +282,18 @@ bool CMainView::HandOffItemTo(CNasPage& target, const HandOffItem& item) {
     upload.source = item.value;
     bool uploaded = false;
     if (item.kind == HandOffKind::kMagnet) {
-        session.SetRequestParameter(item.value);
-        uploaded = session.RunRequest(RequestKind::TorrentAddUrl, &upload.torrent, true);
+        uploaded = session.RunRequest(RequestKind::TorrentAddUrl, args::Text{item.value},
+                                      &upload.torrent, true);
     } else {
         const QString path = QString::fromStdU16String(item.value);
-        session.SetUploadFile(item.value, QFileInfo(path).fileName().toStdU16String());
-        uploaded = session.RunRequest(RequestKind::TorrentUpload, &upload.torrent, true);
+        const args::Upload file{item.value, QFileInfo(path).fileName().toStdU16String()};
+        uploaded = session.RunRequest(RequestKind::TorrentUpload, file, &upload.torrent, true);
     }
     if (!uploaded || !page) return uploaded;
 
     // The NAS's default download folder presets the dialog; without it the user browses.
     PreferencesRecord prefs;
-    session.RunRequest(RequestKind::GetPref, &prefs, true);
+    session.RunRequest(RequestKind::GetPref, {}, &prefs, true);
     CNasPage* stillThere = page.data();
     if (stillThere == nullptr || stillThere->closing()) return true;
     CTaskContentAskDlg dialog(window(), session, upload, false, prefs.prefs.defaultFolder);

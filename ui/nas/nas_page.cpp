@@ -227,7 +227,7 @@ void CNasPage::ConnectNow() {
         CWaitNASResponseDlg wait(*session_, CWaitNASResponseDlg::kLogin, host(), this);
         wait.exec();
     } else if (session_->IsAppMissing()) {
-        session_->RunRequest(RequestKind::AppInfoInstalled, nullptr, true);
+        session_->RunRequest(RequestKind::AppInfoInstalled, {}, nullptr, true);
     }
     if (!alive) return;
     // The panel's own requests were refused until now; its poll would ask only seconds later.
@@ -277,7 +277,7 @@ void CNasPage::Close() {
     rssPane_->Shutdown();
     session_->StopMonitor();
     session_->SetConnectionObserver(nullptr);
-    if (session_->loginHeld()) session_->RunRequest(RequestKind::Logout, nullptr, true);
+    if (session_->loginHeld()) session_->RunRequest(RequestKind::Logout, {}, nullptr, true);
     session_->SetMessageSink(nullptr);
     session_->SetRequestWaiter(nullptr);
 }

@@ -36,10 +36,10 @@ ConnectionTrial SessionConnectionTester::Try(const NasConnection& connection, bo
     session.SetMessageSink(&sink);
     session.SetRequestWaiter(waiter_);
     ConnectionTrial trial;
-    trial.loginSucceeded = session.RunRequest(RequestKind::Login, nullptr, showMessages);
+    trial.loginSucceeded = session.RunRequest(RequestKind::Login, {}, nullptr, showMessages);
     trial.status = session.status();
     // Whatever the checks after the login found, the NAS must not keep a login of ours.
-    if (session.loginHeld()) session.RunRequest(RequestKind::Logout, nullptr, true);
+    if (session.loginHeld()) session.RunRequest(RequestKind::Logout, {}, nullptr, true);
     if (trial.status == ConnectionStatus::CertificateUntrusted) {
         trial.untrustedCertificate = session.lastRefusedCertificate();
     }

@@ -65,7 +65,7 @@ void CWaitNASResponseDlg::StartWorker() {
         case kLogin:
             // Messages go through the session's sink, which carries them to the UI thread.
             worker_ = std::thread([this] {
-                session_.RunRequest(RequestKind::Login, nullptr, true);
+                session_.RunRequest(RequestKind::Login, {}, nullptr, true);
                 Done();
             });
             break;

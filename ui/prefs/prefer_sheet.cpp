@@ -88,15 +88,20 @@ void CPreferSheet::SaveAndApply() {
 
 void CPreferSheet::ApplyPreferences() {
     QPointer<CPreferSheet> alive(this);
-    session_.SetRequestParameter(SetPrefBody(record_.prefs));
-    if (!session_.RunRequest(RequestKind::SetPref, nullptr, true) || !alive) return;
-    session_.SetRequestParameter(ComposeScheduleBody(record_.schedule));
-    if (!session_.RunRequest(RequestKind::SchedulerSet, nullptr, true) || !alive) return;
+    if (!session_.RunRequest(RequestKind::SetPref, args::Text{SetPrefBody(record_.prefs)}, nullptr,
+                             true) ||
+        !alive)
+        return;
+    if (!session_.RunRequest(RequestKind::SchedulerSet,
+                             args::Text{ComposeScheduleBody(record_.schedule)}, nullptr, true) ||
+        !alive)
+        return;
     for (SearchSiteRecord& site : record_.sites) {
         if (site.enabled == site.enabledAsLoaded) continue;
-        session_.SetRequestParameter(SearchSiteEnableBody(site.name, site.enabled));
         // A refused engine does not stop the others; the NAS now holds what it accepted.
-        if (session_.RunRequest(RequestKind::SearchSiteEnable, nullptr, true)) {
+        if (session_.RunRequest(RequestKind::SearchSiteEnable,
+                                args::Text{SearchSiteEnableBody(site.name, site.enabled)}, nullptr,
+                                true)) {
             site.enabledAsLoaded = site.enabled;
         }
         if (!alive) return;

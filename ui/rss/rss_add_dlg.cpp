@@ -42,10 +42,11 @@ void CRSSAddDlg::accept() {
         CBaseDlg::accept();
         return;
     }
-    session_.SetRequestParameter(RssFeedEditBody(feedId_.toStdU16String(), title().toStdU16String(),
-                                                 url().toStdU16String()));
+    const std::u16string body =
+        RssFeedEditBody(feedId_.toStdU16String(), title().toStdU16String(), url().toStdU16String());
     QPointer<CRSSAddDlg> alive(this);
-    if (session_.RunRequest(RequestKind::RssFeedEdit, nullptr, true) && alive) CBaseDlg::accept();
+    if (session_.RunRequest(RequestKind::RssFeedEdit, args::Text{body}, nullptr, true) && alive)
+        CBaseDlg::accept();
 }
 
 }  // namespace tandrel

@@ -120,7 +120,7 @@ void CRSSDlg::OnTimer() {
     if (closing_ || !stage.Is(RefreshStage::Idle)) return;
     // Advanced before the post: a request that fails at once resets the stage on its own thread.
     stage.Advance();
-    if (!session_.PostRequest(RequestKind::RssFeedList, target_)) stage.Reset();
+    if (!session_.PostRequest(RequestKind::RssFeedList, feedSort_, target_)) stage.Reset();
 }
 
 void CRSSDlg::OnNotified(unsigned message, qintptr, qintptr lParam) {
@@ -138,7 +138,7 @@ void CRSSDlg::RefreshFeedsNow() {
     if (closing_ || !stage.Is(RefreshStage::Idle)) return;
     stage.Advance();
     QPointer<CRSSDlg> alive(this);
-    if (!session_.RunRequest(RequestKind::RssFeedList, nullptr, true)) {
+    if (!session_.RunRequest(RequestKind::RssFeedList, feedSort_, nullptr, true)) {
         if (!stage.Is(RefreshStage::Idle)) stage.Reset();
         return;
     }
@@ -251,8 +251,10 @@ void CRSSDlg::RemoveFeed() {
     const QString text = list_->standardModel()->item(rows.front().row(), 0)->text();
     QPointer<CRSSDlg> alive(this);
     if (!AskRemoveFeed(text, this) || !alive) return;
-    session_.SetRequestParameter(RssFeedDeleteBody(id.toStdU16String()));
-    if (!session_.RunRequest(RequestKind::RssFeedDelete, nullptr, true) || !alive) return;
+    if (!session_.RunRequest(RequestKind::RssFeedDelete,
+                             args::Text{RssFeedDeleteBody(id.toStdU16String())}, nullptr, true) ||
+        !alive)
+        return;
     RefreshFeedsNow();
     if (alive && results_) results_->ForgetFeed(id);
 }

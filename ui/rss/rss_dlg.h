@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+#include "api/request/request_args.h"
 #include "ui/toolkit/base_dlg.h"
 
 class QLabel;
@@ -36,6 +37,10 @@ class CRSSDlg : public CBaseDlg {
 
     // Reads the feed list now and applies it (only while no poll is under way).
     void RefreshFeedsNow();
+    // The order the NAS lists the feeds in (the results pane's overview header).
+    void SetFeedSort(const std::u16string& key, const std::u16string& order) {
+        feedSort_ = {key, order};
+    }
     // The page is closing: polling stops and notices still on the way are dropped.
     void Shutdown();
     void SetPollInterval(int milliseconds) { poll_.setInterval(milliseconds); }
@@ -78,6 +83,7 @@ class CRSSDlg : public CBaseDlg {
     // Runs the poll while the pane is on screen (its page shown, its NAS connected).
     ShownPoll* shownPoll_ = nullptr;
     bool closing_ = false;
+    args::FeedList feedSort_;
     int lastNotice_ = 0;
 };
 

@@ -77,7 +77,7 @@ CRSSFilterDlg::CRSSFilterDlg(NasSession& session, const QString& defaultFolder, 
 bool CRSSFilterDlg::ReadFilters() {
     RssFilterList list;
     QPointer<CRSSFilterDlg> alive(this);
-    if (!session_.RunRequest(RequestKind::RssFilterList, &list, true) || !alive) return false;
+    if (!session_.RunRequest(RequestKind::RssFilterList, {}, &list, true) || !alive) return false;
     panel_->FillFeeds();
     for (RssFilterRecord& record : list.filters) {
         RssFilterEntry entry;
@@ -147,8 +147,10 @@ void CRSSFilterDlg::CreateFilter() {
     const std::u16string name = ask.name().toStdU16String();
     RssFilterRecord created;
     created.name = name;
-    session_.SetRequestParameter(ComposeFilterBody(created));
-    if (!session_.RunRequest(RequestKind::RssFilterAdd, nullptr, true) || !alive) return;
+    if (!session_.RunRequest(RequestKind::RssFilterAdd, args::Text{ComposeFilterBody(created)},
+                             nullptr, true) ||
+        !alive)
+        return;
 
     // The reply carries no id: the new filter is the one of that name no row has yet.
     std::vector<std::int64_t> known;
@@ -158,7 +160,7 @@ void CRSSFilterDlg::CreateFilter() {
     entry.record.id = -1;
     entry.record.name = name;
     RssFilterList fresh;
-    if (session_.RunRequest(RequestKind::RssFilterList, &fresh, true)) {
+    if (session_.RunRequest(RequestKind::RssFilterList, {}, &fresh, true)) {
         for (const RssFilterRecord& filter : fresh.filters) {
             if (filter.name != name ||
                 std::find(known.begin(), known.end(), filter.id) != known.end())
@@ -188,8 +190,10 @@ void CRSSFilterDlg::RemoveFilter() {
     if (!alive) return;
     const std::int64_t id = entries_[static_cast<size_t>(row)].record.id;
     if (id == -1) return;
-    session_.SetRssFilterId(static_cast<int>(id));
-    if (!session_.RunRequest(RequestKind::RssFilterDelete, nullptr, true) || !alive) return;
+    if (!session_.RunRequest(RequestKind::RssFilterDelete, args::FilterId{static_cast<int>(id)},
+                             nullptr, true) ||
+        !alive)
+        return;
     entries_.erase(entries_.begin() + row);
     panel_->Clear();
     panel_->SetPanelEnabled(false);
@@ -207,9 +211,9 @@ void CRSSFilterDlg::accept() {
     QPointer<CRSSFilterDlg> alive(this);
     for (const RssFilterEntry& entry : entries_) {
         if (!entry.modified) continue;
-        session_.SetRequestParameter(ComposeFilterBody(EditedRecord(entry)));
         // Each outcome stands alone: the next filter is sent whatever this one gave.
-        session_.RunRequest(RequestKind::RssFilterEdit, nullptr, true);
+        session_.RunRequest(RequestKind::RssFilterEdit,
+                            args::Text{ComposeFilterBody(EditedRecord(entry))}, nullptr, true);
         if (!alive) return;
     }
     CBaseDlg::accept();

@@ -183,7 +183,6 @@ void CRSSResultDlg::LoadFeedItems(bool force) {
     if (id == QStringLiteral("-1")) id = SelectedOverviewId();
     if (id.isEmpty() || id == QStringLiteral("-1")) return;
     const std::int64_t feedId = id.toLongLong();
-    session_.SetRequestParameter(id.toStdU16String());
     const bool loaded = session_.records().rss().Write([&](RssState& state) {
         for (RssFeedRecord& feed : state.feeds) {
             if (feed.id != feedId) continue;
@@ -193,7 +192,9 @@ void CRSSResultDlg::LoadFeedItems(bool force) {
         return false;
     });
     QPointer<CRSSResultDlg> alive(this);
-    if (!loaded && (!session_.RunRequest(RequestKind::RssItemList, nullptr, true) || !alive))
+    if (!loaded && (!session_.RunRequest(RequestKind::RssItemList, args::Text{id.toStdU16String()},
+                                         nullptr, true) ||
+                    !alive))
         return;
     // Each item goes on top of the list, then the list takes the current order.
     shownItems_ = session_.records().rss().Read([&](const RssState& state) {
@@ -252,7 +253,8 @@ void CRSSResultDlg::OnFeedsHeaderClicked(int column) {
     }
     feedsSortKey_ = QString::fromUtf16(kFeedSortKeys[column]);
     feedsSortOrder_ = order;
-    session_.SetFeedSort(feedsSortKey_.toStdU16String(), feedsSortOrder_.toStdU16String());
+    if (feedPane_)
+        feedPane_->SetFeedSort(feedsSortKey_.toStdU16String(), feedsSortOrder_.toStdU16String());
     share_.feedsDescending = order == QStringLiteral("desc");
     feeds_->SetSortArrow(column, share_.feedsDescending);
     feedsSortColumn_ = column;

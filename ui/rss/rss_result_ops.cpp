@@ -32,9 +32,10 @@ void CRSSResultDlg::AddFeed() {
     CRSSAddDlg dialog(session_, nasIndex_, true, QString(), QString(), QString(), this);
     QPointer<CRSSResultDlg> alive(this);
     if (dialog.exec() != QDialog::Accepted || !alive) return;
-    session_.SetRequestParameter(
-        RssFeedAddBody(dialog.title().toStdU16String(), dialog.url().toStdU16String()));
-    if (session_.RunRequest(RequestKind::RssFeedAdd, nullptr, true) && alive) RefreshFeedsNow();
+    const std::u16string body =
+        RssFeedAddBody(dialog.title().toStdU16String(), dialog.url().toStdU16String());
+    if (session_.RunRequest(RequestKind::RssFeedAdd, args::Text{body}, nullptr, true) && alive)
+        RefreshFeedsNow();
 }
 
 void CRSSResultDlg::EditFeed() {
@@ -60,8 +61,10 @@ void CRSSResultDlg::RemoveFeed() {
     const QString id = model->item(row, kFeedName)->data(kRssIdRole).toString();
     QPointer<CRSSResultDlg> alive(this);
     if (!AskRemoveFeed(model->item(row, kFeedUrl)->text(), this) || !alive) return;
-    session_.SetRequestParameter(RssFeedDeleteBody(id.toStdU16String()));
-    if (!session_.RunRequest(RequestKind::RssFeedDelete, nullptr, true) || !alive) return;
+    if (!session_.RunRequest(RequestKind::RssFeedDelete,
+                             args::Text{RssFeedDeleteBody(id.toStdU16String())}, nullptr, true) ||
+        !alive)
+        return;
     RefreshFeedsNow();
     if (alive) UpdateFeedButtons();
 }
@@ -84,7 +87,7 @@ void CRSSResultDlg::DownloadItems() {
     // A failed read is shown; the items still go, with no default folder.
     PreferencesRecord prefs;
     QPointer<CRSSResultDlg> alive(this);
-    session_.RunRequest(RequestKind::GetPref, &prefs, true);
+    session_.RunRequest(RequestKind::GetPref, {}, &prefs, true);
     if (!alive) return;
     // Asked on the UI thread only: gone once the pane or its page is on the way out.
     UploadJob job(
@@ -100,7 +103,7 @@ void CRSSResultDlg::DownloadItems() {
 void CRSSResultDlg::OpenFilterManager() {
     PreferencesRecord prefs;
     QPointer<CRSSResultDlg> alive(this);
-    if (!session_.RunRequest(RequestKind::GetPref, &prefs, true) || !alive) return;
+    if (!session_.RunRequest(RequestKind::GetPref, {}, &prefs, true) || !alive) return;
     CRSSFilterDlg dialog(session_, QString::fromStdU16String(prefs.prefs.defaultFolder), this);
     if (!dialog.ReadFilters() || !alive) return;
     dialog.exec();

@@ -147,22 +147,20 @@ void CTorrentSearchDlg::OnTimer() {
     SessionRecords& records = session_.records();
     if (!records.indexPending()) {
         records.SetIndexPending(true);
-        if (!session_.PostRequest(RequestKind::SearchIndex, target_))
+        if (!session_.PostRequest(RequestKind::SearchIndex, args::SearchIndex{currentKeyword_},
+                                  target_))
             records.SetIndexPending(false);
     }
-    if (!TakeFetchTurn()) return;
-    if (!session_.PostRequest(RequestKind::SearchResponse, target_)) {
-        // Not sent: the next tick tries again.
-        session_.records().search().Write([this](SearchState& state) {
-            if (SearchEntry* entry = state.Find(currentKeyword_)) entry->stage = SearchStage::Idle;
-        });
-    }
+    const std::optional<args::SearchResults> query = TakeFetchTurn();
+    if (!query) return;
+    // Not sent: the next tick tries again.
+    if (!session_.PostRequest(RequestKind::SearchResponse, *query, target_)) GiveBackFetchTurn();
 }
 
-bool CTorrentSearchDlg::TakeFetchTurn() {
+std::optional<args::SearchResults> CTorrentSearchDlg::TakeFetchTurn() {
     CTSResultDlg* results = results_.data();
-    if (currentKeyword_.empty() || !results) return false;
-    const std::u16string filter = results->escapedFilter();
+    if (currentKeyword_.empty() || !results) return std::nullopt;
+    const std::u16string filter = results->rawFilter();
     const std::u16string category = results->category();
     const bool shownHere = results->shownKeyword() == currentKeyword_;
     const bool take = session_.records().search().Write([&](SearchState& state) {
@@ -175,13 +173,16 @@ bool CTorrentSearchDlg::TakeFetchTurn() {
         entry->stage = NextSearchStage(entry->stage, entry->finished);
         return true;
     });
-    if (!take) return false;
-    session_.SetCurrentSearchKeyword(currentKeyword_);
+    if (!take) return std::nullopt;
     // The response is fetched with what the results pane shows; the list is sorted locally.
-    session_.SetSearchFilter(results->rawFilter());
-    session_.SetSearchCategory(category);
-    session_.SetSearchSort(u"", u"");
-    return true;
+    return args::SearchResults{currentKeyword_, filter, category, {}, {}};
+}
+
+void CTorrentSearchDlg::GiveBackFetchTurn() {
+    session_.records().search().Write([this](SearchState& state) {
+        SearchEntry* entry = state.Find(currentKeyword_);
+        if (entry && entry->stage == SearchStage::Requested) entry->stage = SearchStage::Idle;
+    });
 }
 
 void CTorrentSearchDlg::OnNotified(unsigned message, qintptr wParam, qintptr lParam) {
@@ -203,7 +204,8 @@ void CTorrentSearchDlg::OnIndexChanged(qintptr wParam, qintptr lParam) {
     }
     if (wParam == 1) {
         QPointer<CTorrentSearchDlg> alive(this);
-        session_.RunRequest(RequestKind::SearchIndex, nullptr, true);
+        session_.RunRequest(RequestKind::SearchIndex, args::SearchIndex{currentKeyword_}, nullptr,
+                            true);
         if (!alive) return;
     }
     RefreshRows();
@@ -269,7 +271,6 @@ std::u16string CTorrentSearchDlg::SelectedKeyword() const {
 }
 
 void CTorrentSearchDlg::ForgetShownSearch() {
-    session_.SetCurrentSearchKeyword(u"");
     currentKeyword_.clear();
     cursor_ = 0;
     if (results_) results_->ClearResults();
@@ -308,23 +309,27 @@ void CTorrentSearchDlg::SelectSearch() {
         return h;
     });
     if (!held.exists) return;
-    session_.SetCurrentSearchKeyword(keyword);
     results->ShowEntry(keyword, held.filter, held.category);
-    session_.SetSearchFilter(results->rawFilter());
-    session_.SetSearchCategory(held.category);
     if (held.stage == SearchStage::Received) ApplyResults();
 }
 
 void CTorrentSearchDlg::FetchResultsNow() {
-    if (closing_ || !TakeFetchTurn()) {
+    const std::optional<args::SearchResults> query = closing_ ? std::nullopt : TakeFetchTurn();
+    if (!query) {
         qCDebug(lcTrace, "[UpdateTSResultList] No direct update.");
         return;
     }
     QPointer<CTorrentSearchDlg> alive(this);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool fetched = session_.RunRequest(RequestKind::SearchResponse, nullptr, true);
+    const bool fetched = session_.RunRequest(RequestKind::SearchResponse, *query, nullptr, true);
     QApplication::restoreOverrideCursor();
-    if (alive && fetched) ApplyResults();
+    if (!alive) return;
+    // Refused (another wait runs, the NAS is away) or given up: the next poll asks again.
+    if (!fetched) {
+        GiveBackFetchTurn();
+        return;
+    }
+    ApplyResults();
 }
 
 void CTorrentSearchDlg::ApplyResults() {
@@ -339,7 +344,7 @@ void CTorrentSearchDlg::ApplyResults() {
         std::vector<SearchResultRecord> results;
     };
     const bool listCleared = results->filterChanged();
-    const std::u16string filter = results->escapedFilter();
+    const std::u16string filter = results->rawFilter();
     const std::u16string category = results->category();
     std::size_t cursor = cursor_;
     Batch batch = session_.records().search().Write([&](SearchState& state) {
@@ -392,20 +397,11 @@ void CTorrentSearchDlg::StartSearch() {
         [&](const SearchState& state) { return state.Find(keyword) != nullptr; });
     if (known) return;
     QPointer<CTorrentSearchDlg> alive(this);
-    const std::u16string previous = session_.requestSlots().searchKeyword;
-    session_.SetSearchKeyword(keyword);
-    const bool started = session_.RunRequest(RequestKind::SearchRequest, nullptr, true);
-    if (!alive) return;
-    if (!started) {
-        session_.SetSearchKeyword(previous);
-        return;
-    }
+    const bool started =
+        session_.RunRequest(RequestKind::SearchRequest, args::Search{keyword}, nullptr, true);
+    if (!alive || !started) return;
     keyword_->clear();
-    if (!RunWait(CWaitNASResponseDlg::kSearchWait, keyword)) {
-        session_.SetSearchKeyword(previous);
-        return;
-    }
-    if (!alive) return;
+    if (!RunWait(CWaitNASResponseDlg::kSearchWait, keyword) || !alive) return;
     RefreshRows();
     QTreeWidgetItem* found = nullptr;
     for (int i = 0; i < list_->topLevelItemCount() && !found; ++i) {
@@ -456,8 +452,8 @@ void CTorrentSearchDlg::RemoveSelected() {
                           AskButtons::kOkCancel, UiText(search_text::kRemove), this))
         return;
     QPointer<CTorrentSearchDlg> alive(this);
-    session_.SetSearchKeyword(keyword);
-    const bool removed = session_.RunRequest(RequestKind::SearchDelete, nullptr, true);
+    const bool removed =
+        session_.RunRequest(RequestKind::SearchDelete, args::Search{keyword}, nullptr, true);
     if (!alive || !removed) return;
     keyword_->clear();
     if (!RunWait(CWaitNASResponseDlg::kSearchWaitAgain, keyword) || !alive) return;

@@ -7,8 +7,10 @@
 #include <QTimer>
 #include <chrono>
 #include <cstddef>
+#include <optional>
 #include <string>
 
+#include "api/request/request_args.h"
 #include "ui/toolkit/base_dlg.h"
 
 class QLabel;
@@ -90,8 +92,10 @@ class CTorrentSearchDlg : public CBaseDlg {
     void RefreshRows();
     void UpdatePollPace();
     // Checks whether the shown search has results to fetch and, when it has, advances its
-    // stage and sets the request values.
-    bool TakeFetchTurn();
+    // stage and gives what to fetch.
+    std::optional<args::SearchResults> TakeFetchTurn();
+    // A fetch that was not made, or failed: the stage back to idle, for the next turn.
+    void GiveBackFetchTurn();
     void ForgetShownSearch();
     void ShowContextMenu(const QPoint& pos);
     bool RunWait(int mode, const std::u16string& keyword);

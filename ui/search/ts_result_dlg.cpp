@@ -8,13 +8,11 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTableView>
-#include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
 
 #include "api/families/pref_records.h"
 #include "api/session/nas_session.h"
-#include "api/transport/url_escape.h"
 #include "api/upload/upload_job.h"
 #include "ui/adding/content_dialog_asker.h"
 #include "ui/adding/upload_flow.h"
@@ -115,11 +113,10 @@ void CTSResultDlg::AppendResults(std::vector<SearchResultRecord> results) {
     model_->Append(std::move(results));
 }
 
-void CTSResultDlg::ShowEntry(const std::u16string& keyword, const std::u16string& escapedFilter,
+void CTSResultDlg::ShowEntry(const std::u16string& keyword, const std::u16string& rawFilter,
                              const std::u16string& category) {
     keyword_ = keyword;
-    const QByteArray escaped = QString::fromStdU16String(escapedFilter).toUtf8();
-    rawFilter_ = QUrl::fromPercentEncoding(escaped).toStdU16String();
+    rawFilter_ = rawFilter;
     {
         const QSignalBlocker block(filter_);
         filter_->setText(QString::fromStdU16String(rawFilter_));
@@ -139,18 +136,12 @@ void CTSResultDlg::ClearFilterAndCategory() {
     filterEdited_ = false;
     rawFilter_.clear();
     category_.clear();
-    session_.SetSearchFilter(u"");
-    session_.SetSearchCategory(u"");
     SelectCategory();
 }
 
 void CTSResultDlg::SetFinished(bool finished) {
     finished_ = finished;
     if (finished && sortColumn_ >= 0) model_->Sort(sortColumn_, sortDirection_);
-}
-
-std::u16string CTSResultDlg::escapedFilter() const {
-    return UrlEscapeSegment(rawFilter_);
 }
 
 void CTSResultDlg::OnFilterEdited() {
@@ -172,7 +163,6 @@ void CTSResultDlg::ApplyFilter(const QString& text) {
     if (raw == rawFilter_) return;
     rawFilter_ = raw;
     filterChanged_ = true;
-    session_.SetSearchFilter(rawFilter_);
     emit fetchNow();
     filter_->setFocus();
 }
@@ -187,8 +177,8 @@ void CTSResultDlg::LoadCategories() {
     };
     if (!loaded()) {
         QPointer<CTSResultDlg> alive(this);
-        session_.SetCurrentSearchKeyword(keyword_);
-        const bool read = session_.RunRequest(RequestKind::SearchCategory, nullptr, true);
+        const bool read =
+            session_.RunRequest(RequestKind::SearchCategory, args::Search{keyword_}, nullptr, true);
         if (!alive || !read) return;
     }
     const std::vector<std::u16string> names =
@@ -227,7 +217,6 @@ void CTSResultDlg::OnCategoryChosen(int index) {
     if (chosen == category_) return;
     category_ = chosen;
     filterChanged_ = true;
-    session_.SetSearchCategory(category_);
     emit fetchNow();
 }
 
@@ -268,7 +257,7 @@ void CTSResultDlg::DownloadSelected() {
     if (torrents.empty()) return;
     QPointer<CTSResultDlg> alive(this);
     PreferencesRecord prefs;
-    const bool read = session_.RunRequest(RequestKind::GetPref, &prefs, true);
+    const bool read = session_.RunRequest(RequestKind::GetPref, {}, &prefs, true);
     if (!alive) return;
     if (!read) {
         if (COrnellApp* app = COrnellApp::instance()) {

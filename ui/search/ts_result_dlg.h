@@ -35,9 +35,8 @@ class CTSResultDlg : public CBaseDlg {
     // The search pane's side.
     void ClearResults();
     void AppendResults(std::vector<SearchResultRecord> results);
-    // Which search the pane shows, with what its held results were fetched with (the filter
-    // as sent, escaped).
-    void ShowEntry(const std::u16string& keyword, const std::u16string& escapedFilter,
+    // Which search the pane shows, with what its held results were fetched with.
+    void ShowEntry(const std::u16string& keyword, const std::u16string& rawFilter,
                    const std::u16string& category);
     void ClearFilterAndCategory();
     void SetShownKeyword(const std::u16string& keyword) { keyword_ = keyword; }
@@ -45,7 +44,6 @@ class CTSResultDlg : public CBaseDlg {
     void SetFinished(bool finished);
 
     const std::u16string& shownKeyword() const { return keyword_; }
-    std::u16string escapedFilter() const;
     const std::u16string& rawFilter() const { return rawFilter_; }
     const std::u16string& category() const { return category_; }
     bool filterChanged() const { return filterChanged_; }

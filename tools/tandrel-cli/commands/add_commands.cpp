@@ -20,7 +20,7 @@ namespace {
 std::optional<std::u16string> TargetFolder(NasCall& call, const std::optional<std::string>& dir) {
     if (dir) return FromUtf8(*dir);
     PreferencesRecord prefs;
-    if (!call.Run(RequestKind::GetPref, &prefs)) return std::nullopt;
+    if (!call.Run(RequestKind::GetPref, {}, &prefs)) return std::nullopt;
     return prefs.prefs.defaultFolder;
 }
 
@@ -55,9 +55,9 @@ int RunAddCommand(CliContext& context) {
         job.SetItems(std::move(sources));
         job.SetCheckContentsDefault(false);
         // Every failure gets a line on standard error, also where the windows show none.
-        job.SetRequestRunner([&call](NasSession&, RequestKind kind, ReplyRecord* output, bool) {
-            return call.Run(kind, output);
-        });
+        job.SetRequestRunner([&call](NasSession&, RequestKind kind, const RequestArgs& args,
+                                     ReplyRecord* output,
+                                     bool) { return call.Run(kind, args, output); });
         job.RunUploads(true);
         job.AddUploaded(false, nullptr);
         bool allAdded = true;
@@ -139,8 +139,8 @@ int RunLinksCommand(CliContext& context) {
         }
         doc["folder"] = ToUtf8(*folder);
         doc["links"] = static_cast<Json::UInt64>(lines.size());
-        call.session().SetRequestParameter(DownloadAddBody(lines, *folder, auth));
-        if (!call.Run(RequestKind::DownloadAdd)) return call.FailureExit();
+        if (!call.Run(RequestKind::DownloadAdd, args::Text{DownloadAddBody(lines, *folder, auth)}))
+            return call.FailureExit();
         if (!context.options().json) {
             context.out() << "added " << lines.size() << " link(s) to " << ToUtf8(*folder) << "\n";
         }

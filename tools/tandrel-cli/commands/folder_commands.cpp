@@ -17,8 +17,7 @@ int List(CliContext& context, const std::string& path) {
     return RunWithNas(context, "folders ls", [&](NasCall& call, Json::Value& doc) {
         const std::u16string node = FolderNodeText(FromUtf8(path));
         doc["node"] = ToUtf8(node);
-        call.session().SetFolderNode(node);
-        if (!call.Run(RequestKind::GetTree)) return call.FailureExit();
+        if (!call.Run(RequestKind::GetTree, args::FolderNode{node})) return call.FailureExit();
         const FolderState state = call.session().records().folders().Copy();
         doc["folders"] = Json::Value(Json::arrayValue);
         for (const FolderNode& f : state.folders) {
@@ -33,8 +32,9 @@ int MakeFolder(CliContext& context, const std::string& parent, const std::string
     return RunWithNas(context, "folders mkdir", [&](NasCall& call, Json::Value& doc) {
         doc["parent"] = parent;
         doc["name"] = name;
-        call.session().SetRequestParameter(CreateDirBody(FromUtf8(parent), FromUtf8(name)));
-        if (!call.Run(RequestKind::CreateDir)) return call.FailureExit();
+        if (!call.Run(RequestKind::CreateDir,
+                      args::Text{CreateDirBody(FromUtf8(parent), FromUtf8(name))}))
+            return call.FailureExit();
         if (!context.options().json) {
             context.out() << "created " << ToUtf8(FolderNodeText(FromUtf8(parent))) << "/" << name
                           << "\n";

@@ -12,7 +12,7 @@ NasCall::NasCall(CliContext& context) : context_(context), session_(context.Sett
 
 NasCall::~NasCall() {
     // A held login is given back even when the command failed half-way.
-    if (session_.loginHeld()) session_.RunRequest(RequestKind::Logout, nullptr, false);
+    if (session_.loginHeld()) session_.RunRequest(RequestKind::Logout, {}, nullptr, false);
 }
 
 int NasCall::Open() {
@@ -21,7 +21,7 @@ int NasCall::Open() {
     if (!connection) return failureExit;
     session_.SetConnection(*connection);
     session_.SetMessageSink(&context_.sink());
-    session_.RunRequest(RequestKind::Login, nullptr, true);
+    session_.RunRequest(RequestKind::Login, {}, nullptr, true);
     if (session_.status() != ConnectionStatus::Connected) {
         const auto& shown = context_.sink().shown();
         if (!shown.empty()) lastMessage_ = ToUtf8(shown.back().text);
@@ -30,11 +30,11 @@ int NasCall::Open() {
     return kExitOk;
 }
 
-bool NasCall::Run(RequestKind kind, ReplyRecord* output) {
+bool NasCall::Run(RequestKind kind, const RequestArgs& args, ReplyRecord* output) {
     // A request the session no longer admits follows a failure already reported.
     if (!session_.CanIssue(kind)) return false;
     const size_t shownBefore = context_.sink().shown().size();
-    if (session_.RunRequest(kind, output, true)) return true;
+    if (session_.RunRequest(kind, args, output, true)) return true;
     const auto& shown = context_.sink().shown();
     if (shown.size() > shownBefore) {
         lastMessage_ = ToUtf8(shown.back().text);

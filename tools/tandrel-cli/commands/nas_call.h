@@ -31,7 +31,7 @@ class NasCall {
 
     // Runs one request kind with messages on. A failed act whose kind has no message of its
     // own still gets a line on standard error, so no failure is silent.
-    bool Run(RequestKind kind, ReplyRecord* output = nullptr);
+    bool Run(RequestKind kind, const RequestArgs& args, ReplyRecord* output = nullptr);
 
     // After a failed Run: 1 when the NAS refused the act, 10 + status when the link broke.
     int FailureExit() const;

@@ -48,7 +48,7 @@ void PutPrefs(CliContext& context, const DownloadPrefs& prefs, Json::Value& doc)
 int PrefsGet(CliContext& context) {
     return RunWithNas(context, "prefs get", [&](NasCall& call, Json::Value& doc) {
         PreferencesRecord record;
-        if (!call.Run(RequestKind::GetPref, &record)) return call.FailureExit();
+        if (!call.Run(RequestKind::GetPref, {}, &record)) return call.FailureExit();
         PutPrefs(context, record.prefs, doc);
         return kExitOk;
     });
@@ -63,12 +63,12 @@ int PrefsSet(CliContext& context, const std::vector<std::string>& assignments) {
     return RunWithNas(context, "prefs set", [&](NasCall& call, Json::Value& doc) {
         // set-pref sends every preference, so the others go back as the NAS has them.
         PreferencesRecord record;
-        if (!call.Run(RequestKind::GetPref, &record)) return call.FailureExit();
+        if (!call.Run(RequestKind::GetPref, {}, &record)) return call.FailureExit();
         for (const std::string& a : assignments) {
             ApplyPrefSetting(record.prefs, a);
         }
-        call.session().SetRequestParameter(SetPrefBody(record.prefs));
-        if (!call.Run(RequestKind::SetPref)) return call.FailureExit();
+        if (!call.Run(RequestKind::SetPref, args::Text{SetPrefBody(record.prefs)}))
+            return call.FailureExit();
         PutPrefs(context, record.prefs, doc);
         return kExitOk;
     });
@@ -77,7 +77,7 @@ int PrefsSet(CliContext& context, const std::vector<std::string>& assignments) {
 // Reads the schedule; the bundle's result is its last act's (the search sites), so the
 // schedule's own flag decides.
 bool ReadSchedule(NasCall& call, PreferencesRecord& record, int* exitCode) {
-    call.session().RunRequest(RequestKind::PrefBundle, &record, true);
+    call.session().RunRequest(RequestKind::PrefBundle, {}, &record, true);
     if (record.scheduleLoaded) return true;
     *exitCode = call.session().IsConnected()
                     ? call.Fail("the NAS did not give its download schedule")
@@ -138,8 +138,8 @@ int ScheduleSet(CliContext& context, const std::vector<std::string>& assignments
         for (const std::string& a : assignments) {
             ApplyScheduleSetting(record.schedule, a);
         }
-        call.session().SetRequestParameter(ComposeScheduleBody(record.schedule));
-        if (!call.Run(RequestKind::SchedulerSet)) return call.FailureExit();
+        if (!call.Run(RequestKind::SchedulerSet, args::Text{ComposeScheduleBody(record.schedule)}))
+            return call.FailureExit();
         PutSchedule(context, record.schedule, doc);
         return kExitOk;
     });

@@ -26,7 +26,7 @@ std::string Join(const std::vector<std::u16string>& names) {
 
 int Feeds(CliContext& context) {
     return RunWithNas(context, "rss feeds", [&](NasCall& call, Json::Value& doc) {
-        if (!call.Run(RequestKind::RssFeedList)) return call.FailureExit();
+        if (!call.Run(RequestKind::RssFeedList, args::FeedList{})) return call.FailureExit();
         const RssState state = call.session().records().rss().Copy();
         doc["feeds"] = Json::Value(Json::arrayValue);
         const bool text = !context.options().json;
@@ -55,7 +55,7 @@ int Feeds(CliContext& context) {
 int Items(CliContext& context, const std::string& feedId) {
     return RunWithNas(context, "rss items", [&](NasCall& call, Json::Value& doc) {
         // Items are kept with their feed, so the feed list comes first.
-        if (!call.Run(RequestKind::RssFeedList)) return call.FailureExit();
+        if (!call.Run(RequestKind::RssFeedList, args::FeedList{})) return call.FailureExit();
         const std::int64_t id = std::stoll(feedId);
         auto findFeed = [&](const RssState& s) -> std::optional<RssFeedRecord> {
             for (const RssFeedRecord& f : s.feeds) {
@@ -66,8 +66,8 @@ int Items(CliContext& context, const std::string& feedId) {
         if (!call.session().records().rss().Read(findFeed)) {
             return call.Fail("the NAS has no feed " + feedId);
         }
-        call.session().SetRequestParameter(FromUtf8(feedId));
-        if (!call.Run(RequestKind::RssItemList)) return call.FailureExit();
+        if (!call.Run(RequestKind::RssItemList, args::Text{FromUtf8(feedId)}))
+            return call.FailureExit();
         const std::optional<RssFeedRecord> feed = call.session().records().rss().Read(findFeed);
         if (!feed) return call.Fail("the NAS has no feed " + feedId);
         doc["feedId"] = static_cast<Json::Int64>(id);
@@ -103,8 +103,9 @@ int Add(CliContext& context, const std::string& title, const std::string& url) {
     return RunWithNas(context, "rss add", [&](NasCall& call, Json::Value& doc) {
         doc["title"] = title;
         doc["url"] = url;
-        call.session().SetRequestParameter(RssFeedAddBody(FromUtf8(title), FromUtf8(url)));
-        if (!call.Run(RequestKind::RssFeedAdd)) return call.FailureExit();
+        if (!call.Run(RequestKind::RssFeedAdd,
+                      args::Text{RssFeedAddBody(FromUtf8(title), FromUtf8(url))}))
+            return call.FailureExit();
         if (!context.options().json) context.out() << "feed '" << title << "' added\n";
         return kExitOk;
     });
@@ -113,8 +114,8 @@ int Add(CliContext& context, const std::string& title, const std::string& url) {
 int Remove(CliContext& context, const std::string& feedId) {
     return RunWithNas(context, "rss remove", [&](NasCall& call, Json::Value& doc) {
         doc["feedId"] = static_cast<Json::Int64>(std::stoll(feedId));
-        call.session().SetRequestParameter(RssFeedDeleteBody(FromUtf8(feedId)));
-        if (!call.Run(RequestKind::RssFeedDelete)) return call.FailureExit();
+        if (!call.Run(RequestKind::RssFeedDelete, args::Text{RssFeedDeleteBody(FromUtf8(feedId))}))
+            return call.FailureExit();
         if (!context.options().json) context.out() << "feed " << feedId << " removed\n";
         return kExitOk;
     });
@@ -123,7 +124,7 @@ int Remove(CliContext& context, const std::string& feedId) {
 int Filters(CliContext& context) {
     return RunWithNas(context, "rss filters", [&](NasCall& call, Json::Value& doc) {
         RssFilterList list;
-        if (!call.Run(RequestKind::RssFilterList, &list)) return call.FailureExit();
+        if (!call.Run(RequestKind::RssFilterList, {}, &list)) return call.FailureExit();
         doc["filters"] = Json::Value(Json::arrayValue);
         const bool text = !context.options().json;
         if (text) {
@@ -168,8 +169,8 @@ int FilterAdd(CliContext& context, const std::string& name) {
         doc["name"] = name;
         RssFilterRecord created;
         created.name = FromUtf8(name);
-        call.session().SetRequestParameter(ComposeFilterBody(created));
-        if (!call.Run(RequestKind::RssFilterAdd)) return call.FailureExit();
+        if (!call.Run(RequestKind::RssFilterAdd, args::Text{ComposeFilterBody(created)}))
+            return call.FailureExit();
         if (!context.options().json) context.out() << "filter '" << name << "' added\n";
         return kExitOk;
     });
@@ -226,14 +227,14 @@ int FilterSet(CliContext& context, const std::string& filterId,
         const std::int64_t id = std::stoll(filterId);
         doc["filterId"] = static_cast<Json::Int64>(id);
         RssFilterList list;
-        if (!call.Run(RequestKind::RssFilterList, &list)) return call.FailureExit();
+        if (!call.Run(RequestKind::RssFilterList, {}, &list)) return call.FailureExit();
         for (RssFilterRecord& filter : list.filters) {
             if (filter.id != id) continue;
             for (const std::string& setting : settings) {
                 if (!ApplySetting(setting, filter)) return call.Fail("bad setting " + setting);
             }
-            call.session().SetRequestParameter(ComposeFilterBody(filter));
-            if (!call.Run(RequestKind::RssFilterEdit)) return call.FailureExit();
+            if (!call.Run(RequestKind::RssFilterEdit, args::Text{ComposeFilterBody(filter)}))
+                return call.FailureExit();
             if (!context.options().json) context.out() << "filter " << filterId << " changed\n";
             return kExitOk;
         }
@@ -244,8 +245,8 @@ int FilterSet(CliContext& context, const std::string& filterId,
 int FilterRemove(CliContext& context, const std::string& filterId) {
     return RunWithNas(context, "rss filter-remove", [&](NasCall& call, Json::Value& doc) {
         doc["filterId"] = static_cast<Json::Int64>(std::stoll(filterId));
-        call.session().SetRssFilterId(std::stoi(filterId));
-        if (!call.Run(RequestKind::RssFilterDelete)) return call.FailureExit();
+        if (!call.Run(RequestKind::RssFilterDelete, args::FilterId{std::stoi(filterId)}))
+            return call.FailureExit();
         if (!context.options().json) context.out() << "filter " << filterId << " removed\n";
         return kExitOk;
     });

@@ -23,7 +23,7 @@ int Start(CliContext& context, const std::string& word) {
         const std::u16string keyword = FromUtf8(word);
         doc["keyword"] = word;
         // As in the search pane: a keyword the NAS already searches for is not sent again.
-        if (!call.Run(RequestKind::SearchIndex)) return call.FailureExit();
+        if (!call.Run(RequestKind::SearchIndex, args::SearchIndex{})) return call.FailureExit();
         if (Known(call, keyword)) {
             doc["started"] = false;
             if (!context.options().json) {
@@ -31,8 +31,7 @@ int Start(CliContext& context, const std::string& word) {
             }
             return kExitOk;
         }
-        call.session().SetSearchKeyword(keyword);
-        if (!call.Run(RequestKind::SearchRequest)) return call.FailureExit();
+        if (!call.Run(RequestKind::SearchRequest, args::Search{keyword})) return call.FailureExit();
         const std::int64_t id = call.session().records().search().Read(
             [](const SearchState& s) { return s.lastSearchId; });
         doc["started"] = true;
@@ -46,7 +45,7 @@ int Start(CliContext& context, const std::string& word) {
 
 int List(CliContext& context) {
     return RunWithNas(context, "search list", [&](NasCall& call, Json::Value& doc) {
-        if (!call.Run(RequestKind::SearchIndex)) return call.FailureExit();
+        if (!call.Run(RequestKind::SearchIndex, args::SearchIndex{})) return call.FailureExit();
         const SearchState state = call.session().records().search().Copy();
         doc["searches"] = Json::Value(Json::arrayValue);
         const bool text = !context.options().json;
@@ -82,10 +81,10 @@ int Results(CliContext& context, const std::string& word) {
     return RunWithNas(context, "search results", [&](NasCall& call, Json::Value& doc) {
         const std::u16string keyword = FromUtf8(word);
         doc["keyword"] = word;
-        if (!call.Run(RequestKind::SearchIndex)) return call.FailureExit();
+        if (!call.Run(RequestKind::SearchIndex, args::SearchIndex{})) return call.FailureExit();
         if (!Known(call, keyword)) return call.Fail("the NAS has no search for '" + word + "'");
-        call.session().SetCurrentSearchKeyword(keyword);
-        if (!call.Run(RequestKind::SearchResponse)) return call.FailureExit();
+        if (!call.Run(RequestKind::SearchResponse, args::SearchResults{keyword}))
+            return call.FailureExit();
         SearchEntry entry;
         call.session().records().search().Read([&](const SearchState& s) {
             if (const SearchEntry* e = s.Find(keyword)) entry = *e;
@@ -129,8 +128,8 @@ int Results(CliContext& context, const std::string& word) {
 int Delete(CliContext& context, const std::string& word) {
     return RunWithNas(context, "search delete", [&](NasCall& call, Json::Value& doc) {
         doc["keyword"] = word;
-        call.session().SetSearchKeyword(FromUtf8(word));
-        if (!call.Run(RequestKind::SearchDelete)) return call.FailureExit();
+        if (!call.Run(RequestKind::SearchDelete, args::Search{FromUtf8(word)}))
+            return call.FailureExit();
         if (!context.options().json) context.out() << "search '" << word << "' deleted\n";
         return kExitOk;
     });

@@ -80,8 +80,7 @@ int RunTaskActs(CliContext& context, const std::string& name, const std::vector<
         bool allOk = true;
         doc["acts"] = Json::Value(Json::arrayValue);
         for (const TaskAct& act : acts) {
-            call.session().SetRequestParameter(act.body);
-            const bool ok = call.Run(act.kind);
+            const bool ok = call.Run(act.kind, args::Text{act.body});
             allOk = allOk && ok;
             Json::Value row;
             row["act"] = ActName(act.kind);
@@ -147,12 +146,11 @@ int RunListCommand(CliContext& context) {
     }
     return RunWithNas(context, "list", [&](NasCall& call, Json::Value& doc) {
         NasSession& session = call.session();
-        if (filter) session.SetTaskFilter(FromUtf8(*filter));
-        if (sort || order) {
-            session.SetTaskSort(FromUtf8(sort.value_or("position")),
-                                FromUtf8(order.value_or("asc")));
-        }
-        if (!call.Run(RequestKind::TorrentList)) return call.FailureExit();
+        args::TaskList query;
+        if (filter) query.filter = FromUtf8(*filter);
+        if (sort) query.sortKey = FromUtf8(*sort);
+        if (order) query.sortOrder = FromUtf8(*order);
+        if (!call.Run(RequestKind::TorrentList, query)) return call.FailureExit();
         const TaskList list = session.records().tasks().Copy().list;
         doc["tasks"] = Json::Value(Json::arrayValue);
         for (const TaskRecord& t : list.tasks) {
@@ -174,7 +172,7 @@ int RunInfoCommand(CliContext& context) {
     const std::u16string id = FromUtf8(args[0]);
     return RunWithNas(context, "info", [&](NasCall& call, Json::Value& doc) {
         NasSession& session = call.session();
-        if (!call.Run(RequestKind::TorrentList)) return call.FailureExit();
+        if (!call.Run(RequestKind::TorrentList, args::TaskList{})) return call.FailureExit();
         const TaskList list = session.records().tasks().Copy().list;
         auto row = std::find_if(list.tasks.begin(), list.tasks.end(),
                                 [&](const TaskRecord& t) { return t.taskKey == id; });
@@ -192,8 +190,8 @@ int RunInfoCommand(CliContext& context) {
         // Only BitTorrent tasks have torrent details, as in the task panel's Edit command.
         if (ids->bitTorrent.empty()) return kExitOk;
         AddedTorrentInfo info;
-        session.SetRequestParameter(id);
-        if (!call.Run(RequestKind::TorrentInfoByText, &info)) return call.FailureExit();
+        if (!call.Run(RequestKind::TorrentInfoByText, args::Text{id}, &info))
+            return call.FailureExit();
         Json::Value torrent;
         torrent["name"] = U8(info.name);
         torrent["totalSize"] = U8(info.totalSize);

@@ -223,8 +223,9 @@ void ShotDirector::TickPages() {
                 // Started on the NAS directly: the pane's own start waits for the end.
                 if (auto* page = window->findChild<CNasPage*>()) {
                     QTimer::singleShot(0, page, [page] {
-                        page->session().SetSearchKeyword(std::u16string(kSearchKeyword));
-                        page->session().RunRequest(RequestKind::SearchRequest, nullptr, false);
+                        page->session().RunRequest(RequestKind::SearchRequest,
+                                                   args::Search{std::u16string(kSearchKeyword)},
+                                                   nullptr, false);
                     });
                 }
                 step_ = Step::kSearchRunning;
@@ -484,9 +485,9 @@ void ShotDirector::OpenContentDialog(QWidget* window) {
         QStringLiteral("http://127.0.0.1:%1/sim/torrents/field-recordings.torrent")
             .arg(nas_.front()->httpPort())
             .toStdU16String();
-    session.SetRequestParameter(contentItem_->source);
     contentItem_->uploaded =
-        session.RunRequest(RequestKind::TorrentAddUrl, &contentItem_->torrent, false);
+        session.RunRequest(RequestKind::TorrentAddUrl, args::Text{contentItem_->source},
+                           &contentItem_->torrent, false);
     if (!contentItem_->uploaded) return;
     auto* dialog =
         new CTaskContentAskDlg(window, session, *contentItem_, false, u"/Download/Music");
