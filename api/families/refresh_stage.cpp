@@ -13,6 +13,11 @@ RefreshStage StageCounter::Advance() {
     return next;
 }
 
+bool StageCounter::TakeTurn() {
+    RefreshStage expected = RefreshStage::Idle;
+    return stage_.compare_exchange_strong(expected, RefreshStage::Requested);
+}
+
 bool StageCounter::DropReply() {
     RefreshStage expected = RefreshStage::Received;
     return stage_.compare_exchange_strong(expected, RefreshStage::Idle);

@@ -19,6 +19,9 @@ class StageCounter {
     // step. Returns false, and changes nothing, from any other stage.
     bool DropReply();
     void Reset() { stage_.store(RefreshStage::Idle); }
+    // The turn of StageTurn (stage_turn.h): Idle to Requested in one step; back to Idle.
+    bool TakeTurn();
+    void GiveBack() { Reset(); }
 
   private:
     std::atomic<RefreshStage> stage_{RefreshStage::Idle};

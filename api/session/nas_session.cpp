@@ -80,28 +80,28 @@ bool NasSession::CanIssue(RequestKind kind) const {
     }
 }
 
-bool NasSession::RunRequest(RequestKind kind, const RequestArgs& args, ReplyRecord* output,
-                            bool showMessages) {
-    if (!CanIssue(kind) || !ArgsFit(kind, args)) return false;
+RunResult NasSession::RunRequest(RequestKind kind, const RequestArgs& args, ReplyRecord* output,
+                                 bool showMessages) {
+    if (!CanIssue(kind) || !ArgsFit(kind, args)) return {};
     auto request = std::make_unique<ApiRequest>(*this, kind, args);
     request->output = output;
     ApiRequest& running = *request;
     if (waiter_) {
         WaitJob job{connection_.host, [&running] { DispatchRequest(running); },
                     [&running] { running.cancel->Cancel(); }};
-        if (!waiter_->RunWhileWaiting(job)) return false;
+        if (!waiter_->RunWhileWaiting(job)) return {};
     } else {
         DispatchRequest(running);
     }
     if (request->cancelled()) {
         monitor_->NotifyStatus(status());
-        return false;
+        return {false, true};
     }
     const bool success = request->success;
     const ConnectionStatus finalStatus = status();
     monitor_->NotifyStatus(finalStatus);
     if (showMessages) ReportOutcome(finalStatus, request->failureMessage);
-    return success;
+    return {success, false};
 }
 
 bool NasSession::PostRequest(RequestKind kind, const RequestArgs& args,

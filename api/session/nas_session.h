@@ -40,6 +40,14 @@ struct SessionSettings {
     std::vector<std::string> resolve;
 };
 
+// What a synchronous request came to. It reads as its success, as callers test it; a request the
+// user gave up on is no success and must show nothing (the act may still have reached the NAS).
+struct RunResult {
+    bool succeeded = false;
+    bool cancelled = false;
+    operator bool() const { return succeeded; }  // NOLINT(google-explicit-constructor)
+};
+
 class NasSession {
   public:
     explicit NasSession(SessionSettings settings = {});
@@ -83,11 +91,11 @@ class NasSession {
     void SetConnectionObserver(ConnectionObserver* observer);
 
     // Runners. Both refuse, sending nothing, a kind the link does not admit or arguments that do
-    // not fit the kind (ArgsFit). RunRequest is false, and shows nothing, when the user gave up
-    // waiting.
+    // not fit the kind (ArgsFit). RunRequest is no success, marked cancelled, and shows nothing,
+    // when the user gave up waiting.
     bool CanIssue(RequestKind kind) const;
-    bool RunRequest(RequestKind kind, const RequestArgs& args, ReplyRecord* output,
-                    bool showMessages);
+    RunResult RunRequest(RequestKind kind, const RequestArgs& args, ReplyRecord* output,
+                         bool showMessages);
     bool PostRequest(RequestKind kind, const RequestArgs& args, CompletionTarget* notifyWindow);
     void ReportOutcome(ConnectionStatus status, int failureMessage);
 

@@ -47,8 +47,15 @@ void CCreateFolderDlg::accept() {
     if (name_->text().isEmpty()) return;
     const std::u16string body =
         CreateDirBody(parentPath_.toStdU16String(), name_->text().toStdU16String());
-    if (session_.RunRequest(RequestKind::CreateDir, args::Text{body}, nullptr, false)) {
+    const RunResult created =
+        session_.RunRequest(RequestKind::CreateDir, args::Text{body}, nullptr, false);
+    if (created) {
         CBaseDlg::accept();
+        return;
+    }
+    if (created.cancelled) {
+        createCancelled_ = true;
+        reject();
         return;
     }
     if (COrnellApp* app = COrnellApp::instance()) {

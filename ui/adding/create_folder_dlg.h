@@ -23,6 +23,8 @@ class CCreateFolderDlg : public CBaseDlg {
     QString name() const;
     QLineEdit* nameEdit() const { return name_; }
     QPushButton* okButton() const { return ok_; }
+    // The user gave up waiting for the NAS: the folder may exist all the same.
+    bool createCancelled() const { return createCancelled_; }
 
   public slots:
     // Creates the folder; stays open after a refusal while the NAS is connected.
@@ -33,6 +35,7 @@ class CCreateFolderDlg : public CBaseDlg {
     QString parentPath_;
     QLineEdit* name_ = nullptr;
     QPushButton* ok_ = nullptr;
+    bool createCancelled_ = false;
 };
 
 }  // namespace tandrel

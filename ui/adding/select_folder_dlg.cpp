@@ -64,8 +64,12 @@ void CSelectFolderDlg::OnSelectionChanged() {
 void CSelectFolderDlg::CreateFolder() {
     const QString parentPath = CBaseTreeCtrl::ItemPath(tree_->CurrentItem(), kSeparator, true);
     CCreateFolderDlg ask(session_, parentPath, this);
-    if (ask.exec() != QDialog::Accepted) return;
-    tree_->AddChildFolder(ask.name());
+    if (ask.exec() == QDialog::Accepted) {
+        tree_->AddChildFolder(ask.name());
+    } else if (ask.createCancelled()) {
+        // The NAS may have made it before the user gave up: what the parent holds now is shown.
+        tree_->ReloadChildren(tree_->CurrentItem(), ask.name());
+    }
 }
 
 void CSelectFolderDlg::accept() {

@@ -48,8 +48,10 @@ bool CTreeFileExplorer::LoadChildren(QTreeWidgetItem* item) {
     const QString path = ItemPath(item, QStringLiteral("/"), true);
     if (!session_ || !item || path.isEmpty()) return false;
     emit levelRequested(path);
-    if (!session_->RunRequest(RequestKind::GetTree, args::FolderNode{path.toStdU16String()},
-                              nullptr, false)) {
+    const RunResult read = session_->RunRequest(
+        RequestKind::GetTree, args::FolderNode{path.toStdU16String()}, nullptr, false);
+    if (read.cancelled) return false;
+    if (!read) {
         if (COrnellApp* app = COrnellApp::instance()) {
             app->ShowMessage(kTextFolderListFailed, UiText(kTextFolderListFailed),
                              AppMessage::Icon::kError, UiText(text_id::kAppTitle), window());
@@ -69,6 +71,20 @@ bool CTreeFileExplorer::LoadChildren(QTreeWidgetItem* item) {
         item->addChild(child);
     }
     return true;
+}
+
+void CTreeFileExplorer::ReloadChildren(QTreeWidgetItem* item, const QString& select) {
+    if (!item || !LoadChildren(item)) return;
+    for (int i = 0; i < item->childCount(); ++i) {
+        QTreeWidgetItem* child = item->child(i);
+        if (child->text(0) != select) continue;
+        const bool wasQuiet = quiet_;
+        quiet_ = true;
+        SetCurrentItem(child);
+        setCurrentItem(child);
+        quiet_ = wasQuiet;
+        return;
+    }
 }
 
 QTreeWidgetItem* CTreeFileExplorer::AddChildFolder(const QString& name) {

@@ -25,6 +25,8 @@ class CTreeFileExplorer : public CBaseTreeCtrl {
     void LoadShareFolders();
     // Asks the NAS for the item's sub-folders and merges them in; error 287 when it cannot.
     bool LoadChildren(QTreeWidgetItem* item);
+    // Reads the item's folders again and selects the one named `select` when the NAS lists it.
+    void ReloadChildren(QTreeWidgetItem* item, const QString& select);
     // Appends a folder just created under the current item and makes it current.
     QTreeWidgetItem* AddChildFolder(const QString& name);
 

@@ -3,6 +3,7 @@
 #include <QVBoxLayout>
 
 #include "api/families/notifications.h"
+#include "api/families/stage_turn.h"
 #include "api/session/nas_session.h"
 #include "ui/details/content_page.h"
 #include "ui/details/torrent_info_sheet.h"
@@ -74,22 +75,16 @@ void CInfoDlg::OnRequestReport(int wParam, int lParam) {
 
 void CInfoDlg::Refresh(int wParam, int lParam) {
     StageCounter& stage = session_.records().detailsStage();
-    if (stage.Is(RefreshStage::Idle) && lParam == 1) {
-        stage.Advance();
-        if (!session_.RunRequest(RequestKind::TorrentInfoByNumber, args::TaskDetails{taskNumber_},
-                                 nullptr, true)) {
-            // A request refused before it ran (no connection) resets nothing by itself, and a
-            // stage left at Requested would stop every later details request.
-            if (stage.Is(RefreshStage::Requested)) stage.Reset();
-            return;
-        }
-    }
-    // A background request still under way, or its reply was applied already.
-    if (!stage.Is(RefreshStage::Received)) return;
-    stage.Advance();
-    sheet_->transferPage()->OnRefresh(nasIndex_);
-    if (wParam != 0) sheet_->filesPage()->OnFilesRefresh(nasIndex_);
-    stage.Advance();
+    const auto fetch = [this] {
+        return session_.RunRequest(RequestKind::TorrentInfoByNumber, args::TaskDetails{taskNumber_},
+                                   nullptr, true);
+    };
+    if (lParam == 1 && SendOnTurn(stage, fetch) == TurnOutcome::kNotSent) return;
+    // A background request still under way, or its reply was applied already: nothing to show.
+    ApplyOnTurn(stage, [this, wParam] {
+        sheet_->transferPage()->OnRefresh(nasIndex_);
+        if (wParam != 0) sheet_->filesPage()->OnFilesRefresh(nasIndex_);
+    });
 }
 
 void CInfoDlg::Shutdown() {

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "api/families/notifications.h"
+#include "api/families/stage_turn.h"
 #include "api/families/task_records.h"
 #include "api/session/nas_session.h"
 #include "core/strings/string_table.h"
@@ -236,14 +237,12 @@ void CTorrentOptDlg::OnTimer() {
 }
 
 void CTorrentOptDlg::RequestList() {
-    StageCounter& stage = session_.records().listStage();
-    if (closing_ || !stage.Is(RefreshStage::Idle)) return;
-    // Advanced before the post: a request that fails at once resets the stage on its own thread,
-    // and that reset must not come before this step.
-    stage.Advance();
+    if (closing_) return;
     // Refused before the login (the page's login asks again once it is through, see
     // OnLoggedIn) and while the NAS is away (the poll asks again).
-    if (!session_.PostRequest(RequestKind::TorrentList, listQuery_, target_)) stage.Reset();
+    SendOnTurn(session_.records().listStage(), [this] {
+        return session_.PostRequest(RequestKind::TorrentList, listQuery_, target_);
+    });
 }
 
 void CTorrentOptDlg::OnLoggedIn() {
@@ -270,12 +269,11 @@ void CTorrentOptDlg::RefreshDetailsTask() {
             [](const TaskState& state) { return state.details.hasFiles; })) {
         stage.DropReply();
     }
-    if (!stage.Is(RefreshStage::Idle)) return;
-    stage.Advance();
-    if (!session_.PostRequest(RequestKind::TorrentInfoByNumber,
-                              args::TaskDetails{details->taskNumber()},
-                              details->completionTarget()))
-        stage.Reset();
+    SendOnTurn(stage, [this, details] {
+        return session_.PostRequest(RequestKind::TorrentInfoByNumber,
+                                    args::TaskDetails{details->taskNumber()},
+                                    details->completionTarget());
+    });
 }
 
 void CTorrentOptDlg::DirectUpdate(int lParam) {
@@ -283,24 +281,19 @@ void CTorrentOptDlg::DirectUpdate(int lParam) {
     if (UiRequestWaiter::ForApplication().PutOffWhileWaiting(
             this, [this, lParam] { DirectUpdate(lParam); }))
         return;
-    StageCounter& stage = session_.records().listStage();
-    if (closing_ || !stage.Is(RefreshStage::Idle)) return;
-    qCDebug(lcTrace, "[DirectUpdate]");
-    stage.Advance();
-    if (session_.RunRequest(RequestKind::TorrentList, listQuery_, nullptr, true)) {
-        OnTaskListReady(lParam);
-    } else if (!stage.Is(RefreshStage::Idle)) {
-        stage.Reset();
-    }
+    if (closing_) return;
+    const TurnOutcome outcome = SendOnTurn(session_.records().listStage(), [this] {
+        qCDebug(lcTrace, "[DirectUpdate]");
+        return session_.RunRequest(RequestKind::TorrentList, listQuery_, nullptr, true);
+    });
+    if (outcome == TurnOutcome::kSent) OnTaskListReady(lParam);
 }
 
 void CTorrentOptDlg::OnTaskListReady(int lParam) {
-    StageCounter& stage = session_.records().listStage();
-    if (!stage.Is(RefreshStage::Received)) return;
-    stage.Advance();
-    if (lParam == 2) ClearDetailsSelection();
-    ApplyTaskList(true);
-    stage.Advance();
+    ApplyOnTurn(session_.records().listStage(), [this, lParam] {
+        if (lParam == 2) ClearDetailsSelection();
+        ApplyTaskList(true);
+    });
 }
 
 void CTorrentOptDlg::ApplyTaskList(bool unlessSeen) {

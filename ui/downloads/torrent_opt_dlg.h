@@ -30,6 +30,7 @@ class CInfoDlg;
 class CTListCtrl;
 class ImageTable;
 class NasSession;
+struct RunResult;
 class TaskNotifier;
 class ToolbarStrip;
 class UiCompletionTarget;
@@ -145,7 +146,11 @@ class CTorrentOptDlg : public CBaseDlg {
     void ShowContextMenu(const QPoint& globalPos);
     void OnItemsDropped(const QStringList& items);
     void ShowNotice(int textId);
-    bool RunTaskAct(RequestKind kind, const std::u16string& body);
+    RunResult RunTaskAct(RequestKind kind, const std::u16string& body);
+    // The BitTorrent act, then the HTTP/FTP one, for the selected tasks (an empty body: none of
+    // that type). True when the list is worth reading again: an act succeeded or was given up.
+    bool RunTaskActs(RequestKind bitTorrent, const std::u16string& bitTorrentBody,
+                     RequestKind httpFtp, const std::u16string& httpFtpBody);
     void AfterOperation(bool anySucceeded, int refreshParam);
 
     NasSession& session_;

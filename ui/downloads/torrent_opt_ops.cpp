@@ -31,10 +31,31 @@ TaskIds SelectedTaskIds(const CTListCtrl& list) {
     return SplitIds(TaskIdTexts(list.SelectedIds()));
 }
 
+// No body where no task of that type is selected: that act is not sent.
+std::u16string IdsBody(const std::vector<std::u16string>& ids) {
+    return ids.empty() ? std::u16string() : IdList(ids);
+}
+
 }  // namespace
 
-bool CTorrentOptDlg::RunTaskAct(RequestKind kind, const std::u16string& body) {
+RunResult CTorrentOptDlg::RunTaskAct(RequestKind kind, const std::u16string& body) {
     return session_.RunRequest(kind, args::Text{body}, nullptr, true);
+}
+
+bool CTorrentOptDlg::RunTaskActs(RequestKind bitTorrent, const std::u16string& bitTorrentBody,
+                                 RequestKind httpFtp, const std::u16string& httpFtpBody) {
+    bool changed = false;
+    if (!bitTorrentBody.empty()) {
+        const RunResult result = RunTaskAct(bitTorrent, bitTorrentBody);
+        // Given up: nothing more is sent, but the act may have reached the NAS.
+        if (result.cancelled) return true;
+        changed = result.succeeded;
+    }
+    if (!httpFtpBody.empty()) {
+        const RunResult result = RunTaskAct(httpFtp, httpFtpBody);
+        changed = changed || result.succeeded || result.cancelled;
+    }
+    return changed;
 }
 
 void CTorrentOptDlg::AfterOperation(bool anySucceeded, int refreshParam) {
@@ -45,23 +66,17 @@ void CTorrentOptDlg::AfterOperation(bool anySucceeded, int refreshParam) {
 void CTorrentOptDlg::StartTasks() {
     if (list_->SelectedCount() == 0) return;
     const TaskIds ids = SelectedTaskIds(*list_);
-    bool succeeded = false;
-    if (!ids.bitTorrent.empty())
-        succeeded = RunTaskAct(RequestKind::TorrentStart, IdList(ids.bitTorrent));
-    if (!ids.httpFtp.empty() && RunTaskAct(RequestKind::DownloadStart, IdList(ids.httpFtp)))
-        succeeded = true;
-    AfterOperation(succeeded, 0);
+    AfterOperation(RunTaskActs(RequestKind::TorrentStart, IdsBody(ids.bitTorrent),
+                               RequestKind::DownloadStart, IdsBody(ids.httpFtp)),
+                   0);
 }
 
 void CTorrentOptDlg::PauseTasks() {
     if (list_->SelectedCount() == 0) return;
     const TaskIds ids = SelectedTaskIds(*list_);
-    bool succeeded = false;
-    if (!ids.bitTorrent.empty())
-        succeeded = RunTaskAct(RequestKind::TorrentStop, IdList(ids.bitTorrent));
-    if (!ids.httpFtp.empty() && RunTaskAct(RequestKind::DownloadStop, IdList(ids.httpFtp)))
-        succeeded = true;
-    AfterOperation(succeeded, 0);
+    AfterOperation(RunTaskActs(RequestKind::TorrentStop, IdsBody(ids.bitTorrent),
+                               RequestKind::DownloadStop, IdsBody(ids.httpFtp)),
+                   0);
 }
 
 void CTorrentOptDlg::RemoveTasks() {
@@ -74,13 +89,13 @@ void CTorrentOptDlg::RemoveTasks() {
         if (dialog.exec() != QDialog::Accepted) return;
         mode = dialog.mode();
     }
-    bool succeeded = false;
-    if (!ids.bitTorrent.empty())
-        succeeded = RunTaskAct(RequestKind::TorrentRemove, RemoveBody(ids.bitTorrent, mode));
-    if (!ids.httpFtp.empty() &&
-        RunTaskAct(RequestKind::DownloadDelete, RemoveBody(ids.httpFtp, mode)))
-        succeeded = true;
-    AfterOperation(succeeded, 2);
+    const std::u16string bitTorrent =
+        ids.bitTorrent.empty() ? std::u16string() : RemoveBody(ids.bitTorrent, mode);
+    const std::u16string httpFtp =
+        ids.httpFtp.empty() ? std::u16string() : RemoveBody(ids.httpFtp, mode);
+    AfterOperation(
+        RunTaskActs(RequestKind::TorrentRemove, bitTorrent, RequestKind::DownloadDelete, httpFtp),
+        2);
 }
 
 void CTorrentOptDlg::MoveTasks(bool up) {
@@ -89,7 +104,9 @@ void CTorrentOptDlg::MoveTasks(bool up) {
     const TaskIds ids = SelectedTaskIds(*list_);
     if (ids.bitTorrent.empty()) return;
     const QueueDirection direction = up ? QueueDirection::Up : QueueDirection::Down;
-    AfterOperation(RunTaskAct(RequestKind::TorrentQueue, QueueBody(ids.bitTorrent, direction)), 0);
+    const RunResult moved =
+        RunTaskAct(RequestKind::TorrentQueue, QueueBody(ids.bitTorrent, direction));
+    AfterOperation(moved.succeeded || moved.cancelled, 0);
 }
 
 void CTorrentOptDlg::EditTasks() {

@@ -15,8 +15,8 @@ namespace tandrel {
 bool OpenPreferences(QWidget* owner, NasSession& session, int nasIndex) {
     PreferencesRecord record;
     QPointer<QWidget> alive(owner);
-    const bool read = session.RunRequest(RequestKind::PrefBundle, {}, &record, false);
-    if (owner && !alive) return false;
+    const RunResult read = session.RunRequest(RequestKind::PrefBundle, {}, &record, false);
+    if ((owner && !alive) || read.cancelled) return false;
     // The bundle's result is its last act's; without the schedule, OK would send an empty week.
     if (!read || !record.scheduleLoaded) {
         if (COrnellApp* app = COrnellApp::instance()) {

@@ -14,6 +14,7 @@
 #include "api/bodies/rss_bodies.h"
 #include "api/families/notifications.h"
 #include "api/families/refresh_stage.h"
+#include "api/families/stage_turn.h"
 #include "api/session/nas_session.h"
 #include "ui/rss/rss_add_dlg.h"
 #include "ui/rss/rss_list_cells.h"
@@ -116,36 +117,29 @@ void CRSSDlg::Shutdown() {
 }
 
 void CRSSDlg::OnTimer() {
-    StageCounter& stage = session_.records().feedStage();
-    if (closing_ || !stage.Is(RefreshStage::Idle)) return;
-    // Advanced before the post: a request that fails at once resets the stage on its own thread.
-    stage.Advance();
-    if (!session_.PostRequest(RequestKind::RssFeedList, feedSort_, target_)) stage.Reset();
+    if (closing_) return;
+    SendOnTurn(session_.records().feedStage(), [this] {
+        return session_.PostRequest(RequestKind::RssFeedList, feedSort_, target_);
+    });
 }
 
 void CRSSDlg::OnNotified(unsigned message, qintptr, qintptr lParam) {
     if (closing_ || message != notify::kRssFeedsReady) return;
-    StageCounter& stage = session_.records().feedStage();
-    if (!stage.Is(RefreshStage::Received)) return;
-    lastNotice_ = static_cast<int>(lParam);
-    stage.Advance();
-    ApplyFeeds();
-    stage.Advance();
+    ApplyOnTurn(session_.records().feedStage(), [this, lParam] {
+        lastNotice_ = static_cast<int>(lParam);
+        ApplyFeeds();
+    });
 }
 
 void CRSSDlg::RefreshFeedsNow() {
+    if (closing_) return;
     StageCounter& stage = session_.records().feedStage();
-    if (closing_ || !stage.Is(RefreshStage::Idle)) return;
-    stage.Advance();
     QPointer<CRSSDlg> alive(this);
-    if (!session_.RunRequest(RequestKind::RssFeedList, feedSort_, nullptr, true)) {
-        if (!stage.Is(RefreshStage::Idle)) stage.Reset();
-        return;
-    }
-    if (!alive || !stage.Is(RefreshStage::Received)) return;
-    stage.Advance();
-    ApplyFeeds();
-    stage.Advance();
+    const TurnOutcome outcome = SendOnTurn(stage, [this] {
+        return session_.RunRequest(RequestKind::RssFeedList, feedSort_, nullptr, true);
+    });
+    if (outcome != TurnOutcome::kSent || !alive) return;
+    ApplyOnTurn(stage, [this] { ApplyFeeds(); });
 }
 
 void CRSSDlg::ApplyFeeds() {

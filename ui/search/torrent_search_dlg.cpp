@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "api/families/notifications.h"
+#include "api/families/stage_turn.h"
 #include "api/session/nas_session.h"
 #include "ui/app/ornell_app.h"
 #include "ui/nas/wait_nas_response_dlg.h"
@@ -151,38 +152,22 @@ void CTorrentSearchDlg::OnTimer() {
                                   target_))
             records.SetIndexPending(false);
     }
-    const std::optional<args::SearchResults> query = TakeFetchTurn();
-    if (!query) return;
     // Not sent: the next tick tries again.
-    if (!session_.PostRequest(RequestKind::SearchResponse, *query, target_)) GiveBackFetchTurn();
+    if (std::optional<SearchFetchTurn> turn = ShownSearchTurn()) {
+        SendOnTurn(*turn, [&] {
+            return session_.PostRequest(RequestKind::SearchResponse, turn->query(), target_);
+        });
+    }
 }
 
-std::optional<args::SearchResults> CTorrentSearchDlg::TakeFetchTurn() {
+std::optional<SearchFetchTurn> CTorrentSearchDlg::ShownSearchTurn() {
     CTSResultDlg* results = results_.data();
-    if (currentKeyword_.empty() || !results) return std::nullopt;
-    const std::u16string filter = results->rawFilter();
-    const std::u16string category = results->category();
-    const bool shownHere = results->shownKeyword() == currentKeyword_;
-    const bool take = session_.records().search().Write([&](SearchState& state) {
-        SearchEntry* entry = state.Find(currentKeyword_);
-        if (!entry) return false;
-        if (entry->stage == SearchStage::Finished &&
-            (!shownHere || entry->filter != filter || entry->category != category))
-            entry->stage = SearchStage::Idle;
-        if (entry->stage != SearchStage::Idle) return false;
-        entry->stage = NextSearchStage(entry->stage, entry->finished);
-        return true;
-    });
-    if (!take) return std::nullopt;
+    if (closing_ || currentKeyword_.empty() || !results) return std::nullopt;
     // The response is fetched with what the results pane shows; the list is sorted locally.
-    return args::SearchResults{currentKeyword_, filter, category, {}, {}};
-}
-
-void CTorrentSearchDlg::GiveBackFetchTurn() {
-    session_.records().search().Write([this](SearchState& state) {
-        SearchEntry* entry = state.Find(currentKeyword_);
-        if (entry && entry->stage == SearchStage::Requested) entry->stage = SearchStage::Idle;
-    });
+    return SearchFetchTurn(
+        session_.records().search(),
+        args::SearchResults{currentKeyword_, results->rawFilter(), results->category(), {}, {}},
+        results->shownKeyword() == currentKeyword_);
 }
 
 void CTorrentSearchDlg::OnNotified(unsigned message, qintptr wParam, qintptr lParam) {
@@ -314,22 +299,19 @@ void CTorrentSearchDlg::SelectSearch() {
 }
 
 void CTorrentSearchDlg::FetchResultsNow() {
-    const std::optional<args::SearchResults> query = closing_ ? std::nullopt : TakeFetchTurn();
-    if (!query) {
-        qCDebug(lcTrace, "[UpdateTSResultList] No direct update.");
-        return;
-    }
+    std::optional<SearchFetchTurn> turn = ShownSearchTurn();
     QPointer<CTorrentSearchDlg> alive(this);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool fetched = session_.RunRequest(RequestKind::SearchResponse, *query, nullptr, true);
-    QApplication::restoreOverrideCursor();
-    if (!alive) return;
-    // Refused (another wait runs, the NAS is away) or given up: the next poll asks again.
-    if (!fetched) {
-        GiveBackFetchTurn();
-        return;
-    }
-    ApplyResults();
+    // Refused (another wait runs, the NAS is away), failed or given up: the turn goes back and
+    // the next poll asks again.
+    const TurnOutcome outcome = !turn ? TurnOutcome::kBusy : SendOnTurn(*turn, [&] {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const bool fetched =
+            session_.RunRequest(RequestKind::SearchResponse, turn->query(), nullptr, true);
+        QApplication::restoreOverrideCursor();
+        return fetched;
+    });
+    if (outcome == TurnOutcome::kBusy) qCDebug(lcTrace, "[UpdateTSResultList] No direct update.");
+    if (outcome == TurnOutcome::kSent && alive) ApplyResults();
 }
 
 void CTorrentSearchDlg::ApplyResults() {

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "api/request/request_args.h"
+#include "api/families/search_fetch_turn.h"
 #include "ui/toolkit/base_dlg.h"
 
 class QLabel;
@@ -91,11 +91,9 @@ class CTorrentSearchDlg : public CBaseDlg {
     void OnIndexChanged(qintptr wParam, qintptr lParam);
     void RefreshRows();
     void UpdatePollPace();
-    // Checks whether the shown search has results to fetch and, when it has, advances its
-    // stage and gives what to fetch.
-    std::optional<args::SearchResults> TakeFetchTurn();
-    // A fetch that was not made, or failed: the stage back to idle, for the next turn.
-    void GiveBackFetchTurn();
+    // The shown search's fetch turn, with what the results pane shows; none without a shown
+    // search.
+    std::optional<SearchFetchTurn> ShownSearchTurn();
     void ForgetShownSearch();
     void ShowContextMenu(const QPoint& pos);
     bool RunWait(int mode, const std::u16string& keyword);

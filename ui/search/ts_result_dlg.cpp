@@ -257,8 +257,8 @@ void CTSResultDlg::DownloadSelected() {
     if (torrents.empty()) return;
     QPointer<CTSResultDlg> alive(this);
     PreferencesRecord prefs;
-    const bool read = session_.RunRequest(RequestKind::GetPref, {}, &prefs, true);
-    if (!alive) return;
+    const RunResult read = session_.RunRequest(RequestKind::GetPref, {}, &prefs, true);
+    if (!alive || read.cancelled) return;
     if (!read) {
         if (COrnellApp* app = COrnellApp::instance()) {
             app->ShowMessage(search_text::kCannotDownload, UiText(search_text::kCannotDownload),
