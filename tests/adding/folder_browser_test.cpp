@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <chrono>
 #include <memory>
 
 #include "api/bodies/folder_bodies.h"
@@ -18,6 +19,8 @@
 #include "ui/adding/select_folder_dlg.h"
 #include "ui/adding/tree_file_explorer.h"
 #include "ui/app/ornell_app.h"
+#include "ui/session/request_wait_window.h"
+#include "ui/session/ui_request_waiter.h"
 #include "ui/session/ui_session_hooks.h"
 
 namespace tandrel {
@@ -262,6 +265,52 @@ class FolderBrowserTest : public QObject {
         tree->clearSelection();
         QVERIFY(!chooser->okButton()->isEnabled());
         QVERIFY(!chooser->createButton()->isEnabled());
+    }
+
+    // Given up while the NAS makes the folder: no message, and the chooser reads the parent
+    // again, so the folder the NAS has is shown and chosen.
+    void aCreateGivenUpShowsNothingAndTheFolderTheNasHas() {
+        auto chooser = OpenChooser();
+        CTreeFileExplorer* tree = chooser->tree();
+        QTreeWidgetItem* share = TopLevel(tree, QStringLiteral("Download"));
+        ClickItem(tree, share);
+        // The NAS has it, whatever became of the request that is given up on.
+        QVERIFY(MakeOnNas(u"/Download", u"Made Anyway"));
+        nas_->sim().SetFailure("createdir", sim::FailMode::Silent);
+        const int readsBefore = GetTreeCount("%2FDownload");
+
+        UiRequestWaiter& waiter = UiRequestWaiter::ForApplication();
+        waiter.SetWindowDelay(std::chrono::milliseconds(20));
+        bool cancelled = false;
+        connect(
+            &waiter, &UiRequestWaiter::waitWindowShown, this,
+            [&] {
+                if (CRequestWaitWindow* window = waiter.waitWindow()) {
+                    window->cancelButton()->click();
+                    cancelled = true;
+                }
+                // A dialog left open after the cancel would hold the test: closed, it fails.
+                QTimer::singleShot(2000, [] {
+                    if (auto* ask =
+                            qobject_cast<CCreateFolderDlg*>(QApplication::activeModalWidget()))
+                        ask->reject();
+                });
+            },
+            Qt::SingleShotConnection);
+        bool asked = false;
+        AnswerCreateFolder(QStringLiteral("Made Anyway"), &asked);
+        chooser->createButton()->click();
+        waiter.SetWindowDelay(UiRequestWaiter::kWindowDelay);
+        nas_->sim().ClearFailures();
+
+        QVERIFY(asked);
+        QVERIFY(cancelled);
+        QCOMPARE(sink_->Count(kTextCreateFailed), 0);
+        QCOMPARE(sink_->Count(kTextFolderListFailed), 0);
+        QCOMPARE(GetTreeCount("%2FDownload"), readsBefore + 1);
+        QTreeWidgetItem* made = Child(share, QStringLiteral("Made Anyway"));
+        QVERIFY(made);
+        QCOMPARE(tree->CurrentItem(), made);
     }
 
     void cleanupTestCase() { nas_.reset(); }

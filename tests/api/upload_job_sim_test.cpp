@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "api/session/nas_session.h"
+#include "api/transport/url_escape.h"
 #include "api/upload/upload_job.h"
 #include "core/text/text_codec.h"
 #include "sim/bencode/torrent_maker.h"
@@ -114,6 +115,47 @@ TEST_F(UploadJobTest, UrlsAreToldApartByTheirExactScheme) {
     EXPECT_FALSE(results[1].uploaded);
     EXPECT_EQ(results[1].DisplayName(), u"orbital-linux-dvd");
     EXPECT_TRUE(results[0].checkContents);  // the job's default at construction
+}
+
+// The wizard's worker and a hand-off taken meanwhile share the session: each request goes with
+// its own arguments, whatever the other sends in between.
+TEST_F(UploadJobTest, AHandOffBetweenTheWizardsRequestsChangesNothingTheySend) {
+    const std::u16string magnet =
+        u"magnet:?xt=urn:btih:00112233445566778899aabbccddeeff00112233&dn=Handed+Off";
+    UploadJob job(Lookup(), u"/Download/Wizard");
+    job.SetItems({WriteTorrent("wizard-one.iso"), WriteTorrent("wizard-two.iso")});
+    job.SetCheckContentsDefault(false);
+    int handOffs = 0;
+    job.SetRequestRunner([&](NasSession& session, RequestKind kind, const RequestArgs& args,
+                             ReplyRecord* output, bool showErrors) {
+        // The hand-off runs on the UI thread while the wizard's worker is about to send.
+        std::thread handOff([&] {
+            AddedTorrentInfo info;
+            if (session.RunRequest(RequestKind::TorrentAddUrl, args::Text{magnet}, &info, false))
+                ++handOffs;
+        });
+        handOff.join();
+        return session.RunRequest(kind, args, output, showErrors);
+    });
+    job.RunUploads(false);
+    ASSERT_TRUE(job.AddUploaded(false, nullptr));
+
+    EXPECT_EQ(handOffs, 4);
+    ASSERT_EQ(job.results().size(), 2u);
+    EXPECT_EQ(job.results()[0].DisplayName(), u"wizard-one.iso");
+    EXPECT_EQ(job.results()[1].DisplayName(), u"wizard-two.iso");
+    EXPECT_EQ(Count("torrent-upload"), 2);
+    const std::vector<std::string> adds = AddBodies();
+    ASSERT_EQ(adds.size(), 2u);
+    for (const std::string& body : adds) {
+        EXPECT_TRUE(body.starts_with("download_dir=%2FDownload%2FWizard&")) << body;
+        EXPECT_EQ(body.find("magnet"), std::string::npos) << body;
+    }
+    // Each add names the torrent its own upload stored, not the handed-off one.
+    for (size_t i = 0; i < adds.size(); ++i) {
+        const std::string stored = ToUtf8(UrlEscapeSegment(job.results()[i].torrent.torrent));
+        EXPECT_NE(adds[i].find("&torrent=" + stored + "&"), std::string::npos) << adds[i];
+    }
 }
 
 TEST_F(UploadJobTest, TheAskerSeesOnlyItemsThatCheckContents) {

@@ -212,6 +212,28 @@ class SearchPanesSimTest : public QObject {
             QCOMPARE(results_->model()->result(row), entry.results[static_cast<size_t>(row)]);
     }
 
+    // A fetch the session refuses (the NAS away, another wait running) gives its turn back: the
+    // next poll fetches that search again.
+    void aRefusedFetchIsFetchedAgainByTheNextPoll() {
+        StartSearch(QStringLiteral("ubuntu"));
+        Advance(2);
+        QTRY_VERIFY_WITH_TIMEOUT(Rows() > 0, 20000);
+        // The poll held, and no fetch under way.
+        pane_->SetPollInterval(60 * 60 * 1000);
+        QTRY_VERIFY_WITH_TIMEOUT(Entry(u"ubuntu").stage == SearchStage::Idle, 20000);
+        sim_->ClearRequests();
+
+        session_->SetStatus(ConnectionStatus::Unreachable);
+        pane_->FetchResultsNow();
+        QCOMPARE(Count("torrent-search-response"), 0);
+        QCOMPARE(Entry(u"ubuntu").stage, SearchStage::Idle);
+
+        session_->SetStatus(ConnectionStatus::Connected);
+        pane_->SetPollInterval(20);
+        QTRY_VERIFY_WITH_TIMEOUT(Count("torrent-search-response") > 0, 20000);
+        FinishSearch(QStringLiteral("ubuntu"));
+    }
+
     void startingAKeywordAlreadyListedSendsNothing() {
         StartSearch(QStringLiteral("ubuntu"));
         StartSearch(QStringLiteral("debian"));
