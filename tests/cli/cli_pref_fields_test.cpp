@@ -1,0 +1,107 @@
+// "prefs set" refusals word for word, every key with a value outside what it takes, and the
+// texts "prefs get" prints.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tools/tandrel-cli/commands/pref_settings.h"
+
+namespace tandrel::cli {
+namespace {
+
+TEST(CliPrefRefusalTest, EachKeyRefusesWhatItDoesNotTakeWithItsMessage) {
+    struct Case {
+        std::string assignment;
+        std::string message;
+    };
+    const std::string longFolder = "/" + std::string(4095, 'f');
+    const Case cases[] = {
+        {"max_dl_number=0", "max_dl_number wants a whole number from 1 to 50"},
+        {"max_dl_number=51", "max_dl_number wants a whole number from 1 to 50"},
+        {"share_ratio=1000000", "share_ratio wants a whole number from 0 to 999999"},
+        {"share_ratio=-1", "share_ratio wants a whole number from 0 to 999999"},
+        {"port=0", "port wants a whole number from 1 to 65534"},
+        {"port=65535", "port wants a whole number from 1 to 65534"},
+        {"port=", "port wants a whole number from 1 to 65534"},
+        {"port=+7000", "port wants a whole number from 1 to 65534"},
+        {"port= 7000", "port wants a whole number from 1 to 65534"},
+        {"port=1234567890123456789", "port wants a whole number from 1 to 65534"},
+        {"max_dl_rate=1000000", "max_dl_rate wants a whole number from 0 to 999999"},
+        {"max_dl_rate=12a", "max_dl_rate wants a whole number from 0 to 999999"},
+        {"max_up_rate=1000000", "max_up_rate wants a whole number from 0 to 999999"},
+        {"max_conn=10000", "max_conn wants a whole number from 0 to 9999"},
+        {"max_conn_per_peer=10000", "max_conn_per_peer wants a whole number from 0 to 9999"},
+        {"http_ftp_speed_limit=1000000",
+         "http_ftp_speed_limit wants a whole number from 0 to 999999"},
+        {"enable_share_ratio=1", "enable_share_ratio wants true or false"},
+        {"enable_auto_remove=yes", "enable_auto_remove wants true or false"},
+        {"enable_encryption=TRUE", "enable_encryption wants true or false"},
+        {"enable_dht=", "enable_dht wants true or false"},
+        {"enable_max_dl_rate=0", "enable_max_dl_rate wants true or false"},
+        {"enable_max_up_rate=on", "enable_max_up_rate wants true or false"},
+        {"enable_http_ftp_speed_limit=False", "enable_http_ftp_speed_limit wants true or false"},
+        {"enable_apns=true ", "enable_apns wants true or false"},
+        {"enable_watch=off", "enable_watch wants true or false"},
+        {"default_dl_dir=", "default_dl_dir wants a folder of 1 to 4095 characters"},
+        {"default_dl_dir=" + longFolder, "default_dl_dir wants a folder of 1 to 4095 characters"},
+        {"watch_dir=", "watch_dir wants a folder of 1 to 4095 characters"},
+        {"watch_dir=" + longFolder, "watch_dir wants a folder of 1 to 4095 characters"},
+        // Not offered by the sheet either: it goes back as read.
+        {"enable_guide=true", "unknown preference 'enable_guide' (see 'prefs get')"},
+        {"Port=7000", "unknown preference 'Port' (see 'prefs get')"},
+        {"=7000", "'=7000' is not KEY=VALUE"},
+        {"port", "'port' is not KEY=VALUE"},
+    };
+    for (const Case& c : cases) {
+        DownloadPrefs prefs;
+        const DownloadPrefs before = prefs;
+        EXPECT_EQ(ApplyPrefSetting(prefs, c.assignment), c.message) << c.assignment;
+        EXPECT_EQ(prefs, before) << c.assignment;
+    }
+}
+
+TEST(CliPrefTextsTest, EveryKeyInSetPrefOrderWithItsText) {
+    DownloadPrefs p;
+    p.shareRatioEnabled = true;
+    p.maxDownloads = 7;
+    p.guideEnabled = true;
+    p.shareRatio = 150;
+    p.defaultFolder = u"/Download/A & B \u4e0b";
+    p.watchFolder = u"";
+    p.port = 51413;
+    p.dhtEnabled = true;
+    p.maxDownloadRate = 2048;
+    p.maxUploadRateEnabled = true;
+    p.maxUploadRate = 512;
+    p.maxConnections = 200;
+    p.maxConnectionsPerPeer = 50;
+    p.httpFtpLimit = 300;
+    p.pushEnabled = true;
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"enable_share_ratio", "true"},
+        {"max_dl_number", "7"},
+        {"enable_auto_remove", "false"},
+        {"enable_guide", "true"},
+        {"share_ratio", "150"},
+        {"default_dl_dir", "/Download/A & B \u4e0b"},
+        {"watch_dir", ""},
+        {"port", "51413"},
+        {"enable_encryption", "false"},
+        {"enable_dht", "true"},
+        {"enable_max_dl_rate", "false"},
+        {"max_dl_rate", "2048"},
+        {"enable_max_up_rate", "true"},
+        {"max_up_rate", "512"},
+        {"max_conn", "200"},
+        {"max_conn_per_peer", "50"},
+        {"enable_http_ftp_speed_limit", "false"},
+        {"http_ftp_speed_limit", "300"},
+        {"enable_apns", "true"},
+        {"enable_watch", "false"},
+    };
+    EXPECT_EQ(PrefTexts(p), expected);
+}
+
+}  // namespace
+}  // namespace tandrel::cli
