@@ -1,5 +1,5 @@
-// The set-pref body of whole records, byte for byte: the pairs' order, the escaping of the folders
-// and the number and boolean texts must never change.
+// The table of preference fields, and the set-pref body of whole records byte for byte: the
+// pairs' order, the escaping of the folders and the number and boolean texts must never change.
 
 #include <gtest/gtest.h>
 
@@ -7,40 +7,14 @@
 #include <limits>
 
 #include "api/bodies/pref_bodies.h"
+#include "api/families/pref_fields.h"
 #include "core/text/text_codec.h"
+#include "tests/api/pref_patterns.h"
 
 namespace tandrel {
 namespace {
 
-// Record `k` of four: the ten flags in set-pref order are numbered 1 to 10 and flag n is on when
-// bit k of n is set, so no two flags are alike in all four records and a flag sent under
-// another's name changes at least one body. Every number and folder differs from the others.
-DownloadPrefs PatternRecord(int k) {
-    const auto bit = [k](int n) { return ((n >> k) & 1) != 0; };
-    const std::int64_t base = 10 * (k + 1);
-    DownloadPrefs p;
-    p.shareRatioEnabled = bit(1);
-    p.maxDownloads = base + 1;
-    p.autoRemoveEnabled = bit(2);
-    p.guideEnabled = bit(3);
-    p.shareRatio = base + 2;
-    p.defaultFolder = u"/Download/d" + FromUtf8(std::to_string(k));
-    p.watchFolder = u"/Public/w" + FromUtf8(std::to_string(k));
-    p.port = base + 3;
-    p.encryptionEnabled = bit(4);
-    p.dhtEnabled = bit(5);
-    p.maxDownloadRateEnabled = bit(6);
-    p.maxDownloadRate = base + 4;
-    p.maxUploadRateEnabled = bit(7);
-    p.maxUploadRate = base + 5;
-    p.maxConnections = base + 6;
-    p.maxConnectionsPerPeer = base + 7;
-    p.httpFtpLimitEnabled = bit(8);
-    p.httpFtpLimit = base + 8;
-    p.pushEnabled = bit(9);
-    p.watchEnabled = bit(10);
-    return p;
-}
+using testing::PatternRecord;
 
 TEST(SetPrefBodyTest, WholeRecordsKeepTheirBytes) {
     struct Case {
@@ -103,6 +77,130 @@ TEST(SetPrefBodyTest, WholeRecordsKeepTheirBytes) {
     for (const Case& c : cases) {
         EXPECT_EQ(ToUtf8(SetPrefBody(c.prefs)), c.expected) << c.name;
     }
+}
+
+TEST(PrefFieldsTest, TwentyKeysInSetPrefOrderEachWithItsOwnMember) {
+    const std::vector<std::string> keys = {"enable_share_ratio",
+                                           "max_dl_number",
+                                           "enable_auto_remove",
+                                           "enable_guide",
+                                           "share_ratio",
+                                           "default_dl_dir",
+                                           "watch_dir",
+                                           "port",
+                                           "enable_encryption",
+                                           "enable_dht",
+                                           "enable_max_dl_rate",
+                                           "max_dl_rate",
+                                           "enable_max_up_rate",
+                                           "max_up_rate",
+                                           "max_conn",
+                                           "max_conn_per_peer",
+                                           "enable_http_ftp_speed_limit",
+                                           "http_ftp_speed_limit",
+                                           "enable_apns",
+                                           "enable_watch"};
+    ASSERT_EQ(PrefFields().size(), keys.size());
+    // Each field sets its member to a value no other field uses: a member named twice, or one
+    // left out, leaves the record short of `expected`.
+    DownloadPrefs filled;
+    std::int64_t next = 100;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        const PrefField& field = PrefFields()[i];
+        SCOPED_TRACE(keys[i]);
+        EXPECT_EQ(field.key, keys[i]);
+        EXPECT_EQ(static_cast<std::size_t>(field.id), i);
+        EXPECT_EQ(&PrefFieldOf(field.id), &field);
+        EXPECT_EQ(FindPrefField(keys[i]), &field);
+        const int members = (field.flag ? 1 : 0) + (field.number ? 1 : 0) + (field.folder ? 1 : 0);
+        ASSERT_EQ(members, 1);
+        switch (field.kind) {
+            case PrefKind::kFlag:
+                ASSERT_TRUE(field.flag);
+                EXPECT_FALSE(filled.*field.flag);
+                filled.*field.flag = true;
+                break;
+            case PrefKind::kNumber:
+                ASSERT_TRUE(field.number);
+                EXPECT_EQ(filled.*field.number, 0);
+                filled.*field.number = next++;
+                EXPECT_LE(field.lowest, field.highest);
+                break;
+            case PrefKind::kFolder:
+                ASSERT_TRUE(field.folder);
+                EXPECT_TRUE((filled.*field.folder).empty());
+                filled.*field.folder = FromUtf8(keys[i]);
+                EXPECT_EQ(field.lowest, 1);
+                EXPECT_EQ(field.highest, static_cast<std::int64_t>(kMaxPrefFolderUnits));
+                break;
+        }
+    }
+    DownloadPrefs expected;
+    expected.shareRatioEnabled = true;
+    expected.maxDownloads = 100;
+    expected.autoRemoveEnabled = true;
+    expected.guideEnabled = true;
+    expected.shareRatio = 101;
+    expected.defaultFolder = u"default_dl_dir";
+    expected.watchFolder = u"watch_dir";
+    expected.port = 102;
+    expected.encryptionEnabled = true;
+    expected.dhtEnabled = true;
+    expected.maxDownloadRateEnabled = true;
+    expected.maxDownloadRate = 103;
+    expected.maxUploadRateEnabled = true;
+    expected.maxUploadRate = 104;
+    expected.maxConnections = 105;
+    expected.maxConnectionsPerPeer = 106;
+    expected.httpFtpLimitEnabled = true;
+    expected.httpFtpLimit = 107;
+    expected.pushEnabled = true;
+    expected.watchEnabled = true;
+    EXPECT_EQ(filled, expected);
+}
+
+TEST(PrefFieldsTest, RangesUsesAndLookUps) {
+    struct Case {
+        const char* key;
+        std::int64_t lowest;
+        std::int64_t highest;
+    };
+    // The sheet's list, field widths and port check.
+    const Case numbers[] = {
+        {"max_dl_number", 1, 50},       {"share_ratio", 0, 999999},          {"port", 1, 65534},
+        {"max_dl_rate", 0, 999999},     {"max_up_rate", 0, 999999},          {"max_conn", 0, 9999},
+        {"max_conn_per_peer", 0, 9999}, {"http_ftp_speed_limit", 0, 999999},
+    };
+    for (const Case& c : numbers) {
+        const PrefField* field = FindPrefField(c.key);
+        ASSERT_TRUE(field) << c.key;
+        EXPECT_EQ(field->kind, PrefKind::kNumber) << c.key;
+        EXPECT_EQ(field->lowest, c.lowest) << c.key;
+        EXPECT_EQ(field->highest, c.highest) << c.key;
+    }
+    std::vector<std::string> notOffered, kept, numberKeys;
+    for (const PrefField& field : PrefFields()) {
+        if (!field.editable) notOffered.emplace_back(field.key);
+        if (field.keptWhenAbsent) kept.emplace_back(field.key);
+        if (field.kind == PrefKind::kNumber) numberKeys.emplace_back(field.key);
+    }
+    EXPECT_EQ(notOffered, std::vector<std::string>{"enable_guide"});
+    EXPECT_EQ(kept, (std::vector<std::string>{"enable_apns", "enable_watch"}));
+    EXPECT_EQ(numberKeys.size(), std::size(numbers));
+    for (const char* unknown : {"", "Port", "port ", "enable", "max_dl_number2"}) {
+        EXPECT_EQ(FindPrefField(unknown), nullptr) << unknown;
+    }
+}
+
+TEST(PrefFieldsTest, ValueTextsAreTheBodysBeforeEscaping) {
+    DownloadPrefs p = PatternRecord(0);
+    p.port = -5;
+    p.defaultFolder = u"/Download/A & B";
+    EXPECT_EQ(PrefValueText(PrefFieldOf(PrefId::kShareRatioEnabled), p), u"true");
+    EXPECT_EQ(PrefValueText(PrefFieldOf(PrefId::kAutoRemoveEnabled), p), u"false");
+    EXPECT_EQ(PrefValueText(PrefFieldOf(PrefId::kPort), p), u"-5");
+    EXPECT_EQ(PrefValueText(PrefFieldOf(PrefId::kMaxConnections), p), u"16");
+    EXPECT_EQ(PrefValueText(PrefFieldOf(PrefId::kDefaultFolder), p), u"/Download/A & B");
 }
 
 }  // namespace
