@@ -1,10 +1,14 @@
-// "prefs set" refusals word for word, every key with a value outside what it takes, and the
-// texts "prefs get" prints.
+// "prefs set" refusals word for word, every key with a value outside what it takes, the texts
+// "prefs get" prints, what "prefs keys" lists, and every field of the table through "prefs set".
 
 #include <gtest/gtest.h>
+#include <json/json.h>
 
+#include <sstream>
 #include <string>
 
+#include "tests/api/pref_patterns.h"
+#include "tests/cli/run_process.h"
 #include "tools/tandrel-cli/commands/pref_settings.h"
 
 namespace tandrel::cli {
@@ -101,6 +105,87 @@ TEST(CliPrefTextsTest, EveryKeyInSetPrefOrderWithItsText) {
         {"enable_watch", "false"},
     };
     EXPECT_EQ(PrefTexts(p), expected);
+}
+
+// What "prefs get" prints, given back to "prefs set", is the record again; the one field the
+// sheet does not offer is refused and stays as it was.
+TEST(CliPrefFieldsTest, EveryFieldRoundTripsThroughPrefsSet) {
+    for (int k = 0; k < testing::kPrefPatterns; ++k) {
+        const DownloadPrefs record = testing::PatternRecord(k);
+        DownloadPrefs set;
+        for (const auto& [key, text] : PrefTexts(record)) {
+            const PrefField* field = FindPrefField(key);
+            ASSERT_TRUE(field) << key;
+            const std::string problem = ApplyPrefSetting(set, key + "=" + text);
+            EXPECT_EQ(problem.empty(), field->editable) << key << ": " << problem;
+        }
+        DownloadPrefs expected = record;
+        expected.guideEnabled = DownloadPrefs{}.guideEnabled;
+        EXPECT_EQ(set, expected) << "record " << k;
+    }
+}
+
+TEST(CliPrefFieldsTest, EachNumberTakesItsRangeAndNothingBeyond) {
+    for (const PrefField& field : PrefFields()) {
+        if (field.kind != PrefKind::kNumber) continue;
+        const std::string key(field.key);
+        const std::string refusal = key + " wants a whole number from " +
+                                    std::to_string(field.lowest) + " to " +
+                                    std::to_string(field.highest);
+        for (const std::int64_t value : {field.lowest, field.highest}) {
+            DownloadPrefs prefs;
+            EXPECT_EQ(ApplyPrefSetting(prefs, key + "=" + std::to_string(value)), "") << key;
+            EXPECT_EQ(prefs.*field.number, value) << key;
+        }
+        for (const std::int64_t value : {field.lowest - 1, field.highest + 1}) {
+            DownloadPrefs prefs;
+            EXPECT_EQ(ApplyPrefSetting(prefs, key + "=" + std::to_string(value)), refusal);
+        }
+    }
+}
+
+TEST(CliPrefKeysTest, ListsWhatPrefsSetTakesWithoutAskingTheNas) {
+    const testing::ProcessResult text = testing::RunProcess(TANDREL_CLI_PATH, {"prefs", "keys"});
+    EXPECT_EQ(text.exitCode, 0) << text.err;
+    EXPECT_EQ(text.out,
+              "enable_share_ratio: true or false\n"
+              "max_dl_number: a whole number from 1 to 50\n"
+              "enable_auto_remove: true or false\n"
+              "share_ratio: a whole number from 0 to 999999\n"
+              "default_dl_dir: a folder of 1 to 4095 characters\n"
+              "watch_dir: a folder of 1 to 4095 characters\n"
+              "port: a whole number from 1 to 65534\n"
+              "enable_encryption: true or false\n"
+              "enable_dht: true or false\n"
+              "enable_max_dl_rate: true or false\n"
+              "max_dl_rate: a whole number from 0 to 999999\n"
+              "enable_max_up_rate: true or false\n"
+              "max_up_rate: a whole number from 0 to 999999\n"
+              "max_conn: a whole number from 0 to 9999\n"
+              "max_conn_per_peer: a whole number from 0 to 9999\n"
+              "enable_http_ftp_speed_limit: true or false\n"
+              "http_ftp_speed_limit: a whole number from 0 to 999999\n"
+              "enable_apns: true or false\n"
+              "enable_watch: true or false\n");
+
+    const testing::ProcessResult json =
+        testing::RunProcess(TANDREL_CLI_PATH, {"--json", "prefs", "keys"});
+    EXPECT_EQ(json.exitCode, 0) << json.err;
+    Json::Value doc;
+    std::istringstream in(json.out);
+    ASSERT_TRUE(Json::parseFromStream(Json::CharReaderBuilder(), in, &doc, nullptr)) << json.out;
+    EXPECT_TRUE(doc["ok"].asBool());
+    ASSERT_EQ(doc["keys"].size(), 19u);
+    const Json::Value& port = doc["keys"][6];
+    EXPECT_EQ(port["key"].asString(), "port");
+    EXPECT_EQ(port["kind"].asString(), "number");
+    EXPECT_EQ(port["lowest"].asInt64(), 1);
+    EXPECT_EQ(port["highest"].asInt64(), 65534);
+    const Json::Value& folder = doc["keys"][4];
+    EXPECT_EQ(folder["kind"].asString(), "folder");
+    EXPECT_EQ(folder["highest"].asInt64(), 4095);
+    EXPECT_EQ(doc["keys"][0]["kind"].asString(), "flag");
+    EXPECT_FALSE(doc["keys"][0].isMember("highest"));
 }
 
 }  // namespace
