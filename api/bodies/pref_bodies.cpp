@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "api/families/pref_fields.h"
 #include "api/transport/url_escape.h"
 #include "core/values/value_format.h"
 
@@ -22,35 +23,17 @@ void AddPair(std::u16string& body, const char16_t* name, std::int64_t value) {
     body += u'&';
 }
 
-void AddEscapedPair(std::u16string& body, const char16_t* name, const std::u16string& value) {
-    body += UrlEscapeSegment(std::u16string(name) + u"=" + value);
-    body += u'&';
-}
-
 }  // namespace
 
-std::u16string SetPrefBody(const DownloadPrefs& p) {
+std::u16string SetPrefBody(const DownloadPrefs& prefs) {
     std::u16string body;
-    AddPair(body, u"enable_share_ratio", p.shareRatioEnabled);
-    AddPair(body, u"max_dl_number", p.maxDownloads);
-    AddPair(body, u"enable_auto_remove", p.autoRemoveEnabled);
-    AddPair(body, u"enable_guide", p.guideEnabled);
-    AddPair(body, u"share_ratio", p.shareRatio);
-    AddEscapedPair(body, u"default_dl_dir", p.defaultFolder);
-    AddEscapedPair(body, u"watch_dir", p.watchFolder);
-    AddPair(body, u"port", p.port);
-    AddPair(body, u"enable_encryption", p.encryptionEnabled);
-    AddPair(body, u"enable_dht", p.dhtEnabled);
-    AddPair(body, u"enable_max_dl_rate", p.maxDownloadRateEnabled);
-    AddPair(body, u"max_dl_rate", p.maxDownloadRate);
-    AddPair(body, u"enable_max_up_rate", p.maxUploadRateEnabled);
-    AddPair(body, u"max_up_rate", p.maxUploadRate);
-    AddPair(body, u"max_conn", p.maxConnections);
-    AddPair(body, u"max_conn_per_peer", p.maxConnectionsPerPeer);
-    AddPair(body, u"enable_http_ftp_speed_limit", p.httpFtpLimitEnabled);
-    AddPair(body, u"http_ftp_speed_limit", p.httpFtpLimit);
-    AddPair(body, u"enable_apns", p.pushEnabled);
-    AddPair(body, u"enable_watch", p.watchEnabled);
+    for (const PrefField& field : PrefFields()) {
+        std::u16string pair(field.key.begin(), field.key.end());
+        pair += u'=';
+        pair += PrefValueText(field, prefs);
+        body += field.kind == PrefKind::kFolder ? UrlEscapeSegment(pair) : pair;
+        body += u'&';
+    }
     return body;
 }
 

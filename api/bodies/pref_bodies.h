@@ -7,8 +7,8 @@
 
 namespace tandrel {
 
-// set-pref: the 20 pairs in the order the NAS reads them, each followed by "&". Booleans are
-// "true" or "false", numbers decimal; the two folder pairs are escaped whole.
+// set-pref: the 20 pairs of PrefFields() in its order (the NAS reads them so), each followed by
+// "&". Booleans are "true" or "false", numbers decimal; the two folder pairs are escaped whole.
 std::u16string SetPrefBody(const DownloadPrefs& prefs);
 
 // torrent-scheduler-set: enable_scheduler, enable_max_download_speed, max_download_speed,

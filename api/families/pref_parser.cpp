@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "api/families/act_parsers.h"
+#include "api/families/pref_fields.h"
 #include "api/families/pref_records.h"
 #include "api/families/reply_read.h"
 #include "api/session/nas_session.h"
@@ -21,34 +22,27 @@ std::int64_t ReadInt(const reply::Node& r, const char* name) {
     return reply::Int(reply::Get(r, name)).value_or(0);
 }
 
-void ReadFolder(const reply::Node& reply, const char* name, const reply::TextDecoder& text,
-                std::u16string& out) {
-    out = text.Utf8(reply::Get(reply, name));
-    reply::CutToUnits(out, kMaxPrefFolderUnits);
-}
-
-void FillPrefs(const reply::Node& r, const reply::TextDecoder& text, DownloadPrefs& p) {
-    p.maxDownloads = ReadInt(r, "max_dl_number");
-    p.shareRatioEnabled = ReadBool(r, "enable_share_ratio");
-    p.shareRatio = ReadInt(r, "share_ratio");
-    p.autoRemoveEnabled = ReadBool(r, "enable_auto_remove");
-    ReadFolder(r, "default_dl_dir", text, p.defaultFolder);
-    p.guideEnabled = ReadBool(r, "enable_guide");
-    p.port = ReadInt(r, "port");
-    p.encryptionEnabled = ReadBool(r, "enable_encryption");
-    p.dhtEnabled = ReadBool(r, "enable_dht");
-    p.maxDownloadRateEnabled = ReadBool(r, "enable_max_dl_rate");
-    p.maxDownloadRate = ReadInt(r, "max_dl_rate");
-    p.maxUploadRateEnabled = ReadBool(r, "enable_max_up_rate");
-    p.maxUploadRate = ReadInt(r, "max_up_rate");
-    p.maxConnections = ReadInt(r, "max_conn");
-    p.maxConnectionsPerPeer = ReadInt(r, "max_conn_per_peer");
-    p.httpFtpLimitEnabled = ReadBool(r, "enable_http_ftp_speed_limit");
-    p.httpFtpLimit = ReadInt(r, "http_ftp_speed_limit");
-    // Older NAS versions lack these; the flags then keep what they had.
-    if (const auto watch = reply::Bool(reply::Get(r, "enable_watch"))) p.watchEnabled = *watch;
-    ReadFolder(r, "watch_dir", text, p.watchFolder);
-    if (const auto push = reply::Bool(reply::Get(r, "enable_apns"))) p.pushEnabled = *push;
+// A missing member, or one of another type, reads as false, 0 or "" unless the field keeps its
+// value then.
+void ReadField(const reply::Node& r, const PrefField& field, const reply::TextDecoder& text,
+               DownloadPrefs& p) {
+    const reply::Node member = reply::Get(r, field.key);
+    switch (field.kind) {
+        case PrefKind::kFlag:
+            if (const auto flag = reply::Bool(member)) {
+                p.*field.flag = *flag;
+            } else if (!field.keptWhenAbsent) {
+                p.*field.flag = false;
+            }
+            return;
+        case PrefKind::kNumber:
+            p.*field.number = reply::Int(member).value_or(0);
+            return;
+        case PrefKind::kFolder:
+            p.*field.folder = text.Utf8(member);
+            reply::CutToUnits(p.*field.folder, static_cast<std::size_t>(field.highest));
+            return;
+    }
 }
 
 constexpr std::array<const char*, kScheduleDays> kDayNames = {"sun", "mon", "tue", "wed",
@@ -76,7 +70,10 @@ void ParseDownloadPrefs(ApiRequest& request) {
     auto* record = dynamic_cast<PreferencesRecord*>(request.output);
     if (!record || !request.success) return;
     const reply::TextDecoder text(request.session->settings().ansiCodePage);
-    FillPrefs(request.transfer->replyJson.root(), text, record->prefs);
+    const reply::Node root = request.transfer->replyJson.root();
+    for (const PrefField& field : PrefFields()) {
+        ReadField(root, field, text, record->prefs);
+    }
 }
 
 void ParseSchedule(ApiRequest& request) {

@@ -5,10 +5,12 @@
 #include <json/json.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "api/families/pref_fields.h"
 #include "sim/nas_simulator.h"
 #include "tests/cli/run_process.h"
 
@@ -199,6 +201,44 @@ TEST_F(CliActsTest, PrefsSetChangesOnlyTheGivenKeys) {
     const ProcessResult failed = Cli({"prefs", "set", "port=7001"});
     EXPECT_EQ(failed.exitCode, 1);
     EXPECT_NE(failed.err.find("Unable to apply settings"), std::string::npos) << failed.err;
+}
+
+// Every key "prefs set" takes, changed at once, reaches the NAS and comes back from "prefs get".
+TEST_F(CliActsTest, PrefsSetOfEveryKeyComesBackFromPrefsGet) {
+    const Json::Value before = CliJson({"prefs", "get"})["prefs"];
+    std::vector<std::string> args = {"prefs", "set"};
+    Json::Value expected = before;
+    for (const PrefField& field : PrefFields()) {
+        if (!field.editable) continue;
+        const std::string key(field.key);
+        const Json::Value& held = before[key];
+        std::string text;
+        switch (field.kind) {
+            case PrefKind::kFlag:
+                text = held.asBool() ? "false" : "true";
+                expected[key] = !held.asBool();
+                break;
+            case PrefKind::kNumber: {
+                // Another value, never 0: the NAS takes no connection limit of 0.
+                const std::int64_t now = held.asInt64();
+                const std::int64_t next =
+                    now < field.highest ? std::max<std::int64_t>(now + 1, 1) : field.highest - 1;
+                text = std::to_string(next);
+                expected[key] = static_cast<Json::Int64>(next);
+                break;
+            }
+            case PrefKind::kFolder:
+                // Folders the sample NAS has.
+                text = key == "default_dl_dir" ? "/Download/Movies" : "/Public/Films 2014";
+                expected[key] = text;
+                break;
+        }
+        ASSERT_NE(expected[key], held) << key;
+        args.push_back(key + "=" + text);
+    }
+    ASSERT_EQ(args.size(), 2u + 19u);
+    EXPECT_EQ(CliJson(args)["prefs"], expected);
+    EXPECT_EQ(CliJson({"prefs", "get"})["prefs"], expected);
 }
 
 TEST_F(CliActsTest, ScheduleGetGivesTheWeek) {

@@ -51,9 +51,10 @@ constexpr std::array kCommands = {
                 "add HTTP/FTP (or thunder, flashget, qqdl) links in one request; the link "
                 "password comes from TANDREL_LINK_PASSWORD or the next line of standard input",
                 &RunLinksCommand},
-    CommandInfo{"prefs", "prefs get | prefs set KEY=VALUE...",
-                "the download application's preferences; set reads them, changes the given "
-                "keys (checked as the preferences sheet checks them) and sends them all back",
+    CommandInfo{"prefs", "prefs get | prefs keys | prefs set KEY=VALUE...",
+                "the download application's preferences; keys lists what set takes; set reads "
+                "them, changes the given keys (checked as the preferences sheet checks them) and "
+                "sends them all back",
                 &RunPrefsCommand},
     CommandInfo{"schedule", "schedule get | schedule set KEY=VALUE...",
                 "the weekly download schedule: limits and one mode per hour (1 default speed, 2 "

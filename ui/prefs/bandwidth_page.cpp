@@ -6,8 +6,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
+#include <utility>
 
-#include "core/values/value_checks.h"
 #include "ui/prefs/prefs_texts.h"
 #include "ui/toolkit/ui_text.h"
 
@@ -44,56 +44,41 @@ CBandwidthPage::CBandwidthPage(PreferencesRecord& record, QWidget* parent)
 
     layout->addWidget(GridGroup(kTorrentSpeedGroup, this, &grid));
     downOn_ = new QCheckBox(UiText(kMaxDownloadRate));
-    down_ = NumberField(6, this);
+    down_ = NumberField(PrefId::kMaxDownloadRate, this);
     AddRateRow(grid, 0, downOn_, down_);
     upOn_ = new QCheckBox(UiText(kMaxUploadRate));
-    up_ = NumberField(6, this);
+    up_ = NumberField(PrefId::kMaxUploadRate, this);
     AddRateRow(grid, 1, upOn_, up_);
 
     layout->addWidget(GridGroup(kTorrentConnectionGroup, this, &grid));
-    connections_ = NumberField(4, this);
+    connections_ = NumberField(PrefId::kMaxConnections, this);
     AddNumberRow(grid, 0, kMaxConnections, connections_);
-    peers_ = NumberField(4, this);
+    peers_ = NumberField(PrefId::kMaxConnectionsPerPeer, this);
     AddNumberRow(grid, 1, kMaxPeers, peers_);
 
     layout->addWidget(GridGroup(kHttpFtpGroup, this, &grid));
     taskOn_ = new QCheckBox(UiText(kTaskRate));
-    task_ = NumberField(6, this);
+    task_ = NumberField(PrefId::kHttpFtpLimit, this);
     AddRateRow(grid, 0, taskOn_, task_);
     layout->addStretch(1);
 
-    for (QCheckBox* box : {downOn_, upOn_, taskOn_}) {
-        connect(box, &QCheckBox::clicked, this, &CBandwidthPage::ReportChange);
-    }
-    for (QLineEdit* field : {down_, up_, connections_, peers_, task_}) {
-        connect(field, &QLineEdit::textChanged, this, &CBandwidthPage::ReportChange);
-    }
+    Bind({PrefId::kMaxDownloadRateEnabled, downOn_});
+    Bind({PrefId::kMaxDownloadRate, down_});
+    Bind({PrefId::kMaxUploadRateEnabled, upOn_});
+    Bind({PrefId::kMaxUploadRate, up_});
+    Bind({PrefId::kMaxConnections, connections_});
+    Bind({PrefId::kMaxConnectionsPerPeer, peers_});
+    Bind({PrefId::kHttpFtpLimitEnabled, taskOn_});
+    Bind({PrefId::kHttpFtpLimit, task_});
 }
 
 void CBandwidthPage::Fill() {
-    const DownloadPrefs& p = record_.prefs;
-    const auto show = [](QCheckBox* box, bool on, QLineEdit* field, std::int64_t value) {
-        box->setChecked(on);
-        field->setEnabled(on);
-        field->setText(QString::number(value));
-    };
-    show(downOn_, p.maxDownloadRateEnabled, down_, p.maxDownloadRate);
-    show(upOn_, p.maxUploadRateEnabled, up_, p.maxUploadRate);
-    show(taskOn_, p.httpFtpLimitEnabled, task_, p.httpFtpLimit);
-    connections_->setText(QString::number(p.maxConnections));
-    peers_->setText(QString::number(p.maxConnectionsPerPeer));
-}
-
-void CBandwidthPage::Save() {
-    DownloadPrefs& p = record_.prefs;
-    p.maxDownloadRateEnabled = downOn_->isChecked();
-    p.maxUploadRateEnabled = upOn_->isChecked();
-    p.httpFtpLimitEnabled = taskOn_->isChecked();
-    TakeNumber(down_, p.maxDownloadRate, IsDigitsText);
-    TakeNumber(up_, p.maxUploadRate, IsDigitsText);
-    TakeNumber(connections_, p.maxConnections, IsDigitsText);
-    TakeNumber(peers_, p.maxConnectionsPerPeer, IsDigitsText);
-    TakeNumber(task_, p.httpFtpLimit, IsDigitsText);
+    // A rate field follows its box also when filling leaves the box as it was.
+    const std::pair<QCheckBox*, QLineEdit*> rates[] = {
+        {downOn_, down_}, {upOn_, up_}, {taskOn_, task_}};
+    for (const auto& [box, field] : rates) {
+        field->setEnabled(box->isChecked());
+    }
 }
 
 }  // namespace tandrel

@@ -26,7 +26,6 @@ class CBandwidthPage : public CPrefPage {
 
   protected:
     void Fill() override;
-    void Save() override;
 
   private:
     QCheckBox* downOn_ = nullptr;

@@ -9,16 +9,11 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "core/values/value_checks.h"
 #include "ui/prefs/prefs_texts.h"
 #include "ui/toolkit/ui_text.h"
 
 namespace tandrel {
 namespace {
-
-// The range of the up-down arrows; the field itself takes up to 65534 (IsPortText).
-constexpr int kLowestPort = 1;
-constexpr int kHighestPort = 65535;
 
 QToolButton* Arrow(Qt::ArrowType type) {
     auto* arrow = new QToolButton;
@@ -36,7 +31,7 @@ CConnectPage::CConnectPage(PreferencesRecord& record, QWidget* parent) : CPrefPa
     QGroupBox* port = Group(kPortGroup, this);
     auto* row = new QHBoxLayout;
     row->addWidget(new QLabel(UiText(kPort)));
-    port_ = NumberField(5, port);
+    port_ = NumberField(PrefId::kPort, port);
     row->addWidget(port_);
     up_ = Arrow(Qt::UpArrow);
     down_ = Arrow(Qt::DownArrow);
@@ -65,32 +60,20 @@ CConnectPage::CConnectPage(PreferencesRecord& record, QWidget* parent) : CPrefPa
     layout->addWidget(dht);
     layout->addStretch(1);
 
-    for (QAbstractButton* button : std::initializer_list<QAbstractButton*>{encryption_, dht_}) {
-        connect(button, &QAbstractButton::clicked, this, &CConnectPage::ReportChange);
-    }
-    connect(port_, &QLineEdit::textChanged, this, &CConnectPage::ReportChange);
+    Bind({.field = PrefId::kPort, .widget = port_, .emptyIsZero = true});
+    Bind({PrefId::kEncryptionEnabled, encryption_});
+    Bind({PrefId::kDhtEnabled, dht_});
     connect(up_, &QToolButton::clicked, this, [this] { Step(1); });
     connect(down_, &QToolButton::clicked, this, [this] { Step(-1); });
 }
 
-void CConnectPage::Fill() {
-    const DownloadPrefs& p = record_.prefs;
-    port_->setText(QString::number(p.port));
-    encryption_->setChecked(p.encryptionEnabled);
-    dht_->setChecked(p.dhtEnabled);
-}
-
-void CConnectPage::Save() {
-    DownloadPrefs& p = record_.prefs;
-    p.encryptionEnabled = encryption_->isChecked();
-    p.dhtEnabled = dht_->isChecked();
-    TakeNumber(port_, p.port, IsPortText);
-}
-
 void CConnectPage::Step(int by) {
+    // The arrows stay within what the field takes, so a step never ends on a refused port.
+    const PrefField& field = PrefFieldOf(PrefId::kPort);
     bool number = false;
-    const int now = port_->text().toInt(&number);
-    const int next = number ? std::clamp(now + by, kLowestPort, kHighestPort) : kLowestPort;
+    const std::int64_t now = port_->text().toLongLong(&number);
+    const std::int64_t next =
+        number ? std::clamp(now + by, field.lowest, field.highest) : field.lowest;
     port_->setText(QString::number(next));
 }
 

@@ -21,10 +21,6 @@ class CConnectPage : public CPrefPage {
     QCheckBox* encryptionBox() const { return encryption_; }
     QCheckBox* dhtBox() const { return dht_; }
 
-  protected:
-    void Fill() override;
-    void Save() override;
-
   private:
     void Step(int by);
 

@@ -37,10 +37,6 @@ class CGeneralPage : public CPrefPage {
     QPushButton* watchFolderBrowse() const { return browseWatch_; }
     QCheckBox* pushBox() const { return pushOn_; }
 
-  protected:
-    void Fill() override;
-    void Save() override;
-
   private:
     void Browse(QLineEdit* field);
 

@@ -1,5 +1,7 @@
 #include "ui/prefs/pref_page.h"
 
+#include <QAbstractButton>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -12,17 +14,35 @@ CPrefPage::CPrefPage(PreferencesRecord& record, QWidget* parent)
     : CBasePropPage(parent), record_(record) {}
 
 void CPrefPage::SaveControls() {
-    if (filled_) Save();
+    if (!filled_) return;
+    for (const PrefControl& control : controls_) {
+        TakePref(control, record_.prefs);
+    }
+    Save();
 }
 
 void CPrefPage::showEvent(QShowEvent* event) {
     if (!filled_) {
         filled_ = true;
         filling_ = true;
+        for (const PrefControl& control : controls_) {
+            ShowPref(control, record_.prefs);
+        }
         Fill();
         filling_ = false;
     }
     CBasePropPage::showEvent(event);
+}
+
+void CPrefPage::Bind(PrefControl control) {
+    if (auto* button = qobject_cast<QAbstractButton*>(control.widget)) {
+        connect(button, &QAbstractButton::clicked, this, &CPrefPage::ReportChange);
+    } else if (auto* list = qobject_cast<QComboBox*>(control.widget)) {
+        connect(list, &QComboBox::currentIndexChanged, this, &CPrefPage::ReportChange);
+    } else if (auto* edit = qobject_cast<QLineEdit*>(control.widget)) {
+        connect(edit, &QLineEdit::textChanged, this, &CPrefPage::ReportChange);
+    }
+    controls_.push_back(control);
 }
 
 void CPrefPage::ReportChange() {

@@ -1,12 +1,16 @@
 #pragma once
 // Base of the preferences pages: each fills its controls from the sheet's record when it is first
-// shown, tells the sheet of a change, and copies its controls back on SaveControls.
+// shown, tells the sheet of a change, and copies its controls back on SaveControls. Controls of
+// preference fields are bound once (Bind) and filled, saved and watched for edits here.
 
 #include <QString>
 #include <cstdint>
+#include <span>
 #include <string_view>
+#include <vector>
 
 #include "api/families/pref_records.h"
+#include "ui/prefs/pref_controls.h"
 #include "ui/toolkit/base_prop_page.h"
 
 class QGroupBox;
@@ -24,6 +28,8 @@ class CPrefPage : public CBasePropPage {
     // Copies the controls into the record; a page never shown has nothing to copy.
     void SaveControls();
     bool filled() const { return filled_; }
+    // The page's controls of preference fields, in the order they were bound.
+    std::span<const PrefControl> controls() const { return controls_; }
 
   signals:
     // The user changed something: the sheet enables Apply.
@@ -31,8 +37,13 @@ class CPrefPage : public CBasePropPage {
 
   protected:
     void showEvent(QShowEvent* event) override;
-    virtual void Fill() = 0;
-    virtual void Save() = 0;
+    // What the page shows and saves beyond its bound controls; called after them.
+    virtual void Fill() {}
+    virtual void Save() {}
+
+    // Binds a control to its field: filled and saved with the page, and an edit (a click, a text
+    // changed, another entry chosen) reports a change.
+    void Bind(PrefControl control);
 
     // Reports a change unless the page is filling itself.
     void ReportChange();
@@ -40,6 +51,7 @@ class CPrefPage : public CBasePropPage {
     PreferencesRecord& record_;
 
   private:
+    std::vector<PrefControl> controls_;
     bool filled_ = false;
     bool filling_ = false;
 };

@@ -4,9 +4,11 @@
 #include <string>
 
 #include "api/bodies/pref_bodies.h"
+#include "api/families/pref_fields.h"
 #include "api/families/pref_records.h"
 #include "core/text/text_codec.h"
 #include "tools/tandrel-cli/cli_context.h"
+#include "tools/tandrel-cli/cli_output.h"
 #include "tools/tandrel-cli/commands/act_commands.h"
 #include "tools/tandrel-cli/commands/nas_call.h"
 #include "tools/tandrel-cli/commands/pref_settings.h"
@@ -35,14 +37,55 @@ void PutPrefs(CliContext& context, const DownloadPrefs& prefs, Json::Value& doc)
     for (const auto& [key, value] : PrefTexts(prefs)) {
         if (!context.options().json) context.out() << key << "=" << value << "\n";
         // Typed in JSON: flags as booleans, numbers as numbers, folders as texts.
-        if (key.ends_with("_dir")) {
-            doc["prefs"][key] = value;
-        } else if (value == "true" || value == "false") {
-            doc["prefs"][key] = value == "true";
-        } else {
-            doc["prefs"][key] = static_cast<Json::Int64>(std::stoll(value));
+        const PrefField& field = *FindPrefField(key);
+        switch (field.kind) {
+            case PrefKind::kFlag:
+                doc["prefs"][key] = prefs.*field.flag;
+                break;
+            case PrefKind::kNumber:
+                doc["prefs"][key] = static_cast<Json::Int64>(prefs.*field.number);
+                break;
+            case PrefKind::kFolder:
+                doc["prefs"][key] = value;
+                break;
         }
     }
+}
+
+const char* KindName(PrefKind kind) {
+    switch (kind) {
+        case PrefKind::kFlag:
+            return "flag";
+        case PrefKind::kNumber:
+            return "number";
+        case PrefKind::kFolder:
+            return "folder";
+    }
+    return "";
+}
+
+// The keys "prefs set" takes and what each takes; asks the NAS nothing.
+int PrefsKeys(CliContext& context) {
+    Json::Value doc;
+    doc["command"] = "prefs keys";
+    doc["ok"] = true;
+    doc["keys"] = Json::Value(Json::arrayValue);
+    for (const PrefField& field : PrefFields()) {
+        if (!field.editable) continue;
+        const std::string key(field.key);
+        if (!context.options().json) context.out() << key << ": " << PrefValuesTaken(field) << "\n";
+        Json::Value row;
+        row["key"] = key;
+        row["kind"] = KindName(field.kind);
+        if (field.kind != PrefKind::kFlag) {
+            // Folders: their length in characters.
+            row["lowest"] = static_cast<Json::Int64>(field.lowest);
+            row["highest"] = static_cast<Json::Int64>(field.highest);
+        }
+        doc["keys"].append(row);
+    }
+    if (context.options().json) WriteJson(context.out(), doc);
+    return kExitOk;
 }
 
 int PrefsGet(CliContext& context) {
@@ -150,10 +193,11 @@ int ScheduleSet(CliContext& context, const std::vector<std::string>& assignments
 int RunPrefsCommand(CliContext& context) {
     const std::vector<std::string>& args = context.options().arguments;
     if (!args.empty() && args[0] == "get" && args.size() == 1) return PrefsGet(context);
+    if (args.size() == 1 && args[0] == "keys") return PrefsKeys(context);
     if (!args.empty() && args[0] == "set") {
         return PrefsSet(context, std::vector<std::string>(args.begin() + 1, args.end()));
     }
-    return context.UsageError("prefs wants 'get' or 'set KEY=VALUE...'");
+    return context.UsageError("prefs wants 'get', 'keys' or 'set KEY=VALUE...'");
 }
 
 int RunScheduleCommand(CliContext& context) {
