@@ -16,12 +16,12 @@ struct None {};
 // A body the caller composed with api/bodies (sent as it stands), or the id, URL or feed number
 // an act wraps in its own field.
 struct Text {
-    std::u16string text;
+    std::u16string text{};
 };
 
 // torrent-list (5). The filter is as the user typed it; the composer escapes it.
 struct TaskList {
-    std::u16string filter;
+    std::u16string filter{};
     std::u16string sortKey = u"position";
     std::u16string sortOrder = u"asc";
 };
@@ -33,8 +33,8 @@ struct TaskDetails {
 
 // rss-feed-list (31).
 struct FeedList {
-    std::u16string sortKey;
-    std::u16string sortOrder;
+    std::u16string sortKey{};
+    std::u16string sortOrder{};
 };
 
 // rss-filter-delete (37).
@@ -44,34 +44,34 @@ struct FilterId {
 
 // A search by its keyword as the user typed it: start (20), categories (22), removal (23).
 struct Search {
-    std::u16string keyword;
+    std::u16string keyword{};
 };
 
 // torrent-search-index (19): which search the asking pane shows, so that the index can say when
 // that one vanished. Nothing of it is sent.
 struct SearchIndex {
-    std::u16string shownKeyword;
+    std::u16string shownKeyword{};
 };
 
 // torrent-search-response (21). Filter and category as typed; sort and order go out only when
 // both are set.
 struct SearchResults {
-    std::u16string keyword;
-    std::u16string filter;
-    std::u16string category;
-    std::u16string sort;
-    std::u16string order;
+    std::u16string keyword{};
+    std::u16string filter{};
+    std::u16string category{};
+    std::u16string sort{};
+    std::u16string order{};
 };
 
 // get_tree (28).
 struct FolderNode {
-    std::u16string node;
+    std::u16string node{};
 };
 
 // torrent-upload (24): the .torrent file, read by its own path.
 struct Upload {
-    std::u16string path;
-    std::u16string partName;  // its last path component
+    std::u16string path{};
+    std::u16string partName{};  // its last path component
 };
 
 }  // namespace args

@@ -124,7 +124,8 @@ TEST_F(TransportSimTest, TaskListQueryGoesAsUtf8) {
     session.SetConnection(Connection());
     ASSERT_TRUE(session.RunRequest(K::Login, {}, nullptr, false));
     sim_->ClearRequests();
-    session.RunRequest(K::TorrentList, args::TaskList{u"\u4e2d&x"}, nullptr, false);
+    session.RunRequest(K::TorrentList, args::TaskList{u"\u4e2d&x", u"position", u"asc"}, nullptr,
+                       false);
     const auto requests = Requests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].method, "GET");

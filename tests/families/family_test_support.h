@@ -47,7 +47,7 @@ struct ActRun {
     CompletionTarget* window = nullptr;
     std::size_t actIndex = 0;  // which act of a bundle
     int transferResult = 0;    // non-zero: the transfer failed
-    RequestArgs args;          // what the caller asked with
+    RequestArgs args = {};     // what the caller asked with
 };
 
 // One act of `kind` with `run.args`. Returns the finished request so tests

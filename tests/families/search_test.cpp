@@ -173,7 +173,7 @@ class SearchResponseTest : public ::testing::Test {
                       ActRun{.reply = reply, .window = window, .args = query_});
     }
     std::unique_ptr<NasSession> session_;
-    args::SearchResults query_{u"ubuntu"};
+    args::SearchResults query_{u"ubuntu", {}, {}, {}, {}};
 };
 
 TEST_F(SearchResponseTest, FillsResults) {

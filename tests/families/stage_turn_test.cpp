@@ -78,7 +78,7 @@ TEST(SearchFetchTurnTest, ARefusedFetchLeavesTheSearchReadyForTheNextPoll) {
     const auto stage = [&] {
         return searches.Read([](const SearchState& s) { return s.Find(u"ubuntu")->stage; });
     };
-    SearchFetchTurn turn(searches, args::SearchResults{u"ubuntu"}, true);
+    SearchFetchTurn turn(searches, args::SearchResults{u"ubuntu", {}, {}, {}, {}}, true);
     EXPECT_EQ(SendOnTurn(turn, [] { return false; }), TurnOutcome::kNotSent);
     EXPECT_EQ(stage(), SearchStage::Idle);
     EXPECT_EQ(SendOnTurn(turn, [] { return true; }), TurnOutcome::kSent);
@@ -86,7 +86,7 @@ TEST(SearchFetchTurnTest, ARefusedFetchLeavesTheSearchReadyForTheNextPoll) {
     EXPECT_EQ(SendOnTurn(turn, [] { return true; }), TurnOutcome::kBusy);
 
     // A search gone from the list has no turn to take.
-    SearchFetchTurn gone(searches, args::SearchResults{u"gone"}, true);
+    SearchFetchTurn gone(searches, args::SearchResults{u"gone", {}, {}, {}, {}}, true);
     EXPECT_EQ(SendOnTurn(gone, [] { return true; }), TurnOutcome::kBusy);
 }
 
@@ -112,7 +112,8 @@ TEST(SearchFetchTurnTest, AFinishedSearchIsFetchedAgainOnlyForWhatItDoesNotShow)
     };
     for (const Case& c : cases) {
         searches.Write([](SearchState& s) { s.Find(u"ubuntu")->stage = SearchStage::Finished; });
-        SearchFetchTurn turn(searches, args::SearchResults{u"ubuntu", c.filter}, c.shownHere);
+        SearchFetchTurn turn(searches, args::SearchResults{u"ubuntu", c.filter, {}, {}, {}},
+                             c.shownHere);
         EXPECT_EQ(SendOnTurn(turn, [] { return true; }), c.outcome) << c.name;
     }
 }

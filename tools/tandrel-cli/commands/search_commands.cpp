@@ -83,7 +83,7 @@ int Results(CliContext& context, const std::string& word) {
         doc["keyword"] = word;
         if (!call.Run(RequestKind::SearchIndex, args::SearchIndex{})) return call.FailureExit();
         if (!Known(call, keyword)) return call.Fail("the NAS has no search for '" + word + "'");
-        if (!call.Run(RequestKind::SearchResponse, args::SearchResults{keyword}))
+        if (!call.Run(RequestKind::SearchResponse, args::SearchResults{keyword, {}, {}, {}, {}}))
             return call.FailureExit();
         SearchEntry entry;
         call.session().records().search().Read([&](const SearchState& s) {
