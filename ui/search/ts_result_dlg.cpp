@@ -76,7 +76,7 @@ CTSResultDlg::CTSResultDlg(NasSession& session, int nasIndex, QWidget* parent)
     layout->addWidget(view_, 1);
 
     auto* buttons = new QHBoxLayout;
-    download_ = new QPushButton(UiText(search_text::kDownload), this);
+    download_ = new QPushButton(UiText(search_text::kDownloadAction), this);
     open_ = new QPushButton(UiText(search_text::kOpen), this);
     preferences_ = new QPushButton(UiText(search_text::kPreferences), this);
     buttons->addStretch(1);
@@ -293,7 +293,7 @@ void CTSResultDlg::OpenPreferences() {
 void CTSResultDlg::ShowContextMenu(const QPoint& pos) {
     if (!view_->selectionModel()->hasSelection()) return;
     QMenu menu(this);
-    connect(menu.addAction(UiText(search_text::kDownload)), &QAction::triggered, this,
+    connect(menu.addAction(UiText(search_text::kDownloadAction)), &QAction::triggered, this,
             &CTSResultDlg::DownloadSelected);
     connect(menu.addAction(UiText(search_text::kOpen)), &QAction::triggered, this,
             &CTSResultDlg::OpenSelected);
