@@ -45,8 +45,7 @@ class CategoryCombo : public QComboBox {
 }  // namespace
 
 CTSResultDlg::CTSResultDlg(NasSession& session, int nasIndex, QWidget* parent)
-    : CBaseDlg(parent), session_(session), nasIndex_(nasIndex) {
-    setWindowFlags(Qt::Widget);
+    : CBasePane(parent), session_(session), nasIndex_(nasIndex) {
     auto* layout = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
     filter_ = new QLineEdit(this);
