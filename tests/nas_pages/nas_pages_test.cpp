@@ -6,7 +6,10 @@
 #include <QTabWidget>
 #include <QTest>
 #include <algorithm>
+#include <iterator>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "api/request/request_monitor.h"
 #include "api/session/nas_session.h"
@@ -145,6 +148,80 @@ class NasPagesTest : public QObject {
         QCOMPARE(split->pane(1), page->rightPart());
         QVERIFY(page->rightPart()->isVisible());
         QVERIFY(page->searchResultsPanel()->isHidden());
+    }
+
+    // The panes are parts of the page, not dialogs: Escape, on a pane or on any control of it
+    // that takes the focus, hides nothing and leaves the right side as it was.
+    void escapeInAPaneHidesNothing() {
+        auto sheet = MakeSheet();
+        CNasPage* page = AddConnected(*sheet, nas_->Entry());
+        QVERIFY(page);
+        using Right = CNasPage::RightPane;
+        struct Case {
+            const char* name;
+            Right right;
+            QWidget* pane;
+        };
+        const Case cases[] = {
+            {"downloads", Right::kDownloads, page->downloadsPanel()},
+            {"details", Right::kDownloads, page->detailsPanel()},
+            {"category", Right::kDownloads, page->categoryPane()},
+            {"search", Right::kDownloads, page->searchPane()},
+            {"rss", Right::kDownloads, page->rssPane()},
+            {"search results", Right::kSearchResults, page->searchResultsPanel()},
+            {"rss results", Right::kRssResults, page->rssResultsPanel()},
+        };
+        for (const Case& c : cases) {
+            page->ShowRightPane(c.right);
+            QVERIFY2(c.pane->isVisible(), c.name);
+            QList<QWidget*> targets = c.pane->findChildren<QWidget*>();
+            targets.removeIf([](const QWidget* w) {
+                return !w->isVisible() || w->focusPolicy() == Qt::NoFocus;
+            });
+            QVERIFY2(!targets.isEmpty(), c.name);
+            targets.prepend(c.pane);
+            for (QWidget* target : targets) {
+                QTest::keyClick(target, Qt::Key_Escape);
+                const QString where = QStringLiteral("%1 pane, Escape on %2")
+                                          .arg(QLatin1String(c.name),
+                                               QLatin1String(target->metaObject()->className()));
+                QVERIFY2(c.pane->isVisible(), qPrintable(where));
+                QVERIFY2(page->rightPane() == c.right, qPrintable(where));
+            }
+        }
+    }
+
+    // The search and RSS panes poll while they are on screen: Escape in them leaves the poll
+    // running; hiding the page's panes stops it and showing them polls again at once.
+    void panePollsOutliveEscapeAndFollowThePanes() {
+        auto sheet = MakeSheet();
+        CNasPage* page = AddConnected(*sheet, nas_->Entry());
+        QVERIFY(page);
+        page->rssPane()->SetPollInterval(100);
+        page->searchPane()->SetPollInterval(50);
+        const std::pair<QWidget*, const char*> polled[] = {
+            {page->rssPane(), "rss-feed-list"},
+            {page->searchPane(), "torrent-search-index"},
+        };
+        for (const auto& [pane, act] : polled) {
+            QTest::keyClick(pane, Qt::Key_Escape);
+            const int before = nas_->Count(act);
+            QTRY_VERIFY2_WITH_TIMEOUT(nas_->Count(act) >= before + 2, act, kWaitMs);
+        }
+
+        page->ShowPanes(false);
+        QTRY_COMPARE_WITH_TIMEOUT(page->session().monitor().pendingCount(), size_t{0}, kWaitMs);
+        std::vector<int> hidden;
+        for (const auto& [pane, act] : polled)
+            hidden.push_back(nas_->Count(act));
+        QTest::qWait(1000);  // several intervals of both polls
+        for (size_t i = 0; i < std::size(polled); ++i)
+            QCOMPARE(nas_->Count(polled[i].second), hidden[i]);
+
+        page->ShowPanes(true);
+        for (size_t i = 0; i < std::size(polled); ++i)
+            QTRY_VERIFY2_WITH_TIMEOUT(nas_->Count(polled[i].second) > hidden[i], polled[i].second,
+                                      kWaitMs);
     }
 
     void nasGoingAwayHidesThePanesOnceAndReconnectShowsThem() {

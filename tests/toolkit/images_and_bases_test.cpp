@@ -1,3 +1,5 @@
+#include <QApplication>
+#include <QImage>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -6,6 +8,7 @@
 
 #include "ui/toolkit/base_button.h"
 #include "ui/toolkit/base_dlg.h"
+#include "ui/toolkit/base_pane.h"
 #include "ui/toolkit/base_prop_page.h"
 #include "ui/toolkit/base_prop_sheet.h"
 #include "ui/toolkit/image_table.h"
@@ -155,6 +158,28 @@ class ImagesAndBasesTest : public QObject {
         QCOMPARE(dialog.FooterTop(), 150 - fiveUnits);
         delete ok;
         QCOMPARE(dialog.FooterTop(), 160 - fiveUnits);
+    }
+
+    // A pane keeps the chosen font where its parent has another, as a dialog does, and paints
+    // its whole area in the window colour (it has no button strip).
+    void paneKeepsTheUiFontAndPaintsTheWindowColour() {
+        QWidget parent;
+        QFont other = QApplication::font();
+        other.setPointSize(other.pointSize() + 7);
+        parent.setFont(other);
+        auto* pane = new CBasePane(&parent);
+        QCOMPARE(pane->font(), QApplication::font());
+        QVERIFY(!pane->isWindow());
+
+        QPalette palette = pane->palette();
+        palette.setColor(QPalette::Base, QColor(12, 34, 56));
+        palette.setColor(QPalette::Window, QColor(200, 10, 10));
+        palette.setColor(QPalette::Button, QColor(10, 200, 10));
+        pane->setPalette(palette);
+        pane->resize(60, 40);
+        const QImage picture = pane->grab().toImage();
+        for (const QPoint& at : {QPoint(0, 0), QPoint(30, 20), QPoint(59, 39)})
+            QCOMPARE(picture.pixelColor(at), QColor(12, 34, 56));
     }
 
     void wizardAppliesThePagesButtonsBeforeItsHook() {

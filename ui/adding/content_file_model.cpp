@@ -12,8 +12,6 @@
 namespace tandrel {
 namespace {
 
-constexpr int kTextSize = 115;
-
 QString Q(const std::u16string& text) {
     return QString::fromStdU16String(text);
 }
@@ -96,7 +94,7 @@ QVariant ContentFileModel::headerData(int section, Qt::Orientation orientation, 
         case kNameColumn:
             return UiText(common_text::kName);
         case kSizeColumn:
-            return UiText(kTextSize);
+            return UiText(common_text::kSize);
         default:
             return {};
     }

@@ -23,7 +23,6 @@
 namespace tandrel {
 namespace {
 
-constexpr int kTextTitle = 213;
 constexpr int kTextTorrentFilter = 9474;  // the file dialog's filter
 constexpr int kTextFiles = 158;
 constexpr int kTextTorrentFiles = 159;
@@ -32,7 +31,6 @@ constexpr int kTextTorrentUrlHint = 161;
 constexpr int kTextUrlsLabel = 162;
 constexpr int kTextTorrentUrl = 163;
 constexpr int kTextHttpFtp = 164;
-constexpr int kTextBrowse = 1271;
 constexpr int kTextUrlsMode = 1314;
 constexpr int kTextUrlCount = 1329;
 constexpr int kTextSaveTo = 1333;
@@ -44,7 +42,7 @@ constexpr LinkType kTypes[] = {LinkType::TorrentUrl, LinkType::HttpFtp, LinkType
                                LinkType::FlashGetLink, LinkType::QqdlLink};
 
 QStringList ChooseWithDesktopDialog(QWidget* owner, const QString& folder) {
-    return QFileDialog::getOpenFileNames(owner, UiText(kTextTitle), folder,
+    return QFileDialog::getOpenFileNames(owner, UiText(common_text::kAddTask), folder,
                                          UiText(kTextTorrentFilter));
 }
 
@@ -64,7 +62,7 @@ QWidget* Row(QWidget* parent, std::initializer_list<QWidget*> widgets, int stret
 
 CLinkAskDlg::CLinkAskDlg(NasSession& session, const QString& saveFolder, QWidget* parent)
     : CBaseDlg(parent), session_(session), fileChooser_(ChooseWithDesktopDialog) {
-    setWindowTitle(UiText(kTextTitle));
+    setWindowTitle(UiText(common_text::kAddTask));
     BuildControls();
     folder_->setText(saveFolder);
     ApplyVisibility();
@@ -79,7 +77,7 @@ void CLinkAskDlg::BuildControls() {
 
     files_ = new QLineEdit;
     files_->setReadOnly(true);
-    browseFiles_ = new QPushButton(UiText(kTextBrowse));
+    browseFiles_ = new QPushButton(UiText(common_text::kBrowse));
     filesRow_ = Row(this, {new QLabel(UiText(kTextFiles)), files_, browseFiles_}, 1);
     layout->addWidget(filesRow_);
 
@@ -105,7 +103,7 @@ void CLinkAskDlg::BuildControls() {
 
     folder_ = new QLineEdit;
     folder_->setReadOnly(true);
-    browseFolder_ = new QPushButton(UiText(kTextBrowse));
+    browseFolder_ = new QPushButton(UiText(common_text::kBrowse));
     folderRow_ = Row(this, {new QLabel(UiText(kTextSaveTo)), folder_, browseFolder_}, 1);
     layout->addWidget(folderRow_);
 

@@ -13,8 +13,6 @@
 namespace tandrel {
 namespace {
 
-constexpr int kTextTitle = 125;
-constexpr int kTextCreate = 194;
 // The chooser's size in dialog units.
 constexpr int kWidthDlu = 316;
 constexpr int kHeightDlu = 183;
@@ -25,10 +23,10 @@ const QString kSeparator = QStringLiteral("/");
 
 CSelectFolderDlg::CSelectFolderDlg(NasSession& session, QWidget* parent)
     : CBaseDlg(parent), session_(session) {
-    setWindowTitle(UiText(kTextTitle));
+    setWindowTitle(UiText(common_text::kDirectory));
     auto* layout = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
-    create_ = new QPushButton(UiText(kTextCreate), this);
+    create_ = new QPushButton(UiText(common_text::kCreate), this);
     top->addWidget(create_);
     top->addStretch();
     layout->addLayout(top);

@@ -16,6 +16,7 @@
 #include "core/values/value_format.h"
 #include "ui/adding/content_file_model.h"
 #include "ui/adding/select_folder_dlg.h"
+#include "ui/toolkit/common_texts.h"
 #include "ui/toolkit/list_ctrl_ext.h"
 #include "ui/toolkit/ui_scale.h"
 #include "ui/toolkit/ui_text.h"
@@ -23,12 +24,8 @@
 namespace tandrel {
 namespace {
 
-constexpr int kTextTitle = 213;
 constexpr int kTextGeneral = 123;
-constexpr int kTextDefaultFolder = 1276;
-constexpr int kTextBrowse = 1271;
 constexpr int kTextTopOfQueue = 166;
-constexpr int kTextFiles = 165;
 constexpr int kTextName = 238;
 constexpr int kTextSize = 239;
 constexpr int kTextSelectAll = 1340;
@@ -59,7 +56,7 @@ CTaskContentAskDlg::CTaskContentAskDlg(QWidget* owner, NasSession& session, Uplo
       item_(item),
       existingTask_(existingTask),
       model_(new ContentFileModel(this)) {
-    setWindowTitle(UiText(kTextTitle));
+    setWindowTitle(UiText(common_text::kAddTask));
     BuildControls();
 
     folder_->setText(
@@ -88,15 +85,15 @@ void CTaskContentAskDlg::BuildControls() {
     auto* generalLayout = new QGridLayout(general);
     folder_ = new QLineEdit(general);
     folder_->setReadOnly(true);
-    browse_ = new QPushButton(UiText(kTextBrowse), general);
+    browse_ = new QPushButton(UiText(common_text::kBrowse), general);
     topOfQueue_ = new QCheckBox(UiText(kTextTopOfQueue), general);
-    generalLayout->addWidget(new QLabel(UiText(kTextDefaultFolder), general), 0, 0, 1, 2);
+    generalLayout->addWidget(new QLabel(UiText(common_text::kDefaultFolder), general), 0, 0, 1, 2);
     generalLayout->addWidget(folder_, 1, 0);
     generalLayout->addWidget(browse_, 1, 1);
     generalLayout->addWidget(topOfQueue_, 2, 0, 1, 2);
     layout->addWidget(general);
 
-    auto* files = new QGroupBox(UiText(kTextFiles), this);
+    auto* files = new QGroupBox(UiText(common_text::kFiles), this);
     auto* filesLayout = new QGridLayout(files);
     nameValue_ = new QLabel(files);
     // A long name is cut at the dialog's edge; its tool tip shows it whole.

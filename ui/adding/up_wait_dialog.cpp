@@ -5,14 +5,10 @@
 #include <QVBoxLayout>
 
 #include "api/session/nas_session.h"
+#include "ui/toolkit/common_texts.h"
 #include "ui/toolkit/ui_text.h"
 
 namespace tandrel {
-namespace {
-
-constexpr int kTextProcessing = 246;
-
-}  // namespace
 
 CUpWaitDialog::CUpWaitDialog(UploadJob& job, UploadMode mode, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
@@ -22,7 +18,7 @@ CUpWaitDialog::CUpWaitDialog(UploadJob& job, UploadMode mode, QWidget* parent)
     setModal(true);
     const QString host =
         session_ ? QString::fromStdU16String(session_->connection().host) : QString();
-    setWindowTitle(UiText(kTextProcessing) + QStringLiteral(" ( %1 )").arg(host));
+    setWindowTitle(UiText(common_text::kProcessing) + QStringLiteral(" ( %1 )").arg(host));
     auto* layout = new QVBoxLayout(this);
     bar_ = new QProgressBar(this);
     bar_->setRange(0, 100);

@@ -10,7 +10,6 @@
 namespace tandrel {
 namespace {
 
-constexpr int kTextSize = 115;
 constexpr int kTextDownloaded = 1353;
 constexpr int kTextWanted = 9250;
 constexpr int kTextNotWanted = 9251;
@@ -82,7 +81,7 @@ QVariant FileListModel::headerData(int section, Qt::Orientation orientation, int
         case kFileNameColumn:
             return UiText(common_text::kName);
         case kFileSizeColumn:
-            return UiText(kTextSize);
+            return UiText(common_text::kSize);
         case kFileDownloadedColumn:
             return UiText(kTextDownloaded);
         case kFilePercentColumn:

@@ -19,12 +19,11 @@ constexpr int kSheetMargin = 3;
 }  // namespace
 
 CInfoDlg::CInfoDlg(NasSession& session, int nasIndex, QWidget* parent)
-    : CBaseDlg(parent),
+    : CBasePane(parent),
       session_(session),
       nasIndex_(nasIndex),
       target_(new UiCompletionTarget(this)),
       sheet_(new CTorrentInfoSheet(session, nasIndex)) {
-    setWindowFlags(Qt::Widget);
     sheet_->CreateChild(font().pointSize(), font().family(), this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(kSheetMargin, kSheetMargin, kSheetMargin, kSheetMargin);

@@ -2,7 +2,7 @@
 // The details host of a NAS page: the transfer information and the files of the BitTorrent task
 // the Downloads panel chose.
 
-#include "ui/toolkit/base_dlg.h"
+#include "ui/toolkit/base_pane.h"
 
 namespace tandrel {
 
@@ -10,7 +10,7 @@ class CTorrentInfoSheet;
 class NasSession;
 class UiCompletionTarget;
 
-class CInfoDlg : public CBaseDlg {
+class CInfoDlg : public CBasePane {
     Q_OBJECT
 
   public:
@@ -35,10 +35,6 @@ class CInfoDlg : public CBaseDlg {
     UiCompletionTarget* completionTarget() const { return target_; }
 
     CTorrentInfoSheet* sheet() const { return sheet_; }
-
-  protected:
-    // A panel of the NAS page has nothing to cancel: Escape must not hide it.
-    void reject() override {}
 
   private:
     // The report of a posted details request.

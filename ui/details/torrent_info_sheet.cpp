@@ -3,13 +3,13 @@
 #include "core/strings/string_table.h"
 #include "ui/details/content_page.h"
 #include "ui/details/trans_info_page.h"
+#include "ui/toolkit/common_texts.h"
 #include "ui/toolkit/ui_text.h"
 
 namespace tandrel {
 namespace {
 
 constexpr int kTextTransferTab = 167;
-constexpr int kTextFilesTab = 165;
 
 }  // namespace
 
@@ -18,7 +18,7 @@ CTorrentInfoSheet::CTorrentInfoSheet(NasSession& session, int nasIndex, QWidget*
       transfer_(new CTransInfoPage(session, nasIndex)),
       files_(new CContentPage(session, nasIndex)) {
     AddPage(transfer_, UiText(kTextTransferTab));
-    AddPage(files_, UiText(kTextFilesTab));
+    AddPage(files_, UiText(common_text::kFiles));
 }
 
 void CTorrentInfoSheet::SetNasIndex(int nasIndex) {

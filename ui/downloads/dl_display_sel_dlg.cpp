@@ -46,8 +46,7 @@ class CategoryList : public CListCtrlExt {
 }  // namespace
 
 CDLDisplaySelDlg::CDLDisplaySelDlg(CTorrentOptDlg* panel, QWidget* parent)
-    : CBaseDlg(parent), panel_(panel) {
-    setWindowFlags(Qt::Widget);
+    : CBasePane(parent), panel_(panel) {
     const COrnellApp* app = COrnellApp::instance();
     const ImageTable images(app ? app->uiScale().index : 0);
 
@@ -115,8 +114,8 @@ int CDLDisplaySelDlg::WidthForRows() const {
     int widest = 0;
     for (int row = 0; row < list_->model()->rowCount(); ++row) {
         const QModelIndex index = list_->model()->index(row, 0);
-        const int digits = metrics.horizontalAdvance(
-            QString::number(shown_.counts[static_cast<size_t>(row)]));
+        const int digits =
+            metrics.horizontalAdvance(QString::number(shown_.counts[static_cast<size_t>(row)]));
         widest = std::max(widest, list_->sizeHintForIndex(index).width() - digits);
     }
     return widest + metrics.horizontalAdvance(QStringLiteral("99999")) + 2 * list_->frameWidth();

@@ -4,14 +4,14 @@
 #include <array>
 
 #include "ui/downloads/task_category.h"
-#include "ui/toolkit/base_dlg.h"
+#include "ui/toolkit/base_pane.h"
 
 namespace tandrel {
 
 class CListCtrlExt;
 class CTorrentOptDlg;
 
-class CDLDisplaySelDlg : public CBaseDlg {
+class CDLDisplaySelDlg : public CBasePane {
     Q_OBJECT
 
   public:

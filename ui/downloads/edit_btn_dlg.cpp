@@ -1,6 +1,7 @@
 #include "ui/downloads/edit_btn_dlg.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 
@@ -13,8 +14,7 @@
 namespace tandrel {
 
 CEditBtnDlg::CEditBtnDlg(const ImageTable& images, QWidget* parent)
-    : CBaseDlg(parent), edit_(new QLineEdit(this)), clear_(new CBaseButton(this)) {
-    setWindowFlags(Qt::Widget);
+    : CBasePane(parent), edit_(new QLineEdit(this)), clear_(new CBaseButton(this)) {
     edit_->setFrame(false);
     edit_->setPlaceholderText(QString::fromStdU16String(LoadText(downloads_text::kSearch)));
     edit_->setClearButtonEnabled(false);
@@ -43,8 +43,13 @@ QString CEditBtnDlg::text() const {
     return edit_->text();
 }
 
-void CEditBtnDlg::reject() {
-    edit_->clear();
+void CEditBtnDlg::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        edit_->clear();
+        return;
+    }
+    CBasePane::keyPressEvent(event);
 }
 
 void CEditBtnDlg::OnTextChanged(const QString& text) {

@@ -5,7 +5,7 @@
 
 #include <QTimer>
 
-#include "ui/toolkit/base_dlg.h"
+#include "ui/toolkit/base_pane.h"
 
 class QLineEdit;
 
@@ -14,7 +14,7 @@ namespace tandrel {
 class CBaseButton;
 class ImageTable;
 
-class CEditBtnDlg : public CBaseDlg {
+class CEditBtnDlg : public CBasePane {
     Q_OBJECT
 
   public:
@@ -25,15 +25,14 @@ class CEditBtnDlg : public CBaseDlg {
     QLineEdit* edit() const { return edit_; }
     CBaseButton* clearButton() const { return clear_; }
     QString text() const;
-    // Escape in the box (QDialog's reject) clears the text; the box is part of the panel and
-    // never hides.
-    void reject() override;
 
   signals:
     // The text settled (WM_SEARCH_TEXT).
     void searchText(const QString& text);
 
   protected:
+    // Escape in the box clears the text; the box is part of the panel and never hides.
+    void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
   private:

@@ -4,7 +4,6 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
@@ -70,12 +69,11 @@ int ScaleIndex() {
 
 CTorrentOptDlg::CTorrentOptDlg(NasSession& session, int nasIndex, CInfoDlg* details,
                                QWidget* parent)
-    : CBaseDlg(parent),
+    : CBasePane(parent),
       session_(session),
       nasIndex_(nasIndex),
       details_(details),
       target_(new UiCompletionTarget(this)) {
-    setWindowFlags(Qt::Widget);
     connect(target_, &UiCompletionTarget::notified, this, &CTorrentOptDlg::OnNotified);
 
     const ImageTable images(ScaleIndex());
@@ -212,15 +210,6 @@ void CTorrentOptDlg::Shutdown() {
     closing_ = true;
     poll_.stop();
     target_->Close();
-}
-
-void CTorrentOptDlg::keyPressEvent(QKeyEvent* event) {
-    // A panel is not a dialog the Escape key could close.
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    CBaseDlg::keyPressEvent(event);
 }
 
 // ---- refresh cycle ----

@@ -15,7 +15,7 @@
 #include "ui/downloads/finish_watcher.h"
 #include "ui/downloads/task_category.h"
 #include "ui/downloads/task_list_model.h"
-#include "ui/toolkit/base_dlg.h"
+#include "ui/toolkit/base_pane.h"
 
 class QLabel;
 class QMenu;
@@ -35,7 +35,7 @@ class TaskNotifier;
 class ToolbarStrip;
 class UiCompletionTarget;
 
-class CTorrentOptDlg : public CBaseDlg {
+class CTorrentOptDlg : public CBasePane {
     Q_OBJECT
 
   public:
@@ -109,9 +109,6 @@ class CTorrentOptDlg : public CBaseDlg {
     int sortColumn() const { return sortColumn_; }
     int detailsRow() const { return detailsRow_; }
     QString detailsId() const { return detailsId_; }
-
-  protected:
-    void keyPressEvent(QKeyEvent* event) override;
 
   signals:
     // Files and torrent links dropped on the task list, before they are uploaded.

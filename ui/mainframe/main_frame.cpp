@@ -33,7 +33,6 @@ namespace {
 constexpr int kTextClose = 186;
 constexpr int kTextAddNas = 216;
 constexpr int kTextRemoveNas = 217;
-constexpr int kTextReconnectNas = 218;
 constexpr int kTextOptions = 250;
 constexpr int kTextActions = 309;
 constexpr int kTextDoubleClick = 310;
@@ -95,7 +94,7 @@ void CMainFrame::BuildMenus() {
     removeNas_ = actionsMenu_->addAction(QIcon(QStringLiteral(":/icons/remove.svg")),
                                          UiText(kTextRemoveNas));
     reconnectNas_ = actionsMenu_->addAction(QIcon(QStringLiteral(":/icons/reconnect.svg")),
-                                            UiText(kTextReconnectNas));
+                                            UiText(common_text::kReconnectNas));
     optionsMenu_ = menuBar()->addMenu(UiText(kTextOptions));
     doubleClick_ = optionsMenu_->addAction(UiText(kTextDoubleClick));
     keepInTray_ = optionsMenu_->addAction(UiText(kTextKeepInTray));

@@ -13,8 +13,6 @@
 namespace tandrel {
 namespace {
 
-constexpr int kTextTitle = 113;
-constexpr int kTextApply = 299;
 constexpr int kTextExplanation = 300;
 constexpr int kTextBindingLabel = 301;
 
@@ -22,7 +20,7 @@ constexpr int kTextBindingLabel = 301;
 
 CDBClickSetDlg::CDBClickSetDlg(const QString& binding, const QStringList& hosts, QWidget* parent)
     : CBaseDlg(parent), binding_(binding) {
-    setWindowTitle(UiText(kTextTitle));
+    setWindowTitle(UiText(common_text::kPreferences));
     auto* layout = new QVBoxLayout(this);
 
     auto* explanation = new QLabel(UiText(kTextExplanation), this);
@@ -51,7 +49,7 @@ CDBClickSetDlg::CDBClickSetDlg(const QString& binding, const QStringList& hosts,
     buttons->addStretch(1);
     ok_ = new QPushButton(UiText(common_text::kOk), this);
     cancel_ = new QPushButton(UiText(common_text::kCancel), this);
-    apply_ = new QPushButton(UiText(kTextApply), this);
+    apply_ = new QPushButton(UiText(common_text::kApply), this);
     ok_->setDefault(true);
     apply_->setEnabled(false);
     buttons->addWidget(ok_);

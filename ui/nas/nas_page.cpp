@@ -22,6 +22,7 @@
 #include "ui/search/ts_result_dlg.h"
 #include "ui/session/ui_request_waiter.h"
 #include "ui/session/ui_session_hooks.h"
+#include "ui/toolkit/common_texts.h"
 #include "ui/toolkit/split_container.h"
 #include "ui/toolkit/trace.h"
 #include "ui/toolkit/ui_scale.h"
@@ -30,7 +31,6 @@
 namespace tandrel {
 namespace {
 
-constexpr int kTextReconnectNas = 218;
 constexpr int kTextCannotConnect = 219;
 constexpr int kTextNotConnected = 9140;
 
@@ -146,7 +146,7 @@ void CNasPage::BuildOfflinePane() {
     offlineMessage_->setAlignment(Qt::AlignCenter);
     offlineMessage_->setWordWrap(true);
     offlineMessage_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    reconnect_ = new QPushButton(UiText(kTextReconnectNas), offline_);
+    reconnect_ = new QPushButton(UiText(common_text::kReconnectNas), offline_);
     connect(reconnect_, &QPushButton::clicked, this, &CNasPage::Reconnect);
     auto* layout = new QVBoxLayout(offline_);
     layout->addStretch(1);

@@ -7,11 +7,11 @@
 
 #include "api/session/nas_session.h"
 #include "core/strings/string_table.h"
+#include "ui/toolkit/common_texts.h"
 
 namespace tandrel {
 namespace {
 
-constexpr int kTextProcessing = 246;
 constexpr int kTickMs = 100;
 constexpr int kStep = 5;
 constexpr int kBarEnd = 100;
@@ -30,8 +30,8 @@ CWaitNASResponseDlg::CWaitNASResponseDlg(NasSession& session, int mode, const QS
     pollCount_.store(0);
     // A title bar without the close button: the window ends by itself.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setWindowTitle(QString::fromStdU16String(LoadText(kTextProcessing)) + QStringLiteral(" ( ") +
-                   text_ + QStringLiteral(" )"));
+    setWindowTitle(QString::fromStdU16String(LoadText(common_text::kProcessing)) +
+                   QStringLiteral(" ( ") + text_ + QStringLiteral(" )"));
 
     auto* layout = new QVBoxLayout(this);
     bar_ = new QProgressBar(this);

@@ -64,7 +64,7 @@ CGeneralPage::CGeneralPage(PreferencesRecord& record, NasSession& session, QWidg
     tasksLayout->addWidget(autoRemove_);
     layout->addWidget(tasks);
 
-    QGroupBox* directory = Group(kDirectoryGroup, this);
+    QGroupBox* directory = Group(kDirectory, this);
     auto* directoryLayout = static_cast<QVBoxLayout*>(directory->layout());
     defaultFolder_ = new QLineEdit;
     browseDefault_ = new QPushButton(UiText(kBrowse));

@@ -1,7 +1,15 @@
 #pragma once
 // String-table ids of the preferences sheet and the download schedule.
 
+#include "ui/toolkit/common_texts.h"
+
 namespace tandrel::prefs_text {
+
+using common_text::kBrowse;
+using common_text::kDefaultFolder;
+using common_text::kDirectory;
+using common_text::kName;
+using common_text::kUrl;
 
 // Tabs.
 inline constexpr int kEnginesTab = 343;
@@ -12,12 +20,9 @@ inline constexpr int kBandwidthTab = 347;
 
 // General.
 inline constexpr int kTasksGroup = 124;
-inline constexpr int kDirectoryGroup = 125;
 inline constexpr int kMaxDownloads = 127;
 inline constexpr int kShareRatio = 129;
 inline constexpr int kAutoRemove = 131;
-inline constexpr int kDefaultFolder = 1276;
-inline constexpr int kBrowse = 1271;
 inline constexpr int kWatchNote = 9500;
 inline constexpr int kWatchEnabled = 303;
 inline constexpr int kWatchFolder = 304;
@@ -45,8 +50,6 @@ inline constexpr int kTaskRate = 154;
 inline constexpr int kRateUnit = 9502;
 
 // Search engines.
-inline constexpr int kName = 114;
-inline constexpr int kUrl = 155;
 inline constexpr int kVersion = 156;
 
 // Download schedule.

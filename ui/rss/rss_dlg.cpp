@@ -44,12 +44,11 @@ QPixmap FeedImages(const QStyle* style) {
 }  // namespace
 
 CRSSDlg::CRSSDlg(NasSession& session, int nasIndex, CRSSResultDlg* results, QWidget* parent)
-    : CBaseDlg(parent),
+    : CBasePane(parent),
       session_(session),
       nasIndex_(nasIndex),
       results_(results),
       target_(new UiCompletionTarget(this)) {
-    setWindowFlags(Qt::Widget);
     connect(target_, &UiCompletionTarget::notified, this, &CRSSDlg::OnNotified);
     header_ = new QLabel(UiText(rss_text::kRss), this);
     QFont bold = header_->font();
@@ -107,7 +106,7 @@ bool CRSSDlg::eventFilter(QObject* watched, QEvent* event) {
     // The header strip stands for the list's column header: a click shows the results pane.
     if (watched == header_ && event->type() == QEvent::MouseButtonPress)
         emit showResultsRequested();
-    return CBaseDlg::eventFilter(watched, event);
+    return CBasePane::eventFilter(watched, event);
 }
 
 void CRSSDlg::Shutdown() {

@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "api/request/request_args.h"
-#include "ui/toolkit/base_dlg.h"
+#include "ui/toolkit/base_pane.h"
 
 class QLabel;
 class QMenu;
@@ -22,7 +22,7 @@ class NasSession;
 class ShownPoll;
 class UiCompletionTarget;
 
-class CRSSDlg : public CBaseDlg {
+class CRSSDlg : public CBasePane {
     Q_OBJECT
 
   public:

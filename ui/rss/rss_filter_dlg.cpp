@@ -182,9 +182,9 @@ void CRSSFilterDlg::RemoveFilter() {
     const int row = selected.front()->row();
     COrnellApp* app = COrnellApp::instance();
     const QString text = QString::fromStdU16String(
-        LoadText(rss_text::kRemoveQuestion, list_->item(row, 0)->text().toStdU16String()));
+        LoadText(rss_text::kAskRemove, list_->item(row, 0)->text().toStdU16String()));
     QPointer<CRSSFilterDlg> alive(this);
-    if (!app || !app->Ask(rss_text::kRemoveQuestion, text, AppMessage::Icon::kQuestion,
+    if (!app || !app->Ask(rss_text::kAskRemove, text, AppMessage::Icon::kQuestion,
                           AskButtons::kOkCancel, QApplication::applicationDisplayName(), this))
         return;
     if (!alive) return;

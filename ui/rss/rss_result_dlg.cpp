@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QHeaderView>
 #include <QMenu>
+#include <QPointer>
 #include <QStandardItemModel>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -57,8 +58,7 @@ CListCtrlExt* MakeList(const Column (&columns)[N], QWidget* parent) {
 
 CRSSResultDlg::CRSSResultDlg(NasSession& session, int nasIndex, RssSortShare& share,
                              QWidget* parent)
-    : CBaseDlg(parent), session_(session), nasIndex_(nasIndex), share_(share) {
-    setWindowFlags(Qt::Widget);
+    : CBasePane(parent), session_(session), nasIndex_(nasIndex), share_(share) {
     toolbar_ = new RssToolbar(this);
     feeds_ = MakeList(kFeedColumns, this);
     items_ = MakeList(kItemColumns, this);

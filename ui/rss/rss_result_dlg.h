@@ -8,8 +8,9 @@
 
 #include "api/families/rss_records.h"
 #include "ui/rss/rss_toolbar.h"
-#include "ui/toolkit/base_dlg.h"
+#include "ui/toolkit/base_pane.h"
 
+class QAbstractButton;
 class QMenu;
 
 namespace tandrel {
@@ -21,7 +22,7 @@ class NasSession;
 // Question 121 with `what` in it, caption "Remove"; true for OK.
 bool AskRemoveFeed(const QString& what, QWidget* owner);
 
-class CRSSResultDlg : public CBaseDlg {
+class CRSSResultDlg : public CBasePane {
     Q_OBJECT
 
   public:

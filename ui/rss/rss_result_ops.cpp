@@ -23,9 +23,9 @@ bool AskRemoveFeed(const QString& what, QWidget* owner) {
     COrnellApp* app = COrnellApp::instance();
     if (!app) return false;
     const QString text =
-        QString::fromStdU16String(LoadText(rss_text::kRemoveQuestion, what.toStdU16String()));
-    return app->Ask(rss_text::kRemoveQuestion, text, AppMessage::Icon::kQuestion,
-                    AskButtons::kOkCancel, UiText(rss_text::kRemove), owner);
+        QString::fromStdU16String(LoadText(rss_text::kAskRemove, what.toStdU16String()));
+    return app->Ask(rss_text::kAskRemove, text, AppMessage::Icon::kQuestion, AskButtons::kOkCancel,
+                    UiText(rss_text::kRemove), owner);
 }
 
 void CRSSResultDlg::AddFeed() {

@@ -1,30 +1,31 @@
 #pragma once
 // String-table ids of the RSS windows.
 
+#include "ui/toolkit/common_texts.h"
+
 namespace tandrel::rss_text {
 
+using common_text::kAge;
+using common_text::kAskRemove;
+using common_text::kBrowse;
+using common_text::kCreate;
+using common_text::kDownloadAction;
+using common_text::kEditTask;
+using common_text::kName;
+using common_text::kOpen;
+using common_text::kRemove;
+using common_text::kSize;
+using common_text::kUrl;
+
 inline constexpr int kAdd = 107;
-inline constexpr int kRemove = 108;
-inline constexpr int kName = 114;
 inline constexpr int kDownload = 116;  // the items' column
-// "Download" and "Start" again, where a language words the action and the row label otherwise
-// than the column and the task command.
-inline constexpr int kDownloadAction = 1369;
+// "Start" again, where a language words the row label otherwise than the task command.
 inline constexpr int kRangeStart = 9475;
-inline constexpr int kSize = 115;
-inline constexpr int kRemoveQuestion = 121;
-inline constexpr int kUrl = 155;
 inline constexpr int kUpdate = 157;
-inline constexpr int kOpen = 168;
-inline constexpr int kAge = 171;
 inline constexpr int kFilterManager = 172;
-inline constexpr int kEditTask = 173;
 inline constexpr int kUpdateTime = 174;
 inline constexpr int kRss = 176;
 inline constexpr int kAllFeeds = 187;
-inline constexpr int kOk = 189;
-inline constexpr int kCancel = 190;
-inline constexpr int kCreate = 194;
 inline constexpr int kAddCaption = 197;
 inline constexpr int kEdit = 198;
 inline constexpr int kRemoveMenu = 199;
@@ -46,6 +47,5 @@ inline constexpr int kIntervalCount = 9;
 inline constexpr int kNameLabel = 240;
 inline constexpr int kUrlLabel = 241;
 inline constexpr int kFeedLabel = 242;
-inline constexpr int kBrowse = 1271;
 
 }  // namespace tandrel::rss_text

@@ -59,12 +59,11 @@ void SetTextIfChanged(QTreeWidgetItem* item, int column, const QString& text) {
 
 CTorrentSearchDlg::CTorrentSearchDlg(NasSession& session, int nasIndex, CTSResultDlg* results,
                                      QWidget* parent)
-    : CBaseDlg(parent),
+    : CBasePane(parent),
       session_(session),
       nasIndex_(nasIndex),
       results_(results),
       target_(new UiCompletionTarget(this)) {
-    setWindowFlags(Qt::Widget);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     header_ = CreatePaneHeader(UiText(search_text::kTorrentSearch), this);
@@ -140,7 +139,7 @@ bool CTorrentSearchDlg::eventFilter(QObject* watched, QEvent* event) {
             item && !currentKeyword_.empty() &&
             item->data(0, kKeywordRole).toString().toStdU16String() == currentKeyword_;
     }
-    return CBaseDlg::eventFilter(watched, event);
+    return CBasePane::eventFilter(watched, event);
 }
 
 void CTorrentSearchDlg::OnTimer() {

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "api/families/search_fetch_turn.h"
-#include "ui/toolkit/base_dlg.h"
+#include "ui/toolkit/base_pane.h"
 
 class QLabel;
 class QPushButton;
@@ -25,7 +25,7 @@ class NasSession;
 class ShownPoll;
 class UiCompletionTarget;
 
-class CTorrentSearchDlg : public CBaseDlg {
+class CTorrentSearchDlg : public CBasePane {
     Q_OBJECT
 
   public:
@@ -71,8 +71,6 @@ class CTorrentSearchDlg : public CBaseDlg {
     QTreeWidget* searchList() const { return list_; }
     const std::u16string& currentKeyword() const { return currentKeyword_; }
     QString title() const;
-
-    void reject() override {}  // Escape in the pane closes nothing
 
   signals:
     // WM_SHOW_SEARCH_RESULTS: a search was selected while the results pane is hidden.

@@ -45,8 +45,7 @@ class CategoryCombo : public QComboBox {
 }  // namespace
 
 CTSResultDlg::CTSResultDlg(NasSession& session, int nasIndex, QWidget* parent)
-    : CBaseDlg(parent), session_(session), nasIndex_(nasIndex) {
-    setWindowFlags(Qt::Widget);
+    : CBasePane(parent), session_(session), nasIndex_(nasIndex) {
     auto* layout = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
     filter_ = new QLineEdit(this);
@@ -76,7 +75,7 @@ CTSResultDlg::CTSResultDlg(NasSession& session, int nasIndex, QWidget* parent)
     layout->addWidget(view_, 1);
 
     auto* buttons = new QHBoxLayout;
-    download_ = new QPushButton(UiText(search_text::kDownload), this);
+    download_ = new QPushButton(UiText(search_text::kDownloadAction), this);
     open_ = new QPushButton(UiText(search_text::kOpen), this);
     preferences_ = new QPushButton(UiText(search_text::kPreferences), this);
     buttons->addStretch(1);
@@ -293,7 +292,7 @@ void CTSResultDlg::OpenPreferences() {
 void CTSResultDlg::ShowContextMenu(const QPoint& pos) {
     if (!view_->selectionModel()->hasSelection()) return;
     QMenu menu(this);
-    connect(menu.addAction(UiText(search_text::kDownload)), &QAction::triggered, this,
+    connect(menu.addAction(UiText(search_text::kDownloadAction)), &QAction::triggered, this,
             &CTSResultDlg::DownloadSelected);
     connect(menu.addAction(UiText(search_text::kOpen)), &QAction::triggered, this,
             &CTSResultDlg::OpenSelected);

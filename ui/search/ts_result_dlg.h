@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "api/families/search_records.h"
-#include "ui/toolkit/base_dlg.h"
+#include "ui/toolkit/base_pane.h"
 
 class QComboBox;
 class QLineEdit;
@@ -21,7 +21,7 @@ namespace tandrel {
 class NasSession;
 class SearchResultModel;
 
-class CTSResultDlg : public CBaseDlg {
+class CTSResultDlg : public CBasePane {
     Q_OBJECT
 
   public:
@@ -68,8 +68,6 @@ class CTSResultDlg : public CBaseDlg {
     int sortDirection() const { return sortDirection_; }
     // Header click: only while the shown search has finished.
     void SortBy(int column);
-
-    void reject() override {}  // Escape in the pane closes nothing
 
   signals:
     // WM_SEARCH_FETCH_NOW: the filter or category changed.

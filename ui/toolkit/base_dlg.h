@@ -1,6 +1,7 @@
 #pragma once
-// Base of every dialog and panel: the user-interface font, and a background in the window
-// colour with a strip in the button colour behind the OK and Cancel buttons.
+// Base of every dialog: the user-interface font, and a background in the window colour with a
+// strip in the button colour behind the OK and Cancel buttons. The panes a NAS page embeds are
+// not dialogs; they derive from CBasePane (base_pane.h).
 
 #include <QDialog>
 #include <QPointer>

@@ -23,8 +23,8 @@ class ShownPoll : public QObject {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    // The timer is usually a member of the pane, gone before QDialog's destructor hides the
-    // pane and sends one last Hide through this filter.
+    // The timer is usually a member of the pane, gone before the base destructor hides a shown
+    // pane (a top-level widget, a dialog) and sends one last Hide through this filter.
     QPointer<QTimer> timer_;
     std::function<void()> tick_;
     bool stopped_ = false;
