@@ -53,6 +53,8 @@ CWaitNASResponseDlg::CWaitNASResponseDlg(NasSession& session, int mode, const QS
                    text_ + QStringLiteral(" )"));
 
     auto* layout = new QVBoxLayout(this);
+    // Sized to what the wrapped line needs; a top-level window would not follow its height.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     label_ = new QLabel(QString::fromStdU16String(LoadText(LineText(mode_), keyword_)), this);
     label_->setWordWrap(true);
     label_->setTextFormat(Qt::PlainText);
