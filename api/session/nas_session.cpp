@@ -144,6 +144,21 @@ void NasSession::StopMonitor() {
     monitor_->Stop();
 }
 
+bool NasSession::RunLogin(const std::shared_ptr<TransferCancel>& cancel, bool showMessages) {
+    if (!CanIssue(RequestKind::Login)) return false;
+    ApiRequest request(*this, RequestKind::Login);
+    if (cancel) {
+        request.cancel = cancel;
+        request.NewTransfer();  // the first transfer was made with the request's own token
+    }
+    DispatchRequest(request);
+    const ConnectionStatus finalStatus = status();
+    monitor_->NotifyStatus(finalStatus);
+    if (request.cancelled()) return false;
+    if (showMessages) ReportOutcome(finalStatus, request.failureMessage);
+    return request.success;
+}
+
 bool NasSession::TestConnection(const NasConnection& connection, bool showMessages,
                                 MessageSink* sink, SessionSettings settings,
                                 ConnectionStatus* statusOut, PeerCertificate* certificateOut) {

@@ -106,6 +106,11 @@ class NasSession {
     void StopMonitor();
     RequestMonitor& monitor() { return *monitor_; }
 
+    // The login for a caller that shows a waiting window of its own and runs this on a thread of
+    // its own: the waiter is left out. `cancel` (any thread, even before the call) ends it the
+    // way Cancel in the waiter does: false, nothing shown, the status as it was.
+    bool RunLogin(const std::shared_ptr<TransferCancel>& cancel, bool showMessages);
+
     // The records list replies fill; see SessionRecords for how readers stay consistent.
     SessionRecords& records() { return records_; }
     const SessionRecords& records() const { return records_; }

@@ -6,6 +6,8 @@
 #include <thread>
 
 #include "api/request/request_monitor.h"
+#include "api/transport/transfer_cancel.h"
+#include "core/text/text_codec.h"
 #include "tests/api/sim_fixture.h"
 
 namespace tandrel::testing {
@@ -157,6 +159,82 @@ TEST_F(CancelSimTest, GivingUpOnClosingEndsThePostedRequestsStillRunning) {
     EXPECT_EQ(observer.offline.load(), 0);
     EXPECT_FALSE(session.PostRequest(K::TorrentList, args::TaskList{}, nullptr));
     session.SetRequestWaiter(nullptr);
+}
+
+// The login of a window that waits on its own: the caller's token gives it up, before it has
+// started or while the NAS is silent, the way Cancel in the waiter does.
+TEST_F(CancelSimTest, ALoginGivenUpThroughTheCallersTokenEndsAtOnceAndShowsNothing) {
+    struct Case {
+        const char* name;
+        const char* silentAct;  // "": given up before it starts
+        std::vector<std::string> sent;
+    };
+    const std::vector<Case> cases = {
+        {"before it starts", "", {}},
+        {"the login", "login", {"login"}},
+        {"the last check of the login",
+         "chk-app-accessible",
+         {"login", "app-info-installed", "chk-app-accessible"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim_->ClearFailures();
+        sim_->ClearRequests();
+        NasSession session;  // the default stall time: only the token can end it in time
+        session.SetConnection(Connection());
+        session.SetMessageSink(&sink_);
+        const S before = session.status();
+        auto cancel = std::make_shared<TransferCancel>();
+        const std::string silent = c.silentAct;
+        if (silent.empty()) {
+            cancel->Cancel();
+        } else {
+            sim_->SetFailure(silent, sim::FailMode::Silent);
+        }
+        std::promise<bool> ended;
+        std::future<bool> result = ended.get_future();
+        std::thread worker([&] { ended.set_value(session.RunLogin(cancel, true)); });
+        if (!silent.empty()) {
+            EXPECT_TRUE(WaitFor([&] { return Count(silent) > 0; }, 15s));
+            cancel->Cancel();
+        }
+        const bool endedAfterCancel = result.wait_for(20s) == std::future_status::ready;
+        if (!endedAfterCancel) sim_->ClearFailures();
+        worker.join();
+        EXPECT_TRUE(endedAfterCancel);
+        EXPECT_FALSE(result.get());
+        EXPECT_EQ(Acts(), c.sent);
+        EXPECT_TRUE(sink_.messages().empty());
+        EXPECT_EQ(session.status(), before);
+        EXPECT_FALSE(session.loggedIn());
+        sim_->ClearFailures();
+    }
+}
+
+TEST_F(CancelSimTest, ALoginNotGivenUpIsTheOrdinaryOne) {
+    struct Case {
+        const char* name;
+        std::u16string password;
+        bool success;
+        S status;
+        std::vector<int> shown;
+    };
+    const std::vector<Case> cases = {
+        {"granted", FromUtf8(kPassword), true, S::Connected, {}},
+        {"refused", u"wrong", false, S::LoginRefused, {220}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingSink sink;
+        NasSession session;
+        NasConnection connection = Connection();
+        connection.password = c.password;
+        session.SetConnection(connection);
+        session.SetMessageSink(&sink);
+        EXPECT_EQ(session.RunLogin(std::make_shared<TransferCancel>(), true), c.success);
+        EXPECT_EQ(session.status(), c.status);
+        EXPECT_EQ(sink.textIds(), c.shown);
+    }
 }
 
 TEST(TransferCancelTest, ACancelledTokenSendsNothing) {

@@ -1,6 +1,9 @@
-// The connection progress window and the double-click binding window.
+// The connection progress window (the login and the search waits) and the double-click binding
+// window.
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -27,7 +30,7 @@ class ProgressDialogsTest : public QObject {
     void init() { Messages().ids.clear(); }
     void cleanup() { test::CancelModalWaits(); }
 
-    void loginRunsOnTheWorkerAndTheWindowCannotBeClosed() {
+    void loginRunsOnTheWorkerAndEndsWithOk() {
         sim::SimConfig config;
         config.replyDelay = std::chrono::milliseconds(150);
         auto nas = test::StartSim(config);
@@ -39,25 +42,121 @@ class ProgressDialogsTest : public QObject {
 
         CWaitNASResponseDlg dialog(session, CWaitNASResponseDlg::kLogin,
                                    QStringLiteral("127.0.0.1"));
-        QCOMPARE(dialog.windowTitle(), Text(246) + QStringLiteral(" ( 127.0.0.1 )"));
-        QVERIFY(!(dialog.windowFlags() & Qt::WindowCloseButtonHint));
-        QVERIFY(!(dialog.windowFlags() & Qt::WindowSystemMenuHint));
-
-        // While the NAS is slow to answer, closing and Escape change nothing.
-        bool stayedOpen = false;
+        // While the NAS is slow to answer, the window is up and the UI thread is free.
+        bool shownWhileWaiting = false;
         test::WhenModalWidget([&](QWidget* modal) {
             if (modal != &dialog) return false;
-            modal->close();
-            QTest::keyClick(modal, Qt::Key_Escape);
-            stayedOpen = modal->isVisible();
+            shownWhileWaiting = modal->isVisible() && !session.IsConnected();
             return true;
         });
         QCOMPARE(dialog.exec(), int(QDialog::Accepted));
-        QVERIFY(stayedOpen);
+        QVERIFY(shownWhileWaiting);
         QVERIFY(session.IsConnected());
         QCOMPARE(test::Acts(*nas),
                  (std::vector<std::string>{"login", "app-info-installed", "chk-app-accessible"}));
         QVERIFY(Messages().ids.empty());
+    }
+
+    void theLineNamesTheNasOrTheKeyword_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("login") << int(CWaitNASResponseDlg::kLogin) << "nas.example"
+                               << "Waiting for the NAS nas.example to answer...";
+        QTest::newRow("after starting a search")
+            << int(CWaitNASResponseDlg::kSearchWait) << "ubuntu 24.04"
+            << "Waiting for the NAS to start the search for ubuntu 24.04...";
+        // A keyword is shown as typed, never as markup.
+        QTest::newRow("after removing a search")
+            << int(CWaitNASResponseDlg::kSearchWaitAgain) << "<b>100%s</b>"
+            << "Waiting for the NAS to remove the search for <b>100%s</b>...";
+    }
+
+    void theLineNamesTheNasOrTheKeyword() {
+        QFETCH(int, mode);
+        QFETCH(QString, text);
+        QFETCH(QString, line);
+        NasSession session;
+        CWaitNASResponseDlg dialog(session, mode, text);
+        QCOMPARE(dialog.textLabel()->text(), line);
+        QCOMPARE(dialog.textLabel()->textFormat(), Qt::PlainText);
+        QCOMPARE(dialog.windowTitle(),
+                 Text(246) + QStringLiteral(" ( ") + text + QStringLiteral(" )"));
+        QCOMPARE(dialog.cancelButton()->text(), Text(190));
+        QVERIFY(dialog.windowFlags() & Qt::WindowCloseButtonHint);
+    }
+
+    void givingUpEndsTheWaitAtOnce_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("way");
+        const std::pair<int, const char*> modes[] = {
+            {CWaitNASResponseDlg::kLogin, "silent login"},
+            {CWaitNASResponseDlg::kSearchWait, "search never listed"},
+            {CWaitNASResponseDlg::kSearchWaitAgain, "removed search still listed"}};
+        for (const auto& [mode, name] : modes) {
+            for (const char* way : {"Cancel", "Escape", "close"})
+                QTest::addRow("%s, %s", name, way) << mode << QString::fromLatin1(way);
+        }
+    }
+
+    // A NAS that takes the login and never answers would hold the login for the whole stall
+    // time (two minutes); a search the NAS never lists would hold the wait for its budget.
+    void givingUpEndsTheWaitAtOnce() {
+        QFETCH(int, mode);
+        QFETCH(QString, way);
+        const bool login = mode == CWaitNASResponseDlg::kLogin;
+        std::unique_ptr<sim::NasSimulator> nas;
+        UiSessionHooks hooks;
+        NasSession session;
+        session.SetMessageSink(&hooks);
+        if (login) {
+            nas = test::StartSim();
+            QVERIFY(nas);
+            nas->SetFailure("login", sim::FailMode::Silent);
+            session.SetConnection(test::SimConnection(*nas));
+        } else if (mode == CWaitNASResponseDlg::kSearchWaitAgain) {
+            session.records().search().Write([](SearchState& state) {
+                SearchEntry entry;
+                entry.keyword = u"ubuntu";
+                entry.finished = true;
+                state.entries.push_back(entry);
+            });
+        }
+        const ConnectionStatus before = session.status();
+
+        CWaitNASResponseDlg dialog(session, mode, QStringLiteral("ubuntu"));
+        dialog.SetPollInterval(std::chrono::milliseconds(50));
+        QElapsedTimer sinceGivingUp;
+        test::WhenModalWidget([&](QWidget* modal) {
+            if (modal != &dialog) return false;
+            // Once the login is on the NAS, or the search list was looked at.
+            if (login ? test::Acts(*nas).empty() : CWaitNASResponseDlg::pollCount() == 0)
+                return false;
+            sinceGivingUp.start();
+            if (way == QLatin1String("Cancel")) {
+                QTest::mouseClick(dialog.cancelButton(), Qt::LeftButton);
+            } else if (way == QLatin1String("Escape")) {
+                QWidget* focus = modal->focusWidget();
+                QTest::keyClick(focus ? focus : modal, Qt::Key_Escape);
+            } else {
+                modal->close();  // what the title bar's close button asks for
+            }
+            return true;
+        });
+        QCOMPARE(dialog.exec(), int(QDialog::Rejected));
+        QVERIFY(sinceGivingUp.isValid());
+        const qint64 took = sinceGivingUp.elapsed();
+        QVERIFY2(took < 10000, qPrintable(QString::number(took)));
+        QVERIFY(dialog.isHidden());
+        // A message of the worker would have been queued before exec() returned.
+        QCoreApplication::processEvents();
+        QVERIFY(Messages().ids.empty());
+        QCOMPARE(session.status(), before);
+        QVERIFY(!session.loggedIn());
+        if (login) {
+            QCOMPARE(test::Acts(*nas), std::vector<std::string>{"login"});
+            nas->ClearFailures();
+        }
     }
 
     void aFailedLoginStillEndsWithOkAndShowsItsMessage() {
@@ -78,19 +177,20 @@ class ProgressDialogsTest : public QObject {
         QCOMPARE(test::Acts(*nas), std::vector<std::string>{"login"});
     }
 
-    void searchWaitEndsWhenItsKeywordFinishesOrAfterItsPollBudget_data() {
+    void searchWaitEndsWhenItsKeywordIsListedOrGoneOrAfterItsPollBudget_data() {
         QTest::addColumn<QString>("storedKeyword");
         QTest::addColumn<bool>("finished");
         QTest::addColumn<int>("polls");         // after starting a search (mode 20)
         QTest::addColumn<int>("removedPolls");  // after removing one (mode 23)
         constexpr int kAll = CWaitNASResponseDlg::kMostPolls;
-        QTest::newRow("finished at the first look") << "ubuntu" << true << 1 << kAll;
-        QTest::newRow("never finishes") << "ubuntu" << false << kAll << kAll;
-        QTest::newRow("another keyword finished") << "debian" << true << kAll << 1;
+        QTest::newRow("listed and finished") << "ubuntu" << true << 1 << kAll;
+        // Its results come in while it runs: listed is enough.
+        QTest::newRow("listed, still running") << "ubuntu" << false << 1 << kAll;
+        QTest::newRow("another keyword listed") << "debian" << true << kAll << 1;
         QTest::newRow("no search at all") << "" << false << kAll << 1;
     }
 
-    void searchWaitEndsWhenItsKeywordFinishesOrAfterItsPollBudget() {
+    void searchWaitEndsWhenItsKeywordIsListedOrGoneOrAfterItsPollBudget() {
         QFETCH(QString, storedKeyword);
         QFETCH(bool, finished);
         QFETCH(int, polls);
@@ -115,27 +215,28 @@ class ProgressDialogsTest : public QObject {
         }
     }
 
-    void searchWaitSeesAnEntryThatFinishesWhileItWaits() {
+    void searchWaitSeesTheSearchListedWhileItWaits() {
         NasSession session;
-        session.records().search().Write([](SearchState& state) {
-            SearchEntry entry;
-            entry.keyword = u"ubuntu";
-            state.entries.push_back(entry);
-        });
         CWaitNASResponseDlg dialog(session, CWaitNASResponseDlg::kSearchWait,
                                    QStringLiteral("ubuntu"));
         dialog.SetPollInterval(std::chrono::milliseconds(5));
-        QTimer finisher;
-        connect(&finisher, &QTimer::timeout, this, [&] {
+        int pollsBeforeListed = -1;
+        QTimer lister;
+        connect(&lister, &QTimer::timeout, this, [&] {
             if (CWaitNASResponseDlg::pollCount() < 3) return;
-            session.records().search().Write(
-                [](SearchState& state) { state.Find(u"ubuntu")->finished = true; });
-            finisher.stop();
+            pollsBeforeListed = CWaitNASResponseDlg::pollCount();
+            session.records().search().Write([](SearchState& state) {
+                SearchEntry entry;
+                entry.keyword = u"ubuntu";
+                state.entries.push_back(entry);
+            });
+            lister.stop();
         });
-        finisher.start(1);
+        lister.start(1);
         QCOMPARE(dialog.exec(), int(QDialog::Accepted));
-        QVERIFY(CWaitNASResponseDlg::pollCount() >= 3);
-        QVERIFY(CWaitNASResponseDlg::pollCount() < CWaitNASResponseDlg::kMostPolls);
+        QVERIFY(pollsBeforeListed >= 3);
+        // The next look saw it.
+        QCOMPARE(CWaitNASResponseDlg::pollCount(), pollsBeforeListed + 1);
     }
 
     void otherModesStartNoWorkAndEndAtOnce() {

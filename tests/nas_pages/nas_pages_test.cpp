@@ -1,10 +1,14 @@
 // The NAS sheet and its pages against a simulated NAS: tabs, layout, the right-side switch, the
-// first login, going offline and back, reconnecting, and the orderly end of a page.
+// first login and giving it up, going offline and back, reconnecting, and the orderly end of a
+// page.
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <iterator>
 #include <memory>
@@ -21,6 +25,7 @@
 #include "ui/downloads/torrent_opt_dlg.h"
 #include "ui/nas/nas_page.h"
 #include "ui/nas/nas_sheet.h"
+#include "ui/nas/wait_nas_response_dlg.h"
 #include "ui/rss/rss_dlg.h"
 #include "ui/rss/rss_result_dlg.h"
 #include "ui/search/torrent_search_dlg.h"
@@ -368,6 +373,50 @@ class NasPagesTest : public QObject {
         sheet.reset();
         // No login held: no logout on the way out.
         QCOMPARE(nas_->Count("logout"), 0);
+    }
+
+    // A NAS that takes the login and never answers would hold the first login for the whole
+    // stall time. Cancel ends it at once: the page says it is not connected, nothing is shown on
+    // top of it and nothing more is sent; Reconnect logs in.
+    void cancellingTheFirstLoginLeavesThePageOfflineAtOnce() {
+        nas_->sim().SetFailure("login", sim::FailMode::Silent);
+        auto sheet = MakeSheet();
+        QString line;
+        QElapsedTimer sinceCancel;
+        qint64 cancelToGone = -1;
+        QTimer canceller;
+        canceller.setInterval(10);
+        connect(&canceller, &QTimer::timeout, this, [&] {
+            auto* wait = qobject_cast<CWaitNASResponseDlg*>(QApplication::activeModalWidget());
+            if (!wait || nas_->Count("login") == 0) return;
+            canceller.stop();
+            line = wait->textLabel()->text();
+            connect(wait, &QObject::destroyed, this, [&] { cancelToGone = sinceCancel.elapsed(); });
+            sinceCancel.start();
+            QTest::mouseClick(wait->cancelButton(), Qt::LeftButton);
+        });
+        canceller.start();
+        CNasPage* page = sheet->AddNasPage(nas_->Entry());
+        QVERIFY(page);
+        QTRY_VERIFY_WITH_TIMEOUT(cancelToGone >= 0, kWaitMs);
+        QVERIFY2(cancelToGone < 10000, qPrintable(QString::number(cancelToGone)));
+        QCOMPARE(line, QStringLiteral("Waiting for the NAS 127.0.0.1 to answer..."));
+        QVERIFY(!page->session().IsConnected());
+        QVERIFY(!page->session().loggedIn());
+        QTRY_VERIFY_WITH_TIMEOUT(!page->panesShown(), kWaitMs);
+        ExpectOfflinePane(*page, kTextCannotConnect);
+        QCoreApplication::processEvents();
+        QVERIFY(sink_->seen().empty());
+        QCOMPARE(page->session().monitor().pendingCount(), size_t{0});
+        QCOMPARE(nas_->Acts(), std::vector<std::string>{"login"});
+
+        nas_->sim().ClearFailures();
+        nas_->sim().ClearRequests();
+        page->reconnectButton()->click();
+        QVERIFY(page->session().IsConnected());
+        QCOMPARE(nas_->Acts().front(), std::string("login"));
+        QTRY_VERIFY_WITH_TIMEOUT(page->panesShown(), kWaitMs);
+        QVERIFY(sink_->seen().empty());
     }
 
     void cleanupTestCase() { nas_.reset(); }

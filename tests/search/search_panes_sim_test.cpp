@@ -22,6 +22,7 @@
 #include "tests/mainframe/modal_driver.h"
 #include "ui/adding/task_content_ask_dlg.h"
 #include "ui/app/ornell_app.h"
+#include "ui/nas/wait_nas_response_dlg.h"
 #include "ui/search/search_result_model.h"
 #include "ui/search/torrent_search_dlg.h"
 #include "ui/search/ts_result_dlg.h"
@@ -154,7 +155,8 @@ class SearchPanesSimTest : public QObject {
         results_ = new CTSResultDlg(*session_, 0);
         pane_ = new CTorrentSearchDlg(*session_, 0, results_);
         pane_->SetPollInterval(20);
-        pane_->SetWaitPollInterval(std::chrono::milliseconds(2));
+        // The waits end as soon as the index says so; their budget (300 looks) is a few seconds.
+        pane_->SetWaitPollInterval(std::chrono::milliseconds(20));
         pane_->resize(300, 400);
         results_->resize(700, 400);
         pane_->show();
@@ -163,6 +165,8 @@ class SearchPanesSimTest : public QObject {
     }
 
     void cleanup() {
+        // A request held by a silent act would keep the monitor from stopping.
+        if (sim_) sim_->ClearFailures();
         if (pane_) pane_->Shutdown();
         if (session_) session_->StopMonitor();
         delete pane_;
@@ -232,6 +236,48 @@ class SearchPanesSimTest : public QObject {
         pane_->SetPollInterval(20);
         QTRY_VERIFY_WITH_TIMEOUT(Count("torrent-search-response") > 0, 20000);
         FinishSearch(QStringLiteral("ubuntu"));
+    }
+
+    // The NAS's clock stands still: the search cannot finish, only being listed can end the wait
+    // within its budget (here fifteen seconds). Its results then come in while it runs.
+    void theWaitAfterStartingEndsOnceTheNasListsTheSearch() {
+        pane_->SetWaitPollInterval(std::chrono::milliseconds(50));
+        StartSearch(QStringLiteral("ubuntu"));
+        QVERIFY(CWaitNASResponseDlg::pollCount() < CWaitNASResponseDlg::kMostPolls);
+        QVERIFY(!Entry(u"ubuntu").finished);
+        QVERIFY(testing::RecordingMessages::shown.empty());
+        QCOMPARE(results_->shownKeyword(), std::u16string(u"ubuntu"));
+        QCOMPARE(Count("torrent-search-request"), 1);
+
+        Advance(2);  // the first sites answer
+        QTRY_VERIFY_WITH_TIMEOUT(Rows() > 0, 20000);
+        QVERIFY(!Entry(u"ubuntu").finished);
+        QVERIFY(NoRowTwice());
+        FinishSearch(QStringLiteral("ubuntu"));
+    }
+
+    // A NAS whose index stays silent never lists the search: Escape ends the wait, nothing is
+    // shown, and the search turns up in the list once the index answers again.
+    void givingUpTheWaitLeavesTheSearchToThePanesPoll() {
+        sim_->SetFailure("torrent-search-index", sim::FailMode::Silent);
+        pane_->SetWaitPollInterval(std::chrono::milliseconds(50));
+        testing::ModalDriver<CWaitNASResponseDlg> driver(
+            [](CWaitNASResponseDlg* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
+        pane_->keywordField()->setText(QStringLiteral("ubuntu"));
+        pane_->searchButton()->click();
+        QVERIFY(driver.handled);
+        QVERIFY(CWaitNASResponseDlg::pollCount() < CWaitNASResponseDlg::kMostPolls);
+        QCOMPARE(Count("torrent-search-request"), 1);
+        QVERIFY(pane_->currentKeyword().empty());
+        QVERIFY(testing::RecordingMessages::shown.empty());
+
+        sim_->ClearFailures();
+        QTRY_VERIFY_WITH_TIMEOUT(RowOf(QStringLiteral("ubuntu")), 20000);
+        const int polls = Count("torrent-search-index");
+        QTRY_VERIFY_WITH_TIMEOUT(Count("torrent-search-index") >= polls + 2, 20000);
+        QVERIFY(!RowOf(QStringLiteral("ubuntu"))->isSelected());
+        QVERIFY(pane_->currentKeyword().empty());
+        QVERIFY(testing::RecordingMessages::shown.empty());
     }
 
     void startingAKeywordAlreadyListedSendsNothing() {

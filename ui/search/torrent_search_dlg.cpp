@@ -201,7 +201,7 @@ void CTorrentSearchDlg::SetPollInterval(int milliseconds) {
 }
 
 void CTorrentSearchDlg::UpdatePollPace() {
-    bool running = false;
+    bool running = waitingForIndex_;
     for (int i = 0; i < list_->topLevelItemCount() && !running; ++i)
         running = !list_->topLevelItem(i)->data(0, kFinishedRole).toBool();
     const int interval = running ? pollMs_ : pollMs_ * kIdlePollFactor;
@@ -366,8 +366,17 @@ void CTorrentSearchDlg::ApplyResults() {
 
 bool CTorrentSearchDlg::RunWait(int mode, const std::u16string& keyword) {
     CWaitNASResponseDlg wait(session_, mode, QString::fromStdU16String(keyword), this);
-    wait.SetPollInterval(waitPoll_);
-    return wait.exec() == QDialog::Accepted;
+    if (waitPoll_.count() > 0) wait.SetPollInterval(waitPoll_);
+    // The wait ends with what the index says: it is asked now and then at the running pace.
+    waitingForIndex_ = true;
+    UpdatePollPace();
+    OnTimer();
+    QPointer<CTorrentSearchDlg> alive(this);
+    const bool ended = wait.exec() == QDialog::Accepted;
+    if (!alive) return false;
+    waitingForIndex_ = false;
+    UpdatePollPace();
+    return ended;
 }
 
 void CTorrentSearchDlg::StartSearch() {

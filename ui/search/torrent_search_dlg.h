@@ -109,7 +109,8 @@ class CTorrentSearchDlg : public CBasePane {
     // Runs the poll while the pane is on screen (its page shown, its NAS connected).
     ShownPoll* shownPoll_ = nullptr;
     int pollMs_ = kPollIntervalMs;
-    std::chrono::milliseconds waitPoll_{1000};
+    std::chrono::milliseconds waitPoll_{0};  // 0: the waiting window's own
+    bool waitingForIndex_ = false;           // a wait after starting or removing a search runs
     int stripHeight_ = 34;
 
     std::u16string currentKeyword_;

@@ -92,7 +92,8 @@ QStringList FindClippedTexts(const QWidget* window) {
     if (!window) return found;
     const QList<QWidget*> widgets = window->findChildren<QWidget*>();
     for (const QWidget* widget : widgets) {
-        if (!ShownOnWindow(widget, window)) continue;
+        // A window of its own (a dialog owned by a pane) is checked as itself.
+        if (widget->window() != window || !ShownOnWindow(widget, window)) continue;
         if (const auto* label = qobject_cast<const QLabel*>(widget)) {
             const QString text = Plain(label->text());
             if (text.isEmpty() || label->textFormat() == Qt::RichText) continue;

@@ -86,6 +86,7 @@ int RunScene(const shots::Scene& scene, shots::ShotWriter& writer, int argc, cha
         config.httpsPort = -1;
         config.sampleData = unit.sampleData;
         config.generatedTasks = static_cast<std::size_t>(unit.generatedTasks);
+        if (unit.silentLogin) config.failures.push_back({"login", sim::FailMode::Silent});
         auto simulator = std::make_unique<sim::NasSimulator>(config);
         std::string error;
         if (!simulator->Start(&error)) {

@@ -38,6 +38,7 @@
 #include "ui/downloads/torrent_opt_dlg.h"
 #include "ui/nas/handle_wizard_sheet.h"
 #include "ui/nas/nas_page.h"
+#include "ui/nas/wait_nas_response_dlg.h"
 #include "ui/prefs/dl_sche_page.h"
 #include "ui/prefs/open_preferences.h"
 #include "ui/prefs/prefer_sheet.h"
@@ -50,6 +51,7 @@
 #include "ui/search/ts_result_dlg.h"
 #include "ui/session/request_wait_window.h"
 #include "ui/session/ui_request_waiter.h"
+#include "ui/toolkit/edit_ext.h"
 #include "ui/toolkit/list_ctrl_ext.h"
 
 namespace tandrel::shots {
@@ -188,6 +190,12 @@ void ShotDirector::TickWizard() {
 void ShotDirector::TickPages() {
     QWidget* window = app_.mainWindow();
     if (!window) return;
+    // The first login never ends by itself: its window is the moment.
+    if ((!scene_.nas.empty() && scene_.nas.front().silentLogin) || step_ == Step::kSearchWaiting ||
+        step_ == Step::kWaitWindowEnding) {
+        TickWaitWindow(window);
+        return;
+    }
     switch (step_) {
         case Step::kStart:
             if (PanelsWithRows(window) < static_cast<int>(scene_.nas.size())) return;
@@ -234,6 +242,17 @@ void ShotDirector::TickPages() {
                     page->rssPane()->feedList()->SelectRow(0);
                 }
                 step_ = Step::kRssFeeds;
+            } else if (scene_.searchWait) {
+                auto* pane = window->findChild<CTorrentSearchDlg*>();
+                // The demo's own search listed first: the pane as the user knows it.
+                if (!pane || pane->searchList()->topLevelItemCount() == 0) return;
+                // The NAS never lists the new search while its index stays silent.
+                nas_.front()->SetFailure("torrent-search-index", sim::FailMode::Silent);
+                pane->keywordField()->setText(
+                    QString::fromStdU16String(std::u16string(kSearchKeyword)));
+                // The start waits in its window; this tick must not be the one that waits.
+                QTimer::singleShot(0, pane, [pane] { pane->StartSearch(); });
+                step_ = Step::kSearchWaiting;
             } else if (scene_.folderChooser) {
                 OpenChooser(window);
                 step_ = Step::kChooser;
@@ -373,6 +392,28 @@ void ShotDirector::TickSearch(QWidget* window) {
     }
     if (stepClock_.elapsed() < 1000) return;
     Save(window, scene_.name + QStringLiteral("-finished"));
+    Finish(0);
+}
+
+void ShotDirector::TickWaitWindow(QWidget* window) {
+    auto* wait = qobject_cast<CWaitNASResponseDlg*>(QApplication::activeModalWidget());
+    if (step_ != Step::kWaitWindowEnding) {
+        if (!wait) {
+            stepClock_.restart();
+            return;
+        }
+        if (stepClock_.elapsed() < 1500) return;
+        SaveWithWaitWindow(window, wait, scene_.name);
+        if (scene_.searchWait) {
+            // The index answers again: the wait ends by itself once the search is listed.
+            nas_.front()->ClearFailures();
+        } else {
+            wait->cancelButton()->click();
+        }
+        step_ = Step::kWaitWindowEnding;
+        return;
+    }
+    if (wait || UiRequestWaiter::ForApplication().waiting()) return;
     Finish(0);
 }
 

@@ -60,6 +60,8 @@ class ShotDirector : public QObject {
         kRssItems,
         kRssFilters,
         kWaitEnding,
+        kSearchWaiting,
+        kWaitWindowEnding,
         kDone
     };
 
@@ -77,6 +79,7 @@ class ShotDirector : public QObject {
     void TickPreferences();
     void TickSearch(QWidget* window);
     void TickRss(QWidget* window);
+    void TickWaitWindow(QWidget* window);
     void Finish(int code);
 
     COrnellApp& app_;

@@ -43,6 +43,12 @@ const std::vector<Scene>& AllScenes() {
         slow.slowStart = true;
         list.push_back(slow);
 
+        Scene login;
+        login.name = QStringLiteral("waiting-for-login");
+        login.caption = QStringLiteral("the NAS takes the login and does not answer: Cancel");
+        login.nas = {SceneNas{true, 0, true}};
+        list.push_back(login);
+
         Scene folders;
         folders.name = QStringLiteral("folder-chooser");
         folders.caption = QStringLiteral("the NAS folder chooser, a share opened");
@@ -85,6 +91,12 @@ const std::vector<Scene>& AllScenes() {
         search.nas = {SceneNas{}};
         search.search = true;
         list.push_back(search);
+        Scene searchWait;
+        searchWait.name = QStringLiteral("waiting-for-search");
+        searchWait.caption = QStringLiteral("a search started: waiting until the NAS lists it");
+        searchWait.nas = {SceneNas{}};
+        searchWait.searchWait = true;
+        list.push_back(searchWait);
         Scene rss;
         rss.name = QStringLiteral("rss");
         rss.caption = QStringLiteral("RSS: the feeds overview, a feed's items, the filter manager");

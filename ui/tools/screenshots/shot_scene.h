@@ -10,6 +10,7 @@ namespace tandrel::shots {
 struct SceneNas {
     bool sampleData = true;
     int generatedTasks = 0;
+    bool silentLogin = false;  // takes the login and never answers: the login's window stays
 };
 
 struct Scene {
@@ -27,6 +28,7 @@ struct Scene {
     bool uploadWizard = false;   // picture the several-torrent wizard's pages
     bool preferences = false;    // picture every page of the preferences sheet
     bool search = false;         // picture the search panes: a running and a finished search
+    bool searchWait = false;     // picture the wait after starting a search (the index silent)
     bool rss = false;            // picture the RSS overview, a feed's items, the filter manager
     bool updater = false;        // picture the updater's four windows (no main window)
 };
