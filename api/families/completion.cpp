@@ -11,15 +11,13 @@ bool MayTell(const ApiRequest& request) {
 
 }  // namespace
 
-void PostCompletion(const ApiRequest& request, unsigned message, std::intptr_t wParam,
-                    std::intptr_t lParam) {
-    if (MayTell(request)) request.notifyWindow->PostNotification(message, wParam, lParam);
+void PostCompletion(const ApiRequest& request, const ReplyNotice& notice) {
+    if (MayTell(request)) request.notifyWindow->Post(notice);
 }
 
-bool SendCompletion(const ApiRequest& request, unsigned message, std::intptr_t wParam,
-                    std::intptr_t lParam) {
+bool SendCompletion(const ApiRequest& request, const ReplyNotice& notice) {
     if (!MayTell(request)) return false;
-    request.notifyWindow->SendNotification(message, wParam, lParam);
+    request.notifyWindow->Send(notice);
     return true;
 }
 

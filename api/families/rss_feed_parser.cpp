@@ -25,13 +25,14 @@ void FillFeed(const reply::Node& element, const reply::TextDecoder& text, RssFee
     if (const auto updating = reply::Bool(Get(element, "is_updating"))) feed.updating = *updating;
 }
 
-// Returns the notification value.
-int MergeFeeds(const reply::Node& reply, const reply::TextDecoder& text, RssState& state) {
+// Returns how the list changed.
+FeedListChange MergeFeeds(const reply::Node& reply, const reply::TextDecoder& text,
+                          RssState& state) {
     reply::Node items = reply::Array(reply, "items");
     const std::size_t count = reply::TakenCount(items);
-    int notifyValue = 0;
+    FeedListChange change = FeedListChange::kInPlace;
     if (count < state.feeds.size()) {
-        notifyValue = 1;
+        change = FeedListChange::kRebuilt;
         state.feeds.clear();
     }
     state.feeds.reserve(count);
@@ -41,7 +42,7 @@ int MergeFeeds(const reply::Node& reply, const reply::TextDecoder& text, RssStat
         RssFeedRecord& feed = state.feeds[i];
         if (const auto id = reply::Int(Get(element, "id"))) {
             if (existed && feed.id != *id) {
-                if (state.selectedFeedId == feed.id) notifyValue = 2;
+                if (state.selectedFeedId == feed.id) change = FeedListChange::kSelectedFeedReplaced;
                 // The items belong to the feed that had this place.
                 feed.items.clear();
                 feed.itemsLoaded = false;
@@ -50,7 +51,7 @@ int MergeFeeds(const reply::Node& reply, const reply::TextDecoder& text, RssStat
         }
         FillFeed(element, text, feed);
     });
-    return notifyValue;
+    return change;
 }
 
 // The feed id the request was made for ("feed_id=%s" with the request parameter).
@@ -85,10 +86,10 @@ void ParseRssFeedList(ApiRequest& request) {
     NasSession& session = *request.session;
     const reply::TextDecoder text(session.settings().ansiCodePage);
     const reply::Node reply = request.transfer->replyJson.root();
-    request.feedNotifyValue = session.records().rss().Write(
+    const FeedListChange change = session.records().rss().Write(
         [&](RssState& state) { return MergeFeeds(reply, text, state); });
     session.records().feedStage().Advance();
-    PostCompletion(request, notify::kRssFeedsReady, 0, request.feedNotifyValue);
+    PostCompletion(request, notice::FeedsReady{change});
 }
 
 void ParseRssItemList(ApiRequest& request) {

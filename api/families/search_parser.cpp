@@ -26,9 +26,9 @@ void ReadBool(const reply::Node& object, std::string_view name, bool& out) {
     if (const auto value = reply::Bool(Get(object, name))) out = *value;
 }
 
-// Returns the notification value: 1 when a search vanished, 2 when it was the one shown.
-int MergeIndex(const reply::Node& reply, const std::u16string& shownKeyword,
-               const reply::TextDecoder& text, SearchState& state) {
+// Returns what left the index.
+SearchIndexChange MergeIndex(const reply::Node& reply, const std::u16string& shownKeyword,
+                             const reply::TextDecoder& text, SearchState& state) {
     // A missing counter reads as 0, like any missing number.
     const std::int64_t count = reply::Int(Get(reply, "change_count")).value_or(0);
     // The first index read counts as a change, so the window fills its rows at once.
@@ -54,14 +54,14 @@ int MergeIndex(const reply::Node& reply, const std::u16string& shownKeyword,
         ReadBool(item, "finish", added.finished);
         ReadInt(item, "search_id", added.searchId);
     });
-    int notifyValue = 0;
+    SearchIndexChange change = SearchIndexChange::kNothingGone;
     std::erase_if(state.entries, [&](const SearchEntry& entry) {
         if (entry.seen) return false;
-        if (notifyValue == 0) notifyValue = 1;
-        if (entry.keyword == shownKeyword) notifyValue = 2;
+        if (change == SearchIndexChange::kNothingGone) change = SearchIndexChange::kSearchGone;
+        if (entry.keyword == shownKeyword) change = SearchIndexChange::kShownSearchGone;
         return true;
     });
-    return notifyValue;
+    return change;
 }
 
 // The filter-and-category and sort-and-order texts, the way the response body carries them.
@@ -158,12 +158,13 @@ void ParseSearchIndex(ApiRequest& request) {
     const auto* asked = request.argsAs<args::SearchIndex>();
     const std::u16string shown = asked ? asked->shownKeyword : std::u16string();
     bool changed = false;
-    request.notifyValue = session.records().search().Write([&](SearchState& state) {
-        const int value = MergeIndex(request.transfer->replyJson.root(), shown, text, state);
+    const SearchIndexChange gone = session.records().search().Write([&](SearchState& state) {
+        const SearchIndexChange value =
+            MergeIndex(request.transfer->replyJson.root(), shown, text, state);
         changed = state.changed;
         return value;
     });
-    if (changed) PostCompletion(request, notify::kSearchIndexChanged, 0, request.notifyValue);
+    if (changed) PostCompletion(request, notice::SearchIndexChanged{gone});
     session.records().SetIndexPending(false);
 }
 
@@ -181,7 +182,7 @@ void ParseSearchResponse(ApiRequest& request) {
         MergeResults(request.transfer->replyJson.root(), request, text, units, *entry);
         return true;
     });
-    if (filled) PostCompletion(request, notify::kSearchResultsReady, 0, 0);
+    if (filled) PostCompletion(request, notice::SearchResultsReady{});
 }
 
 void SearchResponseFailed(ApiRequest& request) {

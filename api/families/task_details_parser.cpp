@@ -107,7 +107,7 @@ void ParseTaskDetails(ApiRequest& request) {
     session.records().detailsStage().Advance();
     if (!filled) return;
     // Sent outside the lock: the window reads the records while it handles the message.
-    if (SendCompletion(request, notify::kDetailsRefresh, firstFill ? 1 : 0, 1)) {
+    if (SendCompletion(request, notice::DetailsReady{firstFill})) {
         session.records().tasks().Write([](TaskState& state) { state.details.newData = false; });
     }
 }

@@ -101,8 +101,9 @@ void FillTask(const reply::Node& element, const reply::TextDecoder& text, TaskRe
     }
 }
 
-// Merges the reply into the state; returns the notification value.
-int MergeTaskList(const reply::Node& reply, const reply::TextDecoder& text, TaskState& state) {
+// Merges the reply into the state; returns how the list changed.
+TaskListChange MergeTaskList(const reply::Node& reply, const reply::TextDecoder& text,
+                             TaskState& state) {
     TaskList& list = state.list;
     std::vector<TaskRecord>& tasks = list.tasks;
     list.totalDownloadSpeed = text.Ansi(reply::Get(reply, "total_download_speed"));
@@ -110,9 +111,9 @@ int MergeTaskList(const reply::Node& reply, const reply::TextDecoder& text, Task
 
     const reply::Node files = reply::Array(reply, "files");
     const std::size_t count = reply::TakenCount(files);
-    int notifyValue = 0;
+    TaskListChange change = TaskListChange::kInPlace;
     if (count < tasks.size()) {
-        notifyValue = 1;
+        change = TaskListChange::kRebuilt;
         tasks.clear();
     }
     tasks.reserve(count);
@@ -125,8 +126,9 @@ int MergeTaskList(const reply::Node& reply, const reply::TextDecoder& text, Task
         }
         FillTask(element, text, tasks[i]);
     });
-    if (notifyValue == 1 && !detailsListed && state.details.taskId.empty()) notifyValue = 2;
-    return notifyValue;
+    if (change == TaskListChange::kRebuilt && !detailsListed && state.details.taskId.empty())
+        change = TaskListChange::kRebuiltNoDetails;
+    return change;
 }
 
 }  // namespace
@@ -142,15 +144,15 @@ bool TaskListReplyApplied(const ApiRequest& request) {
 
 void ParseTaskList(ApiRequest& request) {
     NasSession& session = *request.session;
+    // A repeated reply: the list already is what it would make of it, nothing shrank.
+    TaskListChange change = TaskListChange::kInPlace;
     if (request.replyRepeated) {
-        // The list already is what this reply would make of it: nothing shrank.
-        request.notifyValue = 0;
         session.records().tasks().Write([](TaskState& state) { state.listRepeated = true; });
     } else {
         const reply::TextDecoder text(session.settings().ansiCodePage);
         const reply::Node reply = request.transfer->replyJson.root();
-        request.notifyValue = session.records().tasks().Write([&](TaskState& state) {
-            const int value = MergeTaskList(reply, text, state);
+        change = session.records().tasks().Write([&](TaskState& state) {
+            const TaskListChange value = MergeTaskList(reply, text, state);
             ++state.listGeneration;
             state.listRepeated = false;
             state.appliedQuery = request.transfer->url;
@@ -160,7 +162,7 @@ void ParseTaskList(ApiRequest& request) {
         });
     }
     session.records().listStage().Advance();
-    PostCompletion(request, notify::kTaskListReady, 0, request.notifyValue);
+    PostCompletion(request, notice::TaskListReady{change});
 }
 
 }  // namespace tandrel

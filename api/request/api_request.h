@@ -47,10 +47,7 @@ struct ApiRequest {
     bool replyRepeated = false;
     int transferResult = 0;
     int errorCode = 0;
-    CompletionTarget* notifyWindow = nullptr;
-    int notifyValue = 0;
-    std::u16string notifyText;
-    int feedNotifyValue = 0;
+    std::shared_ptr<CompletionTarget> notifyWindow;
     std::u16string searchFilterCategory;
     std::u16string searchSortOrder;
     int failureMessage = 0;

@@ -105,10 +105,10 @@ RunResult NasSession::RunRequest(RequestKind kind, const RequestArgs& args, Repl
 }
 
 bool NasSession::PostRequest(RequestKind kind, const RequestArgs& args,
-                             CompletionTarget* notifyWindow) {
+                             std::shared_ptr<CompletionTarget> notifyWindow) {
     if (!CanIssue(kind) || !ArgsFit(kind, args)) return false;
     auto request = std::make_unique<ApiRequest>(*this, kind, args);
-    request->notifyWindow = notifyWindow;
+    request->notifyWindow = std::move(notifyWindow);
     return monitor_->Enqueue(std::move(request));
 }
 

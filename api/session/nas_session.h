@@ -96,7 +96,8 @@ class NasSession {
     bool CanIssue(RequestKind kind) const;
     RunResult RunRequest(RequestKind kind, const RequestArgs& args, ReplyRecord* output,
                          bool showMessages);
-    bool PostRequest(RequestKind kind, const RequestArgs& args, CompletionTarget* notifyWindow);
+    bool PostRequest(RequestKind kind, const RequestArgs& args,
+                     std::shared_ptr<CompletionTarget> notifyWindow);
     void ReportOutcome(ConnectionStatus status, int failureMessage);
 
     // The monitor of posted requests: started when the NAS page opens.

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "api/families/notifications.h"
 #include "api/session/connection_status.h"
 #include "api/transport/http_transfer.h"
 
@@ -39,13 +40,14 @@ class ConnectionObserver {
 };
 
 // The window a posted request reports to. Post returns at once; Send returns once the window
-// has handled the message (implementations must give up when the window is closing).
+// has handled the notice (implementations must give up when the window is closing). Requests
+// hold it shared, so it outlives every request that may still tell it something.
 class CompletionTarget {
   public:
     virtual ~CompletionTarget() = default;
     virtual bool Exists() const = 0;
-    virtual void PostNotification(unsigned message, std::intptr_t wParam, std::intptr_t lParam) = 0;
-    virtual void SendNotification(unsigned message, std::intptr_t wParam, std::intptr_t lParam) = 0;
+    virtual void Post(const ReplyNotice& notice) = 0;
+    virtual void Send(const ReplyNotice& notice) = 0;
 };
 
 // One synchronous wait: what runs, what it waits for, and how the user gives up on it.

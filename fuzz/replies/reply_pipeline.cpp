@@ -1,6 +1,7 @@
 #include "fuzz/replies/reply_pipeline.h"
 
 #include <memory>
+#include <vector>
 
 #include "api/families/family_parsers.h"
 #include "api/families/reply_document.h"
@@ -12,11 +13,19 @@ namespace {
 
 using Reader = reply::Document::Reader;
 
+// The notices a refresh gives, as its window would get them.
+struct NoticeLog : CompletionTarget {
+    bool Exists() const override { return true; }
+    void Post(const ReplyNotice& notice) override { notices.push_back(notice); }
+    void Send(const ReplyNotice& notice) override { notices.push_back(notice); }
+    std::vector<ReplyNotice> notices;
+};
+
 struct Outcome {
     bool parsed = false;
     bool success = false;
     int errorCode = 0;
-    int notifyValue = 0;
+    std::vector<ReplyNotice> notices;
     bool repeated = false;
     TaskList list;
 };
@@ -31,6 +40,8 @@ Outcome Refresh(NasSession& session, const std::string& body, const Reader* read
     ApiRequest request(session, RequestKind::TorrentList);
     request.transfer->url = "http://127.0.0.1/apps/haulbay/btdlm.cgi?act=torrent-list";
     request.transfer->replyBody = body;
+    auto log = std::make_shared<NoticeLog>();
+    request.notifyWindow = log;
     if (reader) {
         request.transfer->replyParsed = request.transfer->replyJson.Parse(body, *reader);
     }
@@ -43,7 +54,7 @@ Outcome Refresh(NasSession& session, const std::string& body, const Reader* read
     outcome.parsed = request.transfer->replyParsed;
     outcome.success = request.success;
     outcome.errorCode = request.errorCode;
-    outcome.notifyValue = request.notifyValue;
+    outcome.notices = log->notices;
     outcome.repeated = request.replyRepeated;
     outcome.list = session.records().tasks().Read([](const TaskState& s) { return s.list; });
     return outcome;
@@ -60,7 +71,7 @@ std::string Compare(const Outcome& fast, const Outcome& tree, const char* what) 
     const std::string where = std::string(" (") + what + ")";
     if (fast.success != tree.success) return "envelope outcome differs" + where;
     if (fast.errorCode != tree.errorCode) return "error code differs" + where;
-    if (fast.notifyValue != tree.notifyValue) return "notification value differs" + where;
+    if (fast.notices != tree.notices) return "notices differ" + where;
     if (fast.list.totalDownloadSpeed != tree.list.totalDownloadSpeed ||
         fast.list.totalUploadSpeed != tree.list.totalUploadSpeed) {
         return "total speeds differ" + where;

@@ -23,6 +23,7 @@
 #include "ui/details/info_dlg.h"
 #include "ui/details/torrent_info_sheet.h"
 #include "ui/details/trans_info_page.h"
+#include "ui/session/request_scope.h"
 #include "ui/session/ui_session_hooks.h"
 #include "ui/toolkit/list_ctrl_ext.h"
 #include "ui/toolkit/progress_delegate.h"
@@ -144,7 +145,8 @@ class InfoDlgSimTest : public QObject {
         if (!stage().Is(RefreshStage::Idle)) return false;
         stage().Advance();
         if (session_->PostRequest(RequestKind::TorrentInfoByNumber,
-                                  args::TaskDetails{dlg.taskNumber()}, dlg.completionTarget())) {
+                                  args::TaskDetails{dlg.taskNumber()},
+                                  dlg.requestScope()->target())) {
             return true;
         }
         stage().Reset();

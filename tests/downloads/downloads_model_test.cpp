@@ -35,6 +35,7 @@
 #include "ui/downloads/task_ids.h"
 #include "ui/downloads/task_list_model.h"
 #include "ui/downloads/torrent_opt_dlg.h"
+#include "ui/session/request_scope.h"
 #include "ui/session/ui_session_hooks.h"
 #include "ui/toolkit/base_button.h"
 #include "ui/toolkit/image_table.h"
@@ -550,7 +551,7 @@ class DownloadsModelTest : public QObject {
         // Sends one reply; true when it was found repeated. The caller waits for the panel.
         auto send = [&](const std::string& body) {
             ApiRequest request(session, RequestKind::TorrentList);
-            request.notifyWindow = panel.completionTarget();
+            request.notifyWindow = panel.requestScope()->target();
             request.transfer->url = "http://127.0.0.1/list?filter=&sortby=&orderby=";
             request.transfer->replyBody = body;
             session.records().listStage().Advance();

@@ -376,12 +376,12 @@ class DownloadsPanelSimTest : public QObject {
         panel_->SetPollInterval(50);
         QTRY_VERIFY_WITH_TIMEOUT(!SentSinceStart().empty(), 3000);
         panel_->SetPollInterval(3600 * 1000);
-        panel_->DirectUpdate(0);
+        panel_->DirectUpdate();
         QCOMPARE(SentSinceStart().size(), size_t{1});
         QVERIFY(applied.wait(5000));
         QCOMPARE(session_->records().listStage().value(), RefreshStage::Idle);
         sim_->SetReplyDelay(std::chrono::milliseconds(0));
-        panel_->DirectUpdate(0);
+        panel_->DirectUpdate();
         QCOMPARE(SentSinceStart().size(), size_t{2});
         QCOMPARE(session_->records().listStage().value(), RefreshStage::Idle);
     }

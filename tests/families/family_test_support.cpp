@@ -9,16 +9,14 @@
 
 namespace tandrel::test {
 
-void RecordingWindow::PostNotification(unsigned message, std::intptr_t wParam,
-                                       std::intptr_t lParam) {
+void RecordingWindow::Post(const ReplyNotice& notice) {
     std::lock_guard lock(mutex_);
-    messages_.push_back({message, wParam, lParam, false});
+    messages_.push_back({notice, false});
 }
 
-void RecordingWindow::SendNotification(unsigned message, std::intptr_t wParam,
-                                       std::intptr_t lParam) {
+void RecordingWindow::Send(const ReplyNotice& notice) {
     std::lock_guard lock(mutex_);
-    messages_.push_back({message, wParam, lParam, true});
+    messages_.push_back({notice, true});
 }
 
 std::vector<RecordingWindow::Message> RecordingWindow::messages() const {
@@ -39,7 +37,8 @@ std::unique_ptr<NasSession> ConnectedSession(std::string ansiCodePage) {
 std::unique_ptr<ApiRequest> RunAct(NasSession& session, RequestKind kind, const ActRun& run) {
     auto request = std::make_unique<ApiRequest>(session, kind, run.args);
     request->output = run.output;
-    request->notifyWindow = run.window;
+    // Not owned: the test's window outlives the request.
+    request->notifyWindow = std::shared_ptr<CompletionTarget>(std::shared_ptr<void>(), run.window);
     const ActInfo& act = FindKind(static_cast<int>(kind))->acts[run.actIndex];
     request->body = ComposeAct(*request, act).bodyText;
     request->transferResult = run.transferResult;

@@ -17,17 +17,15 @@ namespace tandrel::test {
 class RecordingWindow : public CompletionTarget {
   public:
     struct Message {
-        unsigned id = 0;
-        std::intptr_t wParam = 0;
-        std::intptr_t lParam = 0;
+        ReplyNotice notice;
         bool sent = false;  // false: posted
 
         bool operator==(const Message&) const = default;
     };
 
     bool Exists() const override { return exists; }
-    void PostNotification(unsigned message, std::intptr_t wParam, std::intptr_t lParam) override;
-    void SendNotification(unsigned message, std::intptr_t wParam, std::intptr_t lParam) override;
+    void Post(const ReplyNotice& notice) override;
+    void Send(const ReplyNotice& notice) override;
 
     std::vector<Message> messages() const;
 

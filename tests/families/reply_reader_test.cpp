@@ -127,7 +127,7 @@ ListRun Refresh(NasSession& session, test::RecordingWindow& window, const std::s
     const ActInfo& act = FindKind(static_cast<int>(RequestKind::TorrentList))->acts[0];
     ListRun run;
     run.request = std::make_unique<ApiRequest>(session, RequestKind::TorrentList);
-    run.request->notifyWindow = &window;
+    run.request->notifyWindow = std::shared_ptr<CompletionTarget>(std::shared_ptr<void>(), &window);
     run.request->transfer->url = url;
     run.request->transfer->replyBody = body;
     session.records().listStage().Advance();  // the window's request
@@ -182,7 +182,7 @@ TEST(RepeatedListReply, IsSkippedOnlyForTheSameBytesAndQuery) {
         const std::vector<test::RecordingWindow::Message> messages = window.messages();
         ASSERT_EQ(messages.size(), before + 1);
         EXPECT_EQ(messages.back(),
-                  (test::RecordingWindow::Message{notify::kTaskListReady, 0, 0, false}));
+                  (test::RecordingWindow::Message{notice::TaskListReady{}, false}));
         EXPECT_EQ(session->records().listStage().value(), RefreshStage::Received);
         session->records().listStage().Reset();
     }

@@ -50,7 +50,8 @@ TEST(RssFeedListTest, FillsFeeds) {
     EXPECT_EQ(feeds[0].lastUpdate, u"2024-05-01 10:00");
     EXPECT_TRUE(feeds[0].updating);
     EXPECT_EQ(session->records().feedStage().value(), RefreshStage::Received);
-    EXPECT_EQ(window.messages(), (std::vector<Message>{{notify::kRssFeedsReady, 0, 0, false}}));
+    EXPECT_EQ(window.messages(),
+              (std::vector<Message>{{notice::FeedsReady{FeedListChange::kInPlace}, false}}));
 }
 
 TEST(RssFeedListTest, LastUpdateFallsBackToDashes) {
@@ -85,8 +86,8 @@ TEST_P(RssFeedChangeTest, TellsHowTheListChanged) {
     RecordingWindow window;
     auto request = PollFeeds(*session, FeedReply(c.after), &window);
 
-    EXPECT_EQ(request->feedNotifyValue, c.notifyValue);
-    EXPECT_EQ(window.messages().at(0), (Message{notify::kRssFeedsReady, 0, c.notifyValue, false}));
+    EXPECT_EQ(window.messages().at(0),
+              (Message{notice::FeedsReady{static_cast<FeedListChange>(c.notifyValue)}, false}));
     std::vector<std::int64_t> ids;
     for (const RssFeedRecord& feed : Feeds(*session))
         ids.push_back(feed.id);

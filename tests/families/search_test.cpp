@@ -52,8 +52,7 @@ TEST(SearchIndexTest, FirstIndexAddsEntriesAndCountsAsAChange) {
     EXPECT_TRUE(s.changed);
     EXPECT_EQ(s.changeCount, 4);
     EXPECT_FALSE(session->records().indexPending());
-    EXPECT_EQ(window.messages(),
-              (std::vector<Message>{{notify::kSearchIndexChanged, 0, 0, false}}));
+    EXPECT_EQ(window.messages(), (std::vector<Message>{{notice::SearchIndexChanged{}, false}}));
 }
 
 TEST(SearchIndexTest, UnchangedCounterPostsNothingButStillMerges) {
@@ -94,10 +93,11 @@ TEST_P(SearchVanishTest, RemovesUnlistedSearches) {
     Index(*session, kIndexTwo);
     RecordingWindow window;
     auto request = Index(*session, c.reply, &window, c.shown);
-    EXPECT_EQ(request->notifyValue, c.notifyValue);
     EXPECT_EQ(Keywords(*session), c.left);
-    EXPECT_EQ(window.messages(),
-              (std::vector<Message>{{notify::kSearchIndexChanged, 0, c.notifyValue, false}}));
+    EXPECT_EQ(
+        window.messages(),
+        (std::vector<Message>{
+            {notice::SearchIndexChanged{static_cast<SearchIndexChange>(c.notifyValue)}, false}}));
 }
 
 // clang-format off
@@ -197,8 +197,7 @@ TEST_F(SearchResponseTest, FillsResults) {
     EXPECT_TRUE(e.finished);
     EXPECT_EQ(e.stage, SearchStage::Received);
     EXPECT_EQ(e.lastReplyCount, 2u);
-    EXPECT_EQ(window.messages(),
-              (std::vector<Message>{{notify::kSearchResultsReady, 0, 0, false}}));
+    EXPECT_EQ(window.messages(), (std::vector<Message>{{notice::SearchResultsReady{}, false}}));
 }
 
 TEST_F(SearchResponseTest, SameTorrentTwiceInOneReplyIsListedOnce) {

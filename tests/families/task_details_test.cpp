@@ -53,7 +53,7 @@ TEST(TaskDetailsTest, FirstReplyBuildsEverything) {
     EXPECT_FALSE(d.files[2].wanted);
     EXPECT_EQ(session->records().detailsStage().value(), RefreshStage::Received);
     // Sent, not posted: the worker waits until the host has handled it.
-    EXPECT_EQ(window.messages(), (std::vector<Message>{{notify::kDetailsRefresh, 1, 1, true}}));
+    EXPECT_EQ(window.messages(), (std::vector<Message>{{notice::DetailsReady{true}, true}}));
 }
 
 TEST(TaskDetailsTest, SameTaskAgainUpdatesOnlyProgressOfItsFiles) {
@@ -79,7 +79,7 @@ TEST(TaskDetailsTest, SameTaskAgainUpdatesOnlyProgressOfItsFiles) {
               (TaskFileRecord{1, u"debian/netinst.iso", u"3 GB", u"300 MB", u"10%", false}));
     EXPECT_EQ(d.files[2], (TaskFileRecord{2, u"debian/extras.bin", u"10 MB", u"0 KB", u"0%",
                                           false}));  // wrong types: kept
-    EXPECT_EQ(window.messages(), (std::vector<Message>{{notify::kDetailsRefresh, 1, 1, true}}));
+    EXPECT_EQ(window.messages(), (std::vector<Message>{{notice::DetailsReady{true}, true}}));
 }
 
 TEST(TaskDetailsTest, AnotherTaskRebuildsAndForgetsThePrevious) {

@@ -71,7 +71,8 @@ TEST(TaskListTest, FillsTheListFromACapturedReply) {
         EXPECT_EQ(s.list.totalUploadSpeed, u"35 KB/s");
     });
     EXPECT_EQ(session->records().listStage().value(), RefreshStage::Received);
-    EXPECT_EQ(window.messages(), (std::vector<Message>{{notify::kTaskListReady, 0, 0, false}}));
+    EXPECT_EQ(window.messages(),
+              (std::vector<Message>{{notice::TaskListReady{TaskListChange::kInPlace}, false}}));
 }
 
 // One element merged into a record that already holds a task: each case gives the element and
@@ -174,11 +175,11 @@ TEST(TaskListTest, ShorterListIsRebuiltAndSaysOne) {
     SetDetailsTaskId(*session, u"7");
 
     auto request = Poll(*session, ReplyFile("torrent_list_5.json"), &window);
-    EXPECT_EQ(request->notifyValue, 1);
     EXPECT_EQ(Keys(*session), (std::vector<std::u16string>{u"3", u"7", u"HF12", u"21", u"30"}));
     EXPECT_EQ(Tasks(*session).at(2).eta, 1800);
     EXPECT_EQ(Tasks(*session).at(2).etaText, u"");
-    EXPECT_EQ(window.messages().back(), (Message{notify::kTaskListReady, 0, 1, false}));
+    EXPECT_EQ(window.messages().back(),
+              (Message{notice::TaskListReady{TaskListChange::kRebuilt}, false}));
 }
 
 TEST(TaskListTest, ShorterListWithoutDetailsTaskSaysTwo) {
@@ -188,8 +189,8 @@ TEST(TaskListTest, ShorterListWithoutDetailsTaskSaysTwo) {
     session->records().listStage().Reset();
 
     auto request = Poll(*session, ReplyFile("torrent_list_5.json"), &window);
-    EXPECT_EQ(request->notifyValue, 2);
-    EXPECT_EQ(window.messages().back(), (Message{notify::kTaskListReady, 0, 2, false}));
+    EXPECT_EQ(window.messages().back(),
+              (Message{notice::TaskListReady{TaskListChange::kRebuiltNoDetails}, false}));
 }
 
 TEST(TaskListTest, ShrinkingDropsWhatTheOldRecordsHeld) {
@@ -209,14 +210,14 @@ TEST(TaskListTest, LongerListUpdatesInPlaceAndAppends) {
     SetDetailsTaskId(*session, u"3");
 
     auto request = Poll(*session, ReplyFile("torrent_list_7.json"), &window);
-    EXPECT_EQ(request->notifyValue, 0);
     const std::vector<TaskRecord> tasks = Tasks(*session);
     ASSERT_EQ(tasks.size(), 7u);
     EXPECT_EQ(tasks[3].taskKey, u"HF13");
     EXPECT_EQ(tasks[3].status, u"Paused");
     EXPECT_EQ(tasks[6].taskKey, u"30");
     EXPECT_EQ(tasks[2].eta, 3600);  // updated from 1800
-    EXPECT_EQ(window.messages().back(), (Message{notify::kTaskListReady, 0, 0, false}));
+    EXPECT_EQ(window.messages().back(),
+              (Message{notice::TaskListReady{TaskListChange::kInPlace}, false}));
 }
 
 TEST(TaskListTest, KeysFollowEachElementsOwnTypeWhenPlacesChange) {
@@ -237,9 +238,13 @@ TEST(TaskListTest, ReplyWithoutTaskArrayEmptiesTheList) {
                               R"({"success":true,"files":null})"}) {
         auto session = test::ConnectedSession();
         RunAct(*session, RequestKind::TorrentList, ActRun{ReplyFile("torrent_list_5.json")});
-        auto request = RunAct(*session, RequestKind::TorrentList, ActRun{reply});
+        RecordingWindow window;
+        RunAct(*session, RequestKind::TorrentList, ActRun{.reply = reply, .window = &window});
         EXPECT_TRUE(Tasks(*session).empty()) << reply;
-        EXPECT_EQ(request->notifyValue, 2) << reply;
+        EXPECT_EQ(window.messages(),
+                  (std::vector<Message>{
+                      {notice::TaskListReady{TaskListChange::kRebuiltNoDetails}, false}}))
+            << reply;
         session->records().tasks().Read([&](const TaskState& s) {
             EXPECT_EQ(s.list.totalDownloadSpeed, u"") << reply;  // missing text reads empty
         });

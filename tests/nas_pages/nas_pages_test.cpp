@@ -30,6 +30,7 @@
 #include "ui/rss/rss_result_dlg.h"
 #include "ui/search/torrent_search_dlg.h"
 #include "ui/search/ts_result_dlg.h"
+#include "ui/session/request_scope.h"
 #include "ui/session/ui_session_hooks.h"
 #include "ui/toolkit/split_container.h"
 #include "ui/toolkit/split_strategy.h"
@@ -234,7 +235,8 @@ class NasPagesTest : public QObject {
         CNasPage* page = AddConnected(*sheet, nas_->Entry());
         QSignalSpy panes(page, &CNasPage::panesShownChanged);
         QVERIFY(nas_->sim().SetAcceptingConnections(false));
-        UiCompletionTarget* target = page->downloadsPanel()->completionTarget();
+        const std::shared_ptr<CompletionTarget> target =
+            page->downloadsPanel()->requestScope()->target();
         // The page's own first polls may meet the closed NAS before this post and have it
         // refused; either way one failure takes the panes away.
         page->session().PostRequest(RequestKind::TorrentList, args::TaskList{}, target);
@@ -275,7 +277,7 @@ class NasPagesTest : public QObject {
         QVERIFY(nas_->sim().SetAcceptingConnections(false));
         // Refused when a poll of the page met the closed NAS first; the panes go either way.
         page->session().PostRequest(RequestKind::TorrentList, args::TaskList{},
-                                    page->downloadsPanel()->completionTarget());
+                                    page->downloadsPanel()->requestScope()->target());
         QTRY_VERIFY_WITH_TIMEOUT(!page->panesShown(), kWaitMs);
         QTRY_COMPARE_WITH_TIMEOUT(page->session().monitor().pendingCount(), size_t{0}, kWaitMs);
         QVERIFY(nas_->sim().SetAcceptingConnections(true));
@@ -320,7 +322,7 @@ class NasPagesTest : public QObject {
         // A posted request still on its way when the page goes: the page waits for it.
         nas_->sim().SetReplyDelay(std::chrono::milliseconds(400));
         QVERIFY(first->session().PostRequest(RequestKind::TorrentList, args::TaskList{},
-                                             first->downloadsPanel()->completionTarget()));
+                                             first->downloadsPanel()->requestScope()->target()));
         nas_->sim().ClearRequests();
         sheet->SetActivePage(0);
         sheet->RemoveActiveNas();

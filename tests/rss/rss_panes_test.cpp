@@ -246,7 +246,7 @@ class RssPanesTest : public QObject {
         QSignalSpy applied(pane_, &CRSSDlg::feedsApplied);
         pane_->SetPollInterval(20);
         QVERIFY(applied.wait(10000));
-        QCOMPARE(pane_->lastNoticeValue(), 2);
+        QCOMPARE(pane_->lastNotice(), FeedListChange::kSelectedFeedReplaced);
         // The shown feed is gone: so are its items.
         QCOMPARE(ItemRows(), 0);
         QCOMPARE(results_->currentFeedId(), QString());

@@ -8,7 +8,7 @@
 #include "ui/details/content_page.h"
 #include "ui/details/torrent_info_sheet.h"
 #include "ui/details/trans_info_page.h"
-#include "ui/session/ui_session_hooks.h"
+#include "ui/session/request_scope.h"
 
 namespace tandrel {
 namespace {
@@ -22,22 +22,18 @@ CInfoDlg::CInfoDlg(NasSession& session, int nasIndex, QWidget* parent)
     : CBasePane(parent),
       session_(session),
       nasIndex_(nasIndex),
-      target_(new UiCompletionTarget(this)),
+      scope_(new RequestScope(session, this)),
       sheet_(new CTorrentInfoSheet(session, nasIndex)) {
     sheet_->CreateChild(font().pointSize(), font().family(), this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(kSheetMargin, kSheetMargin, kSheetMargin, kSheetMargin);
     layout->addWidget(sheet_);
-    connect(target_, &UiCompletionTarget::notified, this,
-            [this](unsigned message, qintptr wParam, qintptr lParam) {
-                if (message == notify::kDetailsRefresh) {
-                    OnRequestReport(static_cast<int>(wParam), static_cast<int>(lParam));
-                }
-            });
+    connect(scope_, &RequestScope::detailsReady, this,
+            [this](bool firstFill) { OnRequestReport(firstFill ? 1 : 0, 1); });
 }
 
 CInfoDlg::~CInfoDlg() {
-    target_->Close();
+    scope_->Close();
 }
 
 void CInfoDlg::SetNasIndex(int nasIndex) {
@@ -87,7 +83,7 @@ void CInfoDlg::Refresh(int wParam, int lParam) {
 }
 
 void CInfoDlg::Shutdown() {
-    target_->Close();
+    scope_->Close();
 }
 
 }  // namespace tandrel

@@ -8,7 +8,7 @@ namespace tandrel {
 
 class CTorrentInfoSheet;
 class NasSession;
-class UiCompletionTarget;
+class RequestScope;
 
 class CInfoDlg : public CBasePane {
     Q_OBJECT
@@ -31,8 +31,8 @@ class CInfoDlg : public CBasePane {
     // The page is closing: notices of requests still running are dropped.
     void Shutdown();
 
-    // Where posted details requests report (their parser sends the refresh notice here).
-    UiCompletionTarget* completionTarget() const { return target_; }
+    // Where posted details requests report (their parser sends the details notice here).
+    RequestScope* requestScope() const { return scope_; }
 
     CTorrentInfoSheet* sheet() const { return sheet_; }
 
@@ -43,7 +43,7 @@ class CInfoDlg : public CBasePane {
 
     NasSession& session_;
     int nasIndex_;
-    UiCompletionTarget* target_;
+    RequestScope* scope_;
     CTorrentInfoSheet* sheet_;
     // False from ClearDetails until the panel asks for details again: a reply still under way
     // then belongs to a task that is no longer shown.

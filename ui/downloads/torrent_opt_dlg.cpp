@@ -25,6 +25,7 @@
 #include "ui/downloads/task_list_model.h"
 #include "ui/downloads/task_notifier.h"
 #include "ui/downloads/toolbar_strip.h"
+#include "ui/session/request_scope.h"
 #include "ui/session/ui_request_waiter.h"
 #include "ui/session/ui_session_hooks.h"
 #include "ui/toolkit/base_button.h"
@@ -73,8 +74,10 @@ CTorrentOptDlg::CTorrentOptDlg(NasSession& session, int nasIndex, CInfoDlg* deta
       session_(session),
       nasIndex_(nasIndex),
       details_(details),
-      target_(new UiCompletionTarget(this)) {
-    connect(target_, &UiCompletionTarget::notified, this, &CTorrentOptDlg::OnNotified);
+      scope_(new RequestScope(session, this)) {
+    connect(scope_, &RequestScope::taskListReady, this, [this](TaskListChange change) {
+        if (!closing_) OnTaskListReady(change);
+    });
 
     const ImageTable images(ScaleIndex());
     BuildToolbar(images);
@@ -89,7 +92,7 @@ CTorrentOptDlg::CTorrentOptDlg(NasSession& session, int nasIndex, CInfoDlg* deta
             &CTorrentOptDlg::EvaluateSelection);
     connect(list_, &CTListCtrl::contextMenuRequested, this, &CTorrentOptDlg::ShowContextMenu);
     connect(list_, &CTListCtrl::deleteKeyPressed, this, &CTorrentOptDlg::RemoveTasks);
-    connect(list_, &CTListCtrl::refreshKeyPressed, this, [this] { DirectUpdate(0); });
+    connect(list_, &CTListCtrl::refreshKeyPressed, this, [this] { DirectUpdate(); });
     // Queued: the upload waits for the NAS, the dragging program must not wait for the drop.
     connect(list_, &CTListCtrl::itemsDropped, this, &CTorrentOptDlg::OnItemsDropped,
             Qt::QueuedConnection);
@@ -209,15 +212,10 @@ void CTorrentOptDlg::SetNotifier(std::unique_ptr<TaskNotifier> notifier) {
 void CTorrentOptDlg::Shutdown() {
     closing_ = true;
     poll_.stop();
-    target_->Close();
+    scope_->Close();
 }
 
 // ---- refresh cycle ----
-
-void CTorrentOptDlg::OnNotified(unsigned message, qintptr, qintptr lParam) {
-    if (closing_ || message != notify::kTaskListReady) return;
-    OnTaskListReady(static_cast<int>(lParam));
-}
 
 void CTorrentOptDlg::OnTimer() {
     if (closing_) return;
@@ -229,9 +227,8 @@ void CTorrentOptDlg::RequestList() {
     if (closing_) return;
     // Refused before the login (the page's login asks again once it is through, see
     // OnLoggedIn) and while the NAS is away (the poll asks again).
-    SendOnTurn(session_.records().listStage(), [this] {
-        return session_.PostRequest(RequestKind::TorrentList, listQuery_, target_);
-    });
+    SendOnTurn(session_.records().listStage(),
+               [this] { return scope_->Post(RequestKind::TorrentList, listQuery_); });
 }
 
 void CTorrentOptDlg::OnLoggedIn() {
@@ -261,26 +258,26 @@ void CTorrentOptDlg::RefreshDetailsTask() {
     SendOnTurn(stage, [this, details] {
         return session_.PostRequest(RequestKind::TorrentInfoByNumber,
                                     args::TaskDetails{details->taskNumber()},
-                                    details->completionTarget());
+                                    details->requestScope()->target());
     });
 }
 
-void CTorrentOptDlg::DirectUpdate(int lParam) {
+void CTorrentOptDlg::DirectUpdate(TaskListChange change) {
     // Asked for by a timer (the search box) while another request is waited for: after it.
     if (UiRequestWaiter::ForApplication().PutOffWhileWaiting(
-            this, [this, lParam] { DirectUpdate(lParam); }))
+            this, [this, change] { DirectUpdate(change); }))
         return;
     if (closing_) return;
     const TurnOutcome outcome = SendOnTurn(session_.records().listStage(), [this] {
         qCDebug(lcTrace, "[DirectUpdate]");
         return session_.RunRequest(RequestKind::TorrentList, listQuery_, nullptr, true);
     });
-    if (outcome == TurnOutcome::kSent) OnTaskListReady(lParam);
+    if (outcome == TurnOutcome::kSent) OnTaskListReady(change);
 }
 
-void CTorrentOptDlg::OnTaskListReady(int lParam) {
-    ApplyOnTurn(session_.records().listStage(), [this, lParam] {
-        if (lParam == 2) ClearDetailsSelection();
+void CTorrentOptDlg::OnTaskListReady(TaskListChange change) {
+    ApplyOnTurn(session_.records().listStage(), [this, change] {
+        if (change == TaskListChange::kRebuiltNoDetails) ClearDetailsSelection();
         ApplyTaskList(true);
     });
 }
@@ -376,14 +373,14 @@ void CTorrentOptDlg::OnHeaderClicked(int column) {
     list_->SetSortArrow(column, sortOrder_ == QStringLiteral("desc"));
     listQuery_.sortKey = kSortKeys[column];
     listQuery_.sortOrder = sortOrder_.toStdU16String();
-    DirectUpdate(0);
+    DirectUpdate();
 }
 
 void CTorrentOptDlg::OnSearchText(const QString& text) {
     if (text == appliedFilter_) return;
     appliedFilter_ = text;
     listQuery_.filter = text.toStdU16String();
-    DirectUpdate(0);
+    DirectUpdate();
 }
 
 // ---- selection and details ----

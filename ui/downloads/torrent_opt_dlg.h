@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "api/families/notifications.h"
 #include "api/request/request_args.h"
 #include "ui/adding/dropped_items.h"
 #include "ui/downloads/finish_watcher.h"
@@ -33,7 +34,7 @@ class NasSession;
 struct RunResult;
 class TaskNotifier;
 class ToolbarStrip;
-class UiCompletionTarget;
+class RequestScope;
 
 class CTorrentOptDlg : public CBasePane {
     Q_OBJECT
@@ -56,7 +57,7 @@ class CTorrentOptDlg : public CBasePane {
     int ToolbarHeight() const;
 
     // Refreshes the task list now (lParam 2 also drops the details selection).
-    void DirectUpdate(int lParam);
+    void DirectUpdate(TaskListChange change = TaskListChange::kInPlace);
     // The page's login went through: the list is asked for at once, not at the next poll.
     void OnLoggedIn();
 
@@ -64,7 +65,7 @@ class CTorrentOptDlg : public CBasePane {
     void Shutdown();
 
     // Where posted task-list requests report.
-    UiCompletionTarget* completionTarget() const { return target_; }
+    RequestScope* requestScope() const { return scope_; }
 
     // The category pane chose a category (WM_SET_CATEGORY): the rows are rebuilt from the list
     // the session holds; nothing is fetched.
@@ -128,11 +129,10 @@ class CTorrentOptDlg : public CBasePane {
     void InstallPasteShortcut();
     void OpenAddDialog(const std::optional<PastedLinks>& preset);
     void RunTorrentUpload(const QStringList& items, const std::u16string& defaultFolder);
-    void OnNotified(unsigned message, qintptr wParam, qintptr lParam);
     void OnTimer();
     void RefreshDetailsTask();
     void RequestList();
-    void OnTaskListReady(int lParam);
+    void OnTaskListReady(TaskListChange change);
     void SetTotals(const QString& download, const QString& upload);
     void AnnounceFinished(const std::vector<FinishedTask>& finished);
     void OnHeaderClicked(int column);
@@ -148,12 +148,12 @@ class CTorrentOptDlg : public CBasePane {
     // that type). True when the list is worth reading again: an act succeeded or was given up.
     bool RunTaskActs(RequestKind bitTorrent, const std::u16string& bitTorrentBody,
                      RequestKind httpFtp, const std::u16string& httpFtpBody);
-    void AfterOperation(bool anySucceeded, int refreshParam);
+    void AfterOperation(bool anySucceeded, TaskListChange refresh = TaskListChange::kInPlace);
 
     NasSession& session_;
     int nasIndex_;
     QPointer<CInfoDlg> details_;
-    UiCompletionTarget* target_;
+    RequestScope* scope_;
 
     ToolbarStrip* toolbar_ = nullptr;
     std::array<CBaseButton*, kToolCount> buttons_{};

@@ -58,8 +58,8 @@ bool CTorrentOptDlg::RunTaskActs(RequestKind bitTorrent, const std::u16string& b
     return changed;
 }
 
-void CTorrentOptDlg::AfterOperation(bool anySucceeded, int refreshParam) {
-    if (anySucceeded) DirectUpdate(refreshParam);
+void CTorrentOptDlg::AfterOperation(bool anySucceeded, TaskListChange refresh) {
+    if (anySucceeded) DirectUpdate(refresh);
     list_->setFocus();
 }
 
@@ -67,16 +67,14 @@ void CTorrentOptDlg::StartTasks() {
     if (list_->SelectedCount() == 0) return;
     const TaskIds ids = SelectedTaskIds(*list_);
     AfterOperation(RunTaskActs(RequestKind::TorrentStart, IdsBody(ids.bitTorrent),
-                               RequestKind::DownloadStart, IdsBody(ids.httpFtp)),
-                   0);
+                               RequestKind::DownloadStart, IdsBody(ids.httpFtp)));
 }
 
 void CTorrentOptDlg::PauseTasks() {
     if (list_->SelectedCount() == 0) return;
     const TaskIds ids = SelectedTaskIds(*list_);
     AfterOperation(RunTaskActs(RequestKind::TorrentStop, IdsBody(ids.bitTorrent),
-                               RequestKind::DownloadStop, IdsBody(ids.httpFtp)),
-                   0);
+                               RequestKind::DownloadStop, IdsBody(ids.httpFtp)));
 }
 
 void CTorrentOptDlg::RemoveTasks() {
@@ -95,7 +93,7 @@ void CTorrentOptDlg::RemoveTasks() {
         ids.httpFtp.empty() ? std::u16string() : RemoveBody(ids.httpFtp, mode);
     AfterOperation(
         RunTaskActs(RequestKind::TorrentRemove, bitTorrent, RequestKind::DownloadDelete, httpFtp),
-        2);
+        TaskListChange::kRebuiltNoDetails);
 }
 
 void CTorrentOptDlg::MoveTasks(bool up) {
@@ -106,7 +104,7 @@ void CTorrentOptDlg::MoveTasks(bool up) {
     const QueueDirection direction = up ? QueueDirection::Up : QueueDirection::Down;
     const RunResult moved =
         RunTaskAct(RequestKind::TorrentQueue, QueueBody(ids.bitTorrent, direction));
-    AfterOperation(moved.succeeded || moved.cancelled, 0);
+    AfterOperation(moved.succeeded || moved.cancelled);
 }
 
 void CTorrentOptDlg::EditTasks() {
@@ -164,7 +162,7 @@ void CTorrentOptDlg::OpenAddDialog(const std::optional<PastedLinks>& preset) {
     if (preset) dialog.PresetLinks(preset->type, preset->text);
     if (dialog.exec() != QDialog::Accepted || !alive) return;
     if (!dialog.handOver()) {
-        AfterOperation(true, 0);
+        AfterOperation(true);
         return;
     }
     RunTorrentUpload(dialog.items(), prefs.prefs.defaultFolder);
@@ -199,7 +197,7 @@ void CTorrentOptDlg::RunTorrentUpload(const QStringList& items,
     if (!alive) return;
     const bool anyUploaded = std::any_of(job.results().begin(), job.results().end(),
                                          [](const UploadItem& item) { return item.uploaded; });
-    AfterOperation(anyUploaded, 0);
+    AfterOperation(anyUploaded);
 }
 
 void CTorrentOptDlg::OpenPreferences() {

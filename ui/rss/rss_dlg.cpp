@@ -20,7 +20,7 @@
 #include "ui/rss/rss_list_cells.h"
 #include "ui/rss/rss_result_dlg.h"
 #include "ui/rss/rss_texts.h"
-#include "ui/session/ui_session_hooks.h"
+#include "ui/session/request_scope.h"
 #include "ui/toolkit/list_ctrl_ext.h"
 #include "ui/toolkit/shown_poll.h"
 #include "ui/toolkit/ui_text.h"
@@ -48,8 +48,8 @@ CRSSDlg::CRSSDlg(NasSession& session, int nasIndex, CRSSResultDlg* results, QWid
       session_(session),
       nasIndex_(nasIndex),
       results_(results),
-      target_(new UiCompletionTarget(this)) {
-    connect(target_, &UiCompletionTarget::notified, this, &CRSSDlg::OnNotified);
+      scope_(new RequestScope(session, this)) {
+    connect(scope_, &RequestScope::feedsReady, this, &CRSSDlg::OnFeedsReady);
     header_ = new QLabel(UiText(rss_text::kRss), this);
     QFont bold = header_->font();
     bold.setBold(true);
@@ -112,20 +112,19 @@ bool CRSSDlg::eventFilter(QObject* watched, QEvent* event) {
 void CRSSDlg::Shutdown() {
     closing_ = true;
     shownPoll_->Stop();
-    target_->Close();
+    scope_->Close();
 }
 
 void CRSSDlg::OnTimer() {
     if (closing_) return;
-    SendOnTurn(session_.records().feedStage(), [this] {
-        return session_.PostRequest(RequestKind::RssFeedList, feedSort_, target_);
-    });
+    SendOnTurn(session_.records().feedStage(),
+               [this] { return scope_->Post(RequestKind::RssFeedList, feedSort_); });
 }
 
-void CRSSDlg::OnNotified(unsigned message, qintptr, qintptr lParam) {
-    if (closing_ || message != notify::kRssFeedsReady) return;
-    ApplyOnTurn(session_.records().feedStage(), [this, lParam] {
-        lastNotice_ = static_cast<int>(lParam);
+void CRSSDlg::OnFeedsReady(FeedListChange change) {
+    if (closing_) return;
+    ApplyOnTurn(session_.records().feedStage(), [this, change] {
+        lastNotice_ = change;
         ApplyFeeds();
     });
 }

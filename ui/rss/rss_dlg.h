@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+#include "api/families/notifications.h"
 #include "api/request/request_args.h"
 #include "ui/toolkit/base_pane.h"
 
@@ -20,7 +21,7 @@ class CListCtrlExt;
 class CRSSResultDlg;
 class NasSession;
 class ShownPoll;
-class UiCompletionTarget;
+class RequestScope;
 
 class CRSSDlg : public CBasePane {
     Q_OBJECT
@@ -53,9 +54,9 @@ class CRSSDlg : public CBasePane {
 
     CListCtrlExt* feedList() const { return list_; }
     QLabel* header() const { return header_; }
-    UiCompletionTarget* completionTarget() const { return target_; }
-    // The last feed-list notice's lParam (0 in place, 1 rebuilt, 2 the selected feed replaced).
-    int lastNoticeValue() const { return lastNotice_; }
+    RequestScope* requestScope() const { return scope_; }
+    // How the list changed in the last feed-list notice.
+    FeedListChange lastNotice() const { return lastNotice_; }
 
   signals:
     // WM_SHOW_RSS_RESULTS: the page shows the results pane.
@@ -68,7 +69,7 @@ class CRSSDlg : public CBasePane {
 
   private:
     void OnTimer();
-    void OnNotified(unsigned message, qintptr wParam, qintptr lParam);
+    void OnFeedsReady(FeedListChange change);
     void ApplyFeeds();
     void OnRowChosen();
     QString SelectedRowId() const;
@@ -76,7 +77,7 @@ class CRSSDlg : public CBasePane {
     NasSession& session_;
     int nasIndex_;
     CRSSResultDlg* results_;
-    UiCompletionTarget* target_;
+    RequestScope* scope_;
     QLabel* header_;
     CListCtrlExt* list_;
     QTimer poll_;
@@ -84,7 +85,7 @@ class CRSSDlg : public CBasePane {
     ShownPoll* shownPoll_ = nullptr;
     bool closing_ = false;
     args::FeedList feedSort_;
-    int lastNotice_ = 0;
+    FeedListChange lastNotice_ = FeedListChange::kInPlace;
 };
 
 }  // namespace tandrel

@@ -19,7 +19,7 @@
 #include "ui/nas/wait_nas_response_dlg.h"
 #include "ui/search/search_texts.h"
 #include "ui/search/ts_result_dlg.h"
-#include "ui/session/ui_session_hooks.h"
+#include "ui/session/request_scope.h"
 #include "ui/toolkit/edit_ext.h"
 #include "ui/toolkit/pane_header.h"
 #include "ui/toolkit/shown_poll.h"
@@ -63,7 +63,7 @@ CTorrentSearchDlg::CTorrentSearchDlg(NasSession& session, int nasIndex, CTSResul
       session_(session),
       nasIndex_(nasIndex),
       results_(results),
-      target_(new UiCompletionTarget(this)) {
+      scope_(new RequestScope(session, this)) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     header_ = CreatePaneHeader(UiText(search_text::kTorrentSearch), this);
@@ -89,7 +89,10 @@ CTorrentSearchDlg::CTorrentSearchDlg(NasSession& session, int nasIndex, CTSResul
     body->addWidget(list_, 1);
     layout->addLayout(body, 1);
 
-    connect(target_, &UiCompletionTarget::notified, this, &CTorrentSearchDlg::OnNotified);
+    connect(scope_, &RequestScope::searchIndexChanged, this, &CTorrentSearchDlg::OnIndexChanged);
+    connect(scope_, &RequestScope::searchResultsReady, this, [this] {
+        if (!closing_) ApplyResults();
+    });
     connect(searchButton_, &QPushButton::clicked, this, &CTorrentSearchDlg::StartSearch);
     connect(keyword_, &CEditExt::editEnter, this, &CTorrentSearchDlg::StartSearch);
     connect(list_, &QTreeWidget::itemSelectionChanged, this, [this] {
@@ -119,7 +122,7 @@ CTorrentSearchDlg::~CTorrentSearchDlg() {
 void CTorrentSearchDlg::Shutdown() {
     closing_ = true;
     shownPoll_->Stop();
-    target_->Close();
+    scope_->Close();
 }
 
 void CTorrentSearchDlg::SetStripHeight(int height) {
@@ -147,15 +150,12 @@ void CTorrentSearchDlg::OnTimer() {
     SessionRecords& records = session_.records();
     if (!records.indexPending()) {
         records.SetIndexPending(true);
-        if (!session_.PostRequest(RequestKind::SearchIndex, args::SearchIndex{currentKeyword_},
-                                  target_))
+        if (!scope_->Post(RequestKind::SearchIndex, args::SearchIndex{currentKeyword_}))
             records.SetIndexPending(false);
     }
     // Not sent: the next tick tries again.
     if (std::optional<SearchFetchTurn> turn = ShownSearchTurn()) {
-        SendOnTurn(*turn, [&] {
-            return session_.PostRequest(RequestKind::SearchResponse, turn->query(), target_);
-        });
+        SendOnTurn(*turn, [&] { return scope_->Post(RequestKind::SearchResponse, turn->query()); });
     }
 }
 
@@ -169,28 +169,14 @@ std::optional<SearchFetchTurn> CTorrentSearchDlg::ShownSearchTurn() {
         results->shownKeyword() == currentKeyword_);
 }
 
-void CTorrentSearchDlg::OnNotified(unsigned message, qintptr wParam, qintptr lParam) {
+void CTorrentSearchDlg::OnIndexChanged(SearchIndexChange change) {
     if (closing_) return;
-    if (message == notify::kSearchIndexChanged) {
-        OnIndexChanged(wParam, lParam);
-    } else if (message == notify::kSearchResultsReady) {
-        ApplyResults();
-    }
-}
-
-void CTorrentSearchDlg::OnIndexChanged(qintptr wParam, qintptr lParam) {
-    if (lParam == 2) {
+    if (change == SearchIndexChange::kShownSearchGone) {
         // The shown search is gone from the NAS.
         ForgetShownSearch();
         const QSignalBlocker block(list_);
         list_->clearSelection();
         list_->setCurrentItem(nullptr);
-    }
-    if (wParam == 1) {
-        QPointer<CTorrentSearchDlg> alive(this);
-        session_.RunRequest(RequestKind::SearchIndex, args::SearchIndex{currentKeyword_}, nullptr,
-                            true);
-        if (!alive) return;
     }
     RefreshRows();
 }

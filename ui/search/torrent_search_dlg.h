@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "api/families/notifications.h"
 #include "api/families/search_fetch_turn.h"
 #include "ui/toolkit/base_pane.h"
 
@@ -23,7 +24,7 @@ class CEditExt;
 class CTSResultDlg;
 class NasSession;
 class ShownPoll;
-class UiCompletionTarget;
+class RequestScope;
 
 class CTorrentSearchDlg : public CBasePane {
     Q_OBJECT
@@ -85,8 +86,7 @@ class CTorrentSearchDlg : public CBasePane {
 
   private:
     void OnTimer();
-    void OnNotified(unsigned message, qintptr wParam, qintptr lParam);
-    void OnIndexChanged(qintptr wParam, qintptr lParam);
+    void OnIndexChanged(SearchIndexChange change);
     void RefreshRows();
     void UpdatePollPace();
     // The shown search's fetch turn, with what the results pane shows; none without a shown
@@ -100,7 +100,7 @@ class CTorrentSearchDlg : public CBasePane {
     NasSession& session_;
     int nasIndex_;
     QPointer<CTSResultDlg> results_;
-    UiCompletionTarget* target_;
+    RequestScope* scope_;
     QLabel* header_ = nullptr;
     CEditExt* keyword_ = nullptr;
     QPushButton* searchButton_ = nullptr;

@@ -1,7 +1,7 @@
 #pragma once
 // The request machinery's hooks for the windowed client: outcome messages and connection notices
-// are carried to the UI thread, and posted requests report to a window through a queued signal.
-// Synchronous requests wait through UiRequestWaiter.
+// are carried to the UI thread. Posted requests report to their window's RequestScope;
+// synchronous requests wait through UiRequestWaiter.
 
 #include <QObject>
 #include <QPointer>
@@ -50,32 +50,6 @@ class UiConnectionObserver : public QObject, public ConnectionObserver {
   signals:
     void nasOffline();
     void nasOnline();
-};
-
-// The window a posted request reports to. Posted notices arrive as the queued signal
-// `notified`; a sent notice waits until the UI thread has handled it, or gives up once Close()
-// was called, so a UI thread that waits for the request (closing a page) never deadlocks.
-class UiCompletionTarget : public QObject, public CompletionTarget {
-    Q_OBJECT
-
-  public:
-    explicit UiCompletionTarget(QObject* parent = nullptr);
-    ~UiCompletionTarget() override;
-
-    // No more notices: Exists() turns false and waiting senders return. Call before waiting for
-    // the requests that report here.
-    void Close();
-
-    bool Exists() const override;
-    void PostNotification(unsigned message, std::intptr_t wParam, std::intptr_t lParam) override;
-    void SendNotification(unsigned message, std::intptr_t wParam, std::intptr_t lParam) override;
-
-  signals:
-    void notified(unsigned message, qintptr wParam, qintptr lParam);
-
-  private:
-    struct Shared;
-    std::shared_ptr<Shared> shared_;
 };
 
 }  // namespace tandrel
