@@ -70,11 +70,15 @@ void CInfoDlg::OnRequestReport(int wParam, int lParam) {
 
 void CInfoDlg::Refresh(int wParam, int lParam) {
     StageCounter& stage = session_.records().detailsStage();
-    const auto fetch = [this] {
-        return session_.RunRequest(RequestKind::TorrentInfoByNumber, args::TaskDetails{taskNumber_},
-                                   nullptr, true);
+    bool gone = false;
+    const auto fetch = [this, &gone] {
+        const ScopedRun run = scope_->Run(RequestKind::TorrentInfoByNumber,
+                                          args::TaskDetails{taskNumber_}, nullptr, true);
+        gone = run.gone;
+        return run.succeeded;
     };
     if (lParam == 1 && SendOnTurn(stage, fetch) == TurnOutcome::kNotSent) return;
+    if (gone) return;
     // A background request still under way, or its reply was applied already: nothing to show.
     ApplyOnTurn(stage, [this, wParam] {
         sheet_->transferPage()->OnRefresh(nasIndex_);

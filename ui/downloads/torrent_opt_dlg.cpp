@@ -268,11 +268,14 @@ void CTorrentOptDlg::DirectUpdate(TaskListChange change) {
             this, [this, change] { DirectUpdate(change); }))
         return;
     if (closing_) return;
-    const TurnOutcome outcome = SendOnTurn(session_.records().listStage(), [this] {
+    bool gone = false;
+    const TurnOutcome outcome = SendOnTurn(session_.records().listStage(), [this, &gone] {
         qCDebug(lcTrace, "[DirectUpdate]");
-        return session_.RunRequest(RequestKind::TorrentList, listQuery_, nullptr, true);
+        const ScopedRun run = scope_->Run(RequestKind::TorrentList, listQuery_, nullptr, true);
+        gone = run.gone;
+        return run.succeeded;
     });
-    if (outcome == TurnOutcome::kSent) OnTaskListReady(change);
+    if (outcome == TurnOutcome::kSent && !gone) OnTaskListReady(change);
 }
 
 void CTorrentOptDlg::OnTaskListReady(TaskListChange change) {

@@ -31,7 +31,7 @@ class CInfoDlg;
 class CTListCtrl;
 class ImageTable;
 class NasSession;
-struct RunResult;
+struct ScopedRun;
 class TaskNotifier;
 class ToolbarStrip;
 class RequestScope;
@@ -143,12 +143,14 @@ class CTorrentOptDlg : public CBasePane {
     void ShowContextMenu(const QPoint& globalPos);
     void OnItemsDropped(const QStringList& items);
     void ShowNotice(int textId);
-    RunResult RunTaskAct(RequestKind kind, const std::u16string& body);
+    ScopedRun RunTaskAct(RequestKind kind, const std::u16string& body);
     // The BitTorrent act, then the HTTP/FTP one, for the selected tasks (an empty body: none of
-    // that type). True when the list is worth reading again: an act succeeded or was given up.
-    bool RunTaskActs(RequestKind bitTorrent, const std::u16string& bitTorrentBody,
-                     RequestKind httpFtp, const std::u16string& httpFtpBody);
-    void AfterOperation(bool anySucceeded, TaskListChange refresh = TaskListChange::kInPlace);
+    // that type). True when the list is worth reading again: an act succeeded or was given up;
+    // none when the panel went while it waited.
+    std::optional<bool> RunTaskActs(RequestKind bitTorrent, const std::u16string& bitTorrentBody,
+                                    RequestKind httpFtp, const std::u16string& httpFtpBody);
+    void AfterOperation(std::optional<bool> anySucceeded,
+                        TaskListChange refresh = TaskListChange::kInPlace);
 
     NasSession& session_;
     int nasIndex_;

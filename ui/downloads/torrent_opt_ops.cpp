@@ -21,6 +21,7 @@
 #include "ui/downloads/task_ids.h"
 #include "ui/downloads/torrent_opt_dlg.h"
 #include "ui/prefs/open_preferences.h"
+#include "ui/session/request_scope.h"
 #include "ui/toolkit/messages.h"
 #include "ui/toolkit/ui_text.h"
 
@@ -38,28 +39,33 @@ std::u16string IdsBody(const std::vector<std::u16string>& ids) {
 
 }  // namespace
 
-RunResult CTorrentOptDlg::RunTaskAct(RequestKind kind, const std::u16string& body) {
-    return session_.RunRequest(kind, args::Text{body}, nullptr, true);
+ScopedRun CTorrentOptDlg::RunTaskAct(RequestKind kind, const std::u16string& body) {
+    return scope_->Run(kind, args::Text{body}, nullptr, true);
 }
 
-bool CTorrentOptDlg::RunTaskActs(RequestKind bitTorrent, const std::u16string& bitTorrentBody,
-                                 RequestKind httpFtp, const std::u16string& httpFtpBody) {
+std::optional<bool> CTorrentOptDlg::RunTaskActs(RequestKind bitTorrent,
+                                                const std::u16string& bitTorrentBody,
+                                                RequestKind httpFtp,
+                                                const std::u16string& httpFtpBody) {
     bool changed = false;
     if (!bitTorrentBody.empty()) {
-        const RunResult result = RunTaskAct(bitTorrent, bitTorrentBody);
+        const ScopedRun result = RunTaskAct(bitTorrent, bitTorrentBody);
+        if (result.gone) return std::nullopt;
         // Given up: nothing more is sent, but the act may have reached the NAS.
         if (result.cancelled) return true;
         changed = result.succeeded;
     }
     if (!httpFtpBody.empty()) {
-        const RunResult result = RunTaskAct(httpFtp, httpFtpBody);
+        const ScopedRun result = RunTaskAct(httpFtp, httpFtpBody);
+        if (result.gone) return std::nullopt;
         changed = changed || result.succeeded || result.cancelled;
     }
     return changed;
 }
 
-void CTorrentOptDlg::AfterOperation(bool anySucceeded, TaskListChange refresh) {
-    if (anySucceeded) DirectUpdate(refresh);
+void CTorrentOptDlg::AfterOperation(std::optional<bool> anySucceeded, TaskListChange refresh) {
+    if (!anySucceeded) return;  // the panel went while it waited
+    if (*anySucceeded) DirectUpdate(refresh);
     list_->setFocus();
 }
 
@@ -102,31 +108,32 @@ void CTorrentOptDlg::MoveTasks(bool up) {
     const TaskIds ids = SelectedTaskIds(*list_);
     if (ids.bitTorrent.empty()) return;
     const QueueDirection direction = up ? QueueDirection::Up : QueueDirection::Down;
-    const RunResult moved =
+    const ScopedRun moved =
         RunTaskAct(RequestKind::TorrentQueue, QueueBody(ids.bitTorrent, direction));
+    if (moved.gone) return;
     AfterOperation(moved.succeeded || moved.cancelled);
 }
 
 void CTorrentOptDlg::EditTasks() {
     if (list_->SelectedCount() == 0) return;
     const TaskIds ids = SelectedTaskIds(*list_);
-    QPointer<CTorrentOptDlg> alive(this);
+    const RequestScope::Life alive = scope_->life();
     bool refreshDetails = false;
     for (const std::u16string& id : ids.bitTorrent) {
         if (!session_.IsConnected()) break;
         UploadItem item;
-        const bool read = session_.RunRequest(RequestKind::TorrentInfoByText, args::Text{id},
-                                              &item.torrent, true);
-        if (!alive) return;
+        const ScopedRun read =
+            scope_->Run(RequestKind::TorrentInfoByText, args::Text{id}, &item.torrent, true);
+        if (read.gone) return;
         if (!read) continue;
         item.taskId = id;
         CTaskContentAskDlg dialog(this, session_, item, true);
         const bool confirmed = dialog.exec() == QDialog::Accepted;
         if (!alive) return;
         if (!confirmed) continue;
-        const bool set = session_.RunRequest(RequestKind::TorrentSet,
-                                             args::Text{dialog.acceptedBody()}, nullptr, true);
-        if (!alive) return;
+        const ScopedRun set =
+            scope_->Run(RequestKind::TorrentSet, args::Text{dialog.acceptedBody()}, nullptr, true);
+        if (set.gone) return;
         if (set && QString::fromStdU16String(id) == detailsId_) refreshDetails = true;
     }
     // Only the details show what changed; the task list stays as it is.
@@ -155,9 +162,9 @@ void CTorrentOptDlg::PasteLinks() {
 void CTorrentOptDlg::OpenAddDialog(const std::optional<PastedLinks>& preset) {
     // The NAS's default download folder starts the dialog; it opens without it too.
     PreferencesRecord prefs;
-    QPointer<CTorrentOptDlg> alive(this);
-    session_.RunRequest(RequestKind::GetPref, {}, &prefs, true);
-    if (!alive) return;
+    const RequestScope::Life alive = scope_->life();
+    const ScopedRun read = scope_->Run(RequestKind::GetPref, {}, &prefs, true);
+    if (read.gone || read.cancelled) return;
     CLinkAskDlg dialog(session_, QString::fromStdU16String(prefs.prefs.defaultFolder), this);
     if (preset) dialog.PresetLinks(preset->type, preset->text);
     if (dialog.exec() != QDialog::Accepted || !alive) return;
@@ -172,16 +179,16 @@ void CTorrentOptDlg::AddTorrentItems(const QStringList& items) {
     if (items.isEmpty()) return;
     // Without the default folder nothing could be added; the failure was shown.
     PreferencesRecord prefs;
-    QPointer<CTorrentOptDlg> alive(this);
-    if (!session_.RunRequest(RequestKind::GetPref, {}, &prefs, true) || !alive) return;
+    const ScopedRun read = scope_->Run(RequestKind::GetPref, {}, &prefs, true);
+    if (!read || read.gone) return;
     RunTorrentUpload(items, prefs.prefs.defaultFolder);
 }
 
 void CTorrentOptDlg::RunTorrentUpload(const QStringList& items,
                                       const std::u16string& defaultFolder) {
     if (items.isEmpty()) return;
-    QPointer<CTorrentOptDlg> alive(this);
-    // Asked on the UI thread only: gone once the panel or its page is on the way out.
+    const RequestScope::Life alive = scope_->life();
+    // Gone once the panel or its page is on the way out.
     UploadJob job(
         [alive, session = &session_]() -> NasSession* {
             return alive && !session->closing() ? session : nullptr;

@@ -12,6 +12,7 @@
 #include "ui/prefs/general_page.h"
 #include "ui/prefs/prefs_texts.h"
 #include "ui/prefs/ts_site_page.h"
+#include "ui/session/request_scope.h"
 #include "ui/toolkit/common_texts.h"
 #include "ui/toolkit/ui_text.h"
 
@@ -26,7 +27,11 @@ QString TabText(int textId) {
 
 CPreferSheet::CPreferSheet(NasSession& session, int nasIndex, PreferencesRecord& record,
                            QWidget* parent)
-    : CBasePropSheet(Mode::kTabs, parent), session_(session), nasIndex_(nasIndex), record_(record) {
+    : CBasePropSheet(Mode::kTabs, parent),
+      session_(session),
+      nasIndex_(nasIndex),
+      record_(record),
+      scope_(new RequestScope(session, this)) {
     using namespace prefs_text;
     setWindowTitle(UiText(text_id::kAppTitle));
     SetHasApplyButton(true);
@@ -87,21 +92,19 @@ void CPreferSheet::SaveAndApply() {
 }
 
 void CPreferSheet::ApplyPreferences() {
-    QPointer<CPreferSheet> alive(this);
-    if (!session_.RunRequest(RequestKind::SetPref, args::Text{SetPrefBody(record_.prefs)}, nullptr,
-                             true) ||
+    const RequestScope::Life alive = scope_->life();
+    if (!scope_->Run(RequestKind::SetPref, args::Text{SetPrefBody(record_.prefs)}, nullptr, true) ||
         !alive)
         return;
-    if (!session_.RunRequest(RequestKind::SchedulerSet,
-                             args::Text{ComposeScheduleBody(record_.schedule)}, nullptr, true) ||
+    if (!scope_->Run(RequestKind::SchedulerSet, args::Text{ComposeScheduleBody(record_.schedule)},
+                     nullptr, true) ||
         !alive)
         return;
     for (SearchSiteRecord& site : record_.sites) {
         if (site.enabled == site.enabledAsLoaded) continue;
         // A refused engine does not stop the others; the NAS now holds what it accepted.
-        if (session_.RunRequest(RequestKind::SearchSiteEnable,
-                                args::Text{SearchSiteEnableBody(site.name, site.enabled)}, nullptr,
-                                true)) {
+        if (scope_->Run(RequestKind::SearchSiteEnable,
+                        args::Text{SearchSiteEnableBody(site.name, site.enabled)}, nullptr, true)) {
             site.enabledAsLoaded = site.enabled;
         }
         if (!alive) return;

@@ -9,6 +9,7 @@
 
 namespace tandrel {
 
+class RequestScope;
 class NasSession;
 class CGeneralPage;
 class CConnectPage;
@@ -53,6 +54,7 @@ class CPreferSheet : public CBasePropSheet {
     NasSession& session_;
     int nasIndex_;
     PreferencesRecord& record_;
+    RequestScope* scope_;  // the requests it makes
     CGeneralPage* general_ = nullptr;
     CConnectPage* connect_ = nullptr;
     CBandwidthPage* bandwidth_ = nullptr;

@@ -9,6 +9,7 @@
 #include "api/bodies/rss_bodies.h"
 #include "api/session/nas_session.h"
 #include "ui/rss/rss_texts.h"
+#include "ui/session/request_scope.h"
 #include "ui/toolkit/ui_scale.h"
 #include "ui/toolkit/ui_text.h"
 
@@ -16,7 +17,11 @@ namespace tandrel {
 
 CRSSAddDlg::CRSSAddDlg(NasSession& session, int nasIndex, bool add, const QString& feedId,
                        const QString& title, const QString& url, QWidget* parent)
-    : CBaseDlg(parent), session_(session), nasIndex_(nasIndex), feedId_(feedId) {
+    : CBaseDlg(parent),
+      session_(session),
+      nasIndex_(nasIndex),
+      feedId_(feedId),
+      scope_(new RequestScope(session, this)) {
     setWindowTitle(UiText(add ? rss_text::kAddCaption : rss_text::kEdit));
     title_ = new QLineEdit(title, this);
     url_ = new QLineEdit(url, this);
@@ -44,8 +49,8 @@ void CRSSAddDlg::accept() {
     }
     const std::u16string body =
         RssFeedEditBody(feedId_.toStdU16String(), title().toStdU16String(), url().toStdU16String());
-    QPointer<CRSSAddDlg> alive(this);
-    if (session_.RunRequest(RequestKind::RssFeedEdit, args::Text{body}, nullptr, true) && alive)
+    const RequestScope::Life alive = scope_->life();
+    if (scope_->Run(RequestKind::RssFeedEdit, args::Text{body}, nullptr, true) && alive)
         CBaseDlg::accept();
 }
 

@@ -11,6 +11,7 @@ class QPushButton;
 
 namespace tandrel {
 
+class RequestScope;
 class NasSession;
 
 class CRSSAddDlg : public CBaseDlg {
@@ -35,6 +36,7 @@ class CRSSAddDlg : public CBaseDlg {
     NasSession& session_;
     int nasIndex_;
     QString feedId_;
+    RequestScope* scope_;  // the requests it makes
     QLineEdit* title_;
     QLineEdit* url_;
     QPushButton* ok_;

@@ -132,11 +132,13 @@ void CRSSDlg::OnFeedsReady(FeedListChange change) {
 void CRSSDlg::RefreshFeedsNow() {
     if (closing_) return;
     StageCounter& stage = session_.records().feedStage();
-    QPointer<CRSSDlg> alive(this);
-    const TurnOutcome outcome = SendOnTurn(stage, [this] {
-        return session_.RunRequest(RequestKind::RssFeedList, feedSort_, nullptr, true);
+    bool gone = false;
+    const TurnOutcome outcome = SendOnTurn(stage, [this, &gone] {
+        const ScopedRun run = scope_->Run(RequestKind::RssFeedList, feedSort_, nullptr, true);
+        gone = run.gone;
+        return run.succeeded;
     });
-    if (outcome != TurnOutcome::kSent || !alive) return;
+    if (outcome != TurnOutcome::kSent || gone) return;
     ApplyOnTurn(stage, [this] { ApplyFeeds(); });
 }
 
@@ -230,7 +232,7 @@ void CRSSDlg::EditFeed() {
     if (!feed) return;
     CRSSAddDlg dialog(session_, nasIndex_, false, id, QString::fromStdU16String(feed->title),
                       QString::fromStdU16String(feed->url), this);
-    QPointer<CRSSDlg> alive(this);
+    const RequestScope::Life alive = scope_->life();
     if (dialog.exec() != QDialog::Accepted || !alive) return;
     RefreshFeedsNow();
     if (alive && results_ && results_->currentFeedId() == id) results_->LoadFeedItems(true);
@@ -241,12 +243,12 @@ void CRSSDlg::RemoveFeed() {
     const QString id = SelectedRowId();
     if (rows.isEmpty() || id == kAllFeedsId) return;
     const QString text = list_->standardModel()->item(rows.front().row(), 0)->text();
-    QPointer<CRSSDlg> alive(this);
+    const RequestScope::Life alive = scope_->life();
     if (!AskRemoveFeed(text, this) || !alive) return;
-    if (!session_.RunRequest(RequestKind::RssFeedDelete,
-                             args::Text{RssFeedDeleteBody(id.toStdU16String())}, nullptr, true) ||
-        !alive)
-        return;
+    const ScopedRun removed =
+        scope_->Run(RequestKind::RssFeedDelete, args::Text{RssFeedDeleteBody(id.toStdU16String())},
+                    nullptr, true);
+    if (removed.gone || !removed) return;
     RefreshFeedsNow();
     if (alive && results_) results_->ForgetFeed(id);
 }

@@ -14,6 +14,7 @@
 #include "ui/app/ornell_app.h"
 #include "ui/rss/rss_filter_create_dlg.h"
 #include "ui/rss/rss_texts.h"
+#include "ui/session/request_scope.h"
 #include "ui/toolkit/ui_scale.h"
 #include "ui/toolkit/ui_text.h"
 
@@ -34,7 +35,10 @@ RssFilterRecord EditedRecord(const RssFilterEntry& entry) {
 }  // namespace
 
 CRSSFilterDlg::CRSSFilterDlg(NasSession& session, const QString& defaultFolder, QWidget* parent)
-    : CBaseDlg(parent), session_(session), defaultFolder_(defaultFolder) {
+    : CBaseDlg(parent),
+      session_(session),
+      defaultFolder_(defaultFolder),
+      scope_(new RequestScope(session, this)) {
     setWindowTitle(UiText(rss_text::kFilterCaption));
     create_ = new QPushButton(UiText(rss_text::kCreate), this);
     remove_ = new QPushButton(UiText(rss_text::kRemoveMenu), this);
@@ -76,8 +80,8 @@ CRSSFilterDlg::CRSSFilterDlg(NasSession& session, const QString& defaultFolder, 
 
 bool CRSSFilterDlg::ReadFilters() {
     RssFilterList list;
-    QPointer<CRSSFilterDlg> alive(this);
-    if (!session_.RunRequest(RequestKind::RssFilterList, {}, &list, true) || !alive) return false;
+    const RequestScope::Life alive = scope_->life();
+    if (!scope_->Run(RequestKind::RssFilterList, {}, &list, true) || !alive) return false;
     panel_->FillFeeds();
     for (RssFilterRecord& record : list.filters) {
         RssFilterEntry entry;
@@ -142,13 +146,13 @@ void CRSSFilterDlg::SelectRow(int row) {
 
 void CRSSFilterDlg::CreateFilter() {
     CRssFilterCreateDlg ask(this);
-    QPointer<CRSSFilterDlg> alive(this);
+    const RequestScope::Life alive = scope_->life();
     if (ask.exec() != QDialog::Accepted || !alive) return;
     const std::u16string name = ask.name().toStdU16String();
     RssFilterRecord created;
     created.name = name;
-    if (!session_.RunRequest(RequestKind::RssFilterAdd, args::Text{ComposeFilterBody(created)},
-                             nullptr, true) ||
+    if (!scope_->Run(RequestKind::RssFilterAdd, args::Text{ComposeFilterBody(created)}, nullptr,
+                     true) ||
         !alive)
         return;
 
@@ -160,7 +164,7 @@ void CRSSFilterDlg::CreateFilter() {
     entry.record.id = -1;
     entry.record.name = name;
     RssFilterList fresh;
-    if (session_.RunRequest(RequestKind::RssFilterList, {}, &fresh, true)) {
+    if (scope_->Run(RequestKind::RssFilterList, {}, &fresh, true)) {
         for (const RssFilterRecord& filter : fresh.filters) {
             if (filter.name != name ||
                 std::find(known.begin(), known.end(), filter.id) != known.end())
@@ -183,15 +187,15 @@ void CRSSFilterDlg::RemoveFilter() {
     COrnellApp* app = COrnellApp::instance();
     const QString text = QString::fromStdU16String(
         LoadText(rss_text::kAskRemove, list_->item(row, 0)->text().toStdU16String()));
-    QPointer<CRSSFilterDlg> alive(this);
+    const RequestScope::Life alive = scope_->life();
     if (!app || !app->Ask(rss_text::kAskRemove, text, AppMessage::Icon::kQuestion,
                           AskButtons::kOkCancel, QApplication::applicationDisplayName(), this))
         return;
     if (!alive) return;
     const std::int64_t id = entries_[static_cast<size_t>(row)].record.id;
     if (id == -1) return;
-    if (!session_.RunRequest(RequestKind::RssFilterDelete, args::FilterId{static_cast<int>(id)},
-                             nullptr, true) ||
+    if (!scope_->Run(RequestKind::RssFilterDelete, args::FilterId{static_cast<int>(id)}, nullptr,
+                     true) ||
         !alive)
         return;
     entries_.erase(entries_.begin() + row);
@@ -208,12 +212,12 @@ void CRSSFilterDlg::RemoveFilter() {
 void CRSSFilterDlg::accept() {
     if (currentRow_ != -1)
         panel_->SaveFilterPanel(entries_[static_cast<size_t>(currentRow_)], RowName(currentRow_));
-    QPointer<CRSSFilterDlg> alive(this);
+    const RequestScope::Life alive = scope_->life();
     for (const RssFilterEntry& entry : entries_) {
         if (!entry.modified) continue;
         // Each outcome stands alone: the next filter is sent whatever this one gave.
-        session_.RunRequest(RequestKind::RssFilterEdit,
-                            args::Text{ComposeFilterBody(EditedRecord(entry))}, nullptr, true);
+        scope_->Run(RequestKind::RssFilterEdit, args::Text{ComposeFilterBody(EditedRecord(entry))},
+                    nullptr, true);
         if (!alive) return;
     }
     CBaseDlg::accept();

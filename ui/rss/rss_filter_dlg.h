@@ -16,6 +16,7 @@ class QTableWidgetItem;
 
 namespace tandrel {
 
+class RequestScope;
 class NasSession;
 
 class CRSSFilterDlg : public CBaseDlg {
@@ -52,6 +53,7 @@ class CRSSFilterDlg : public CBaseDlg {
 
     NasSession& session_;
     QString defaultFolder_;
+    RequestScope* scope_;                  // the requests it makes
     std::vector<RssFilterEntry> entries_;  // one per row, in row order
     int currentRow_ = -1;
     bool filling_ = false;  // rows change from the program: no choosing, no renaming

@@ -15,6 +15,7 @@
 #include "ui/rss/rss_item_sort.h"
 #include "ui/rss/rss_list_cells.h"
 #include "ui/rss/rss_texts.h"
+#include "ui/session/request_scope.h"
 #include "ui/toolkit/list_ctrl_ext.h"
 #include "ui/toolkit/ui_scale.h"
 #include "ui/toolkit/ui_text.h"
@@ -58,7 +59,11 @@ CListCtrlExt* MakeList(const Column (&columns)[N], QWidget* parent) {
 
 CRSSResultDlg::CRSSResultDlg(NasSession& session, int nasIndex, RssSortShare& share,
                              QWidget* parent)
-    : CBasePane(parent), session_(session), nasIndex_(nasIndex), share_(share) {
+    : CBasePane(parent),
+      session_(session),
+      nasIndex_(nasIndex),
+      share_(share),
+      scope_(new RequestScope(session, this)) {
     toolbar_ = new RssToolbar(this);
     feeds_ = MakeList(kFeedColumns, this);
     items_ = MakeList(kItemColumns, this);
@@ -191,10 +196,10 @@ void CRSSResultDlg::LoadFeedItems(bool force) {
         }
         return false;
     });
-    QPointer<CRSSResultDlg> alive(this);
-    if (!loaded && (!session_.RunRequest(RequestKind::RssItemList, args::Text{id.toStdU16String()},
-                                         nullptr, true) ||
-                    !alive))
+    const RequestScope::Life alive = scope_->life();
+    if (!loaded &&
+        (!scope_->Run(RequestKind::RssItemList, args::Text{id.toStdU16String()}, nullptr, true) ||
+         !alive))
         return;
     // Each item goes on top of the list, then the list takes the current order.
     shownItems_ = session_.records().rss().Read([&](const RssState& state) {

@@ -15,6 +15,7 @@ class QMenu;
 
 namespace tandrel {
 
+class RequestScope;
 class CListCtrlExt;
 class CRSSDlg;
 class NasSession;
@@ -86,6 +87,7 @@ class CRSSResultDlg : public CBasePane {
     NasSession& session_;
     int nasIndex_;
     RssSortShare& share_;
+    RequestScope* scope_;  // the requests it makes
     CRSSDlg* feedPane_ = nullptr;
     RssToolbar* toolbar_;
     CListCtrlExt* feeds_;

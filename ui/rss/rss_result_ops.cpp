@@ -14,6 +14,7 @@
 #include "ui/rss/rss_list_cells.h"
 #include "ui/rss/rss_result_dlg.h"
 #include "ui/rss/rss_texts.h"
+#include "ui/session/request_scope.h"
 #include "ui/toolkit/list_ctrl_ext.h"
 #include "ui/toolkit/ui_text.h"
 
@@ -30,11 +31,11 @@ bool AskRemoveFeed(const QString& what, QWidget* owner) {
 
 void CRSSResultDlg::AddFeed() {
     CRSSAddDlg dialog(session_, nasIndex_, true, QString(), QString(), QString(), this);
-    QPointer<CRSSResultDlg> alive(this);
+    const RequestScope::Life alive = scope_->life();
     if (dialog.exec() != QDialog::Accepted || !alive) return;
     const std::u16string body =
         RssFeedAddBody(dialog.title().toStdU16String(), dialog.url().toStdU16String());
-    if (session_.RunRequest(RequestKind::RssFeedAdd, args::Text{body}, nullptr, true) && alive)
+    if (scope_->Run(RequestKind::RssFeedAdd, args::Text{body}, nullptr, true) && alive)
         RefreshFeedsNow();
 }
 
@@ -47,7 +48,7 @@ void CRSSResultDlg::EditFeed() {
     const int row = rows.front().row();
     CRSSAddDlg dialog(session_, nasIndex_, false, id, model->item(row, kFeedName)->text(),
                       model->item(row, kFeedUrl)->text(), this);
-    QPointer<CRSSResultDlg> alive(this);
+    const RequestScope::Life alive = scope_->life();
     if (dialog.exec() != QDialog::Accepted || !alive) return;
     RefreshFeedsNow();
     if (alive && currentFeedId_ != QStringLiteral("-1")) LoadFeedItems(true);
@@ -59,10 +60,10 @@ void CRSSResultDlg::RemoveFeed() {
     QStandardItemModel* model = feeds_->standardModel();
     const int row = rows.front().row();
     const QString id = model->item(row, kFeedName)->data(kRssIdRole).toString();
-    QPointer<CRSSResultDlg> alive(this);
+    const RequestScope::Life alive = scope_->life();
     if (!AskRemoveFeed(model->item(row, kFeedUrl)->text(), this) || !alive) return;
-    if (!session_.RunRequest(RequestKind::RssFeedDelete,
-                             args::Text{RssFeedDeleteBody(id.toStdU16String())}, nullptr, true) ||
+    if (!scope_->Run(RequestKind::RssFeedDelete, args::Text{RssFeedDeleteBody(id.toStdU16String())},
+                     nullptr, true) ||
         !alive)
         return;
     RefreshFeedsNow();
@@ -70,7 +71,7 @@ void CRSSResultDlg::RemoveFeed() {
 }
 
 void CRSSResultDlg::OpenItems() {
-    QPointer<CRSSResultDlg> alive(this);
+    const RequestScope::Life alive = scope_->life();
     for (int row : SelectedItemRows()) {
         if (!alive) return;
         OpenWebLink(items_->standardModel()->item(row, 3)->text(), this);
@@ -86,8 +87,8 @@ void CRSSResultDlg::DownloadItems() {
             items_->standardModel()->item(row, 0)->data(kRssIdRole).toString().toStdU16String());
     // A failed read is shown; the items still go, with no default folder.
     PreferencesRecord prefs;
-    QPointer<CRSSResultDlg> alive(this);
-    session_.RunRequest(RequestKind::GetPref, {}, &prefs, true);
+    const RequestScope::Life alive = scope_->life();
+    scope_->Run(RequestKind::GetPref, {}, &prefs, true);
     if (!alive) return;
     // Asked on the UI thread only: gone once the pane or its page is on the way out.
     UploadJob job(
@@ -102,8 +103,8 @@ void CRSSResultDlg::DownloadItems() {
 
 void CRSSResultDlg::OpenFilterManager() {
     PreferencesRecord prefs;
-    QPointer<CRSSResultDlg> alive(this);
-    if (!session_.RunRequest(RequestKind::GetPref, {}, &prefs, true) || !alive) return;
+    const RequestScope::Life alive = scope_->life();
+    if (!scope_->Run(RequestKind::GetPref, {}, &prefs, true) || !alive) return;
     CRSSFilterDlg dialog(session_, QString::fromStdU16String(prefs.prefs.defaultFolder), this);
     if (!dialog.ReadFilters() || !alive) return;
     dialog.exec();

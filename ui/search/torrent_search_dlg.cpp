@@ -285,18 +285,19 @@ void CTorrentSearchDlg::SelectSearch() {
 
 void CTorrentSearchDlg::FetchResultsNow() {
     std::optional<SearchFetchTurn> turn = ShownSearchTurn();
-    QPointer<CTorrentSearchDlg> alive(this);
+    bool gone = false;
     // Refused (another wait runs, the NAS is away), failed or given up: the turn goes back and
     // the next poll asks again.
     const TurnOutcome outcome = !turn ? TurnOutcome::kBusy : SendOnTurn(*turn, [&] {
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        const bool fetched =
-            session_.RunRequest(RequestKind::SearchResponse, turn->query(), nullptr, true);
+        const ScopedRun fetched =
+            scope_->Run(RequestKind::SearchResponse, turn->query(), nullptr, true);
         QApplication::restoreOverrideCursor();
-        return fetched;
+        gone = fetched.gone;
+        return fetched.succeeded;
     });
     if (outcome == TurnOutcome::kBusy) qCDebug(lcTrace, "[UpdateTSResultList] No direct update.");
-    if (outcome == TurnOutcome::kSent && alive) ApplyResults();
+    if (outcome == TurnOutcome::kSent && !gone) ApplyResults();
 }
 
 void CTorrentSearchDlg::ApplyResults() {
@@ -357,7 +358,7 @@ bool CTorrentSearchDlg::RunWait(int mode, const std::u16string& keyword) {
     waitingForIndex_ = true;
     UpdatePollPace();
     OnTimer();
-    QPointer<CTorrentSearchDlg> alive(this);
+    const RequestScope::Life alive = scope_->life();
     const bool ended = wait.exec() == QDialog::Accepted;
     if (!alive) return false;
     waitingForIndex_ = false;
@@ -372,12 +373,12 @@ void CTorrentSearchDlg::StartSearch() {
     const bool known = session_.records().search().Read(
         [&](const SearchState& state) { return state.Find(keyword) != nullptr; });
     if (known) return;
-    QPointer<CTorrentSearchDlg> alive(this);
-    const bool started =
-        session_.RunRequest(RequestKind::SearchRequest, args::Search{keyword}, nullptr, true);
-    if (!alive || !started) return;
+    const ScopedRun started =
+        scope_->Run(RequestKind::SearchRequest, args::Search{keyword}, nullptr, true);
+    if (started.gone || !started) return;
     keyword_->clear();
-    if (!RunWait(CWaitNASResponseDlg::kSearchWait, keyword) || !alive) return;
+    // False also when the pane went meanwhile.
+    if (!RunWait(CWaitNASResponseDlg::kSearchWait, keyword)) return;
     RefreshRows();
     QTreeWidgetItem* found = nullptr;
     for (int i = 0; i < list_->topLevelItemCount() && !found; ++i) {
@@ -427,12 +428,11 @@ void CTorrentSearchDlg::RemoveSelected() {
     if (!app || !app->Ask(search_text::kAskRemove, question, AppMessage::Icon::kQuestion,
                           AskButtons::kOkCancel, UiText(search_text::kRemove), this))
         return;
-    QPointer<CTorrentSearchDlg> alive(this);
-    const bool removed =
-        session_.RunRequest(RequestKind::SearchDelete, args::Search{keyword}, nullptr, true);
-    if (!alive || !removed) return;
+    const ScopedRun removed =
+        scope_->Run(RequestKind::SearchDelete, args::Search{keyword}, nullptr, true);
+    if (removed.gone || !removed) return;
     keyword_->clear();
-    if (!RunWait(CWaitNASResponseDlg::kSearchWaitAgain, keyword) || !alive) return;
+    if (!RunWait(CWaitNASResponseDlg::kSearchWaitAgain, keyword)) return;
     ForgetShownSearch();
     RefreshRows();
     SelectSearch();

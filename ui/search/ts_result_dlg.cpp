@@ -21,6 +21,7 @@
 #include "ui/prefs/open_preferences.h"
 #include "ui/search/search_result_model.h"
 #include "ui/search/search_texts.h"
+#include "ui/session/request_scope.h"
 #include "ui/toolkit/ui_scale.h"
 #include "ui/toolkit/ui_text.h"
 
@@ -45,7 +46,10 @@ class CategoryCombo : public QComboBox {
 }  // namespace
 
 CTSResultDlg::CTSResultDlg(NasSession& session, int nasIndex, QWidget* parent)
-    : CBasePane(parent), session_(session), nasIndex_(nasIndex) {
+    : CBasePane(parent),
+      session_(session),
+      nasIndex_(nasIndex),
+      scope_(new RequestScope(session, this)) {
     auto* layout = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
     filter_ = new QLineEdit(this);
@@ -175,9 +179,9 @@ void CTSResultDlg::LoadCategories() {
         });
     };
     if (!loaded()) {
-        QPointer<CTSResultDlg> alive(this);
+        const RequestScope::Life alive = scope_->life();
         const bool read =
-            session_.RunRequest(RequestKind::SearchCategory, args::Search{keyword_}, nullptr, true);
+            scope_->Run(RequestKind::SearchCategory, args::Search{keyword_}, nullptr, true);
         if (!alive || !read) return;
     }
     const std::vector<std::u16string> names =
@@ -254,9 +258,9 @@ void CTSResultDlg::DownloadSelected() {
         if (!url.empty()) torrents.push_back(url);
     }
     if (torrents.empty()) return;
-    QPointer<CTSResultDlg> alive(this);
+    const RequestScope::Life alive = scope_->life();
     PreferencesRecord prefs;
-    const RunResult read = session_.RunRequest(RequestKind::GetPref, {}, &prefs, true);
+    const RunResult read = scope_->Run(RequestKind::GetPref, {}, &prefs, true);
     if (!alive || read.cancelled) return;
     if (!read) {
         if (COrnellApp* app = COrnellApp::instance()) {
@@ -277,7 +281,7 @@ void CTSResultDlg::DownloadSelected() {
 }
 
 void CTSResultDlg::OpenSelected() {
-    QPointer<CTSResultDlg> alive(this);
+    const RequestScope::Life alive = scope_->life();
     for (int row : SelectedRows()) {
         if (!alive) return;
         const std::u16string& link = model_->result(row).link;

@@ -18,6 +18,7 @@ class QTableView;
 
 namespace tandrel {
 
+class RequestScope;
 class NasSession;
 class SearchResultModel;
 
@@ -85,6 +86,7 @@ class CTSResultDlg : public CBasePane {
 
     NasSession& session_;
     int nasIndex_;
+    RequestScope* scope_;  // the requests it makes
     QLineEdit* filter_ = nullptr;
     QComboBox* categories_ = nullptr;
     QTableView* view_ = nullptr;

@@ -106,12 +106,16 @@ bool RequestScope::Post(RequestKind kind, const RequestArgs& args) {
 ScopedRun RequestScope::Run(RequestKind kind, const RequestArgs& args, ReplyRecord* output,
                             bool showMessages) {
     // The wait keeps the event loop running: the window, and this scope with it, may go.
-    QPointer<RequestScope> self(this);
+    const Life alive = life();
     NasSession& session = session_;
     ScopedRun run;
     static_cast<RunResult&>(run) = session.RunRequest(kind, args, output, showMessages);
-    run.gone = !self || self->closed();
+    run.gone = !alive;
     return run;
+}
+
+RequestScope::Life::operator bool() const {
+    return mailbox_->Exists();
 }
 
 void RequestScope::Close() {

@@ -24,8 +24,22 @@ struct ScopedRun : RunResult {
 
 class RequestScope : public QObject {
     Q_OBJECT
+    class Mailbox;
 
   public:
+    // Whether the scope's window is still there (and open), for a caller after anything that runs
+    // the event loop: a wait, a modal dialog, a message box. Taken before it; safe to read once
+    // the window is gone.
+    class Life {
+      public:
+        explicit operator bool() const;
+
+      private:
+        friend class RequestScope;
+        explicit Life(std::shared_ptr<const Mailbox> mailbox) : mailbox_(std::move(mailbox)) {}
+        std::shared_ptr<const Mailbox> mailbox_;
+    };
+
     RequestScope(NasSession& session, QObject* window);
     ~RequestScope() override;  // closes
 
@@ -39,6 +53,7 @@ class RequestScope : public QObject {
     // requests that report here (a closing page), and by the destructor.
     void Close();
     bool closed() const;
+    Life life() const { return Life(mailbox_); }
 
     // Where requests posted by someone else for this window report (the Downloads panel posts
     // the details' fetches).
@@ -52,7 +67,6 @@ class RequestScope : public QObject {
     void searchResultsReady();
 
   private:
-    class Mailbox;
     void Deliver(const ReplyNotice& notice);
 
     NasSession& session_;
