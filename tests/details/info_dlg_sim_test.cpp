@@ -137,7 +137,7 @@ class InfoDlgSimTest : public QObject {
     // What the panel does when a BitTorrent task becomes the details task.
     void Select(CInfoDlg& dlg, int taskId) {
         dlg.SetTask(taskId, u"BT");
-        dlg.OnDetailsRefresh(1, 1);
+        dlg.OnDetailsRefresh();
     }
 
     // What the panel's 3-second tick does for the details task.
@@ -436,7 +436,7 @@ class InfoDlgSimTest : public QObject {
             Select(dlg, movies_);
             dlg.SetTask(movies_, type);
             Advance(10);
-            dlg.OnDetailsRefresh(1, 1);
+            dlg.OnDetailsRefresh();
             QCOMPARE(Values(*transfer), QStringList(9, "--"));
         }
     }
@@ -464,7 +464,7 @@ class InfoDlgSimTest : public QObject {
 
         sim_->SetFailure("torrent-info", sim::FailMode::Fail);
         ModelSignals failed(model);
-        dlg.OnDetailsRefresh(1, 1);
+        dlg.OnDetailsRefresh();
         QCOMPARE(Values(*transfer), values);
         QCOMPARE(Progress(*model), progress);
         QCOMPARE(failed.changed.count() + failed.rowChanges() + failed.layout.count(), 0);
@@ -473,7 +473,7 @@ class InfoDlgSimTest : public QObject {
         // A fetch the session refuses before sending (no connection) leaves the stage free too.
         sim_->ClearFailures();
         session_->SetStatus(ConnectionStatus::Unreachable);
-        dlg.OnDetailsRefresh(1, 1);
+        dlg.OnDetailsRefresh();
         QCOMPARE(Values(*transfer), values);
         QCOMPARE(stage().value(), RefreshStage::Idle);
         session_->SetStatus(ConnectionStatus::Connected);
@@ -517,7 +517,7 @@ class InfoDlgSimTest : public QObject {
         dlg.SetTask(movies_, u"BT");
         sim_->SetReplyDelay(std::chrono::milliseconds(300));
         QVERIFY(PostDetails(dlg));
-        dlg.OnDetailsRefresh(1, 1);  // under way: nothing fetched, nothing shown yet
+        dlg.OnDetailsRefresh();  // under way: nothing fetched, nothing shown yet
         QCOMPARE(model->rowCount(), 0);
         QTRY_VERIFY(model->rowCount() > 0 && stage().Is(RefreshStage::Idle));
         int infos = 0;

@@ -28,8 +28,7 @@ CInfoDlg::CInfoDlg(NasSession& session, int nasIndex, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(kSheetMargin, kSheetMargin, kSheetMargin, kSheetMargin);
     layout->addWidget(sheet_);
-    connect(scope_, &RequestScope::detailsReady, this,
-            [this](bool firstFill) { OnRequestReport(firstFill ? 1 : 0, 1); });
+    connect(scope_, &RequestScope::detailsReady, this, &CInfoDlg::OnRequestReport);
 }
 
 CInfoDlg::~CInfoDlg() {
@@ -52,14 +51,15 @@ void CInfoDlg::ClearDetails() {
     sheet_->filesPage()->ClearRows();
 }
 
-void CInfoDlg::OnDetailsRefresh(int wParam, int lParam) {
+void CInfoDlg::OnDetailsRefresh(Refreshing what) {
     showing_ = true;
-    Refresh(wParam, lParam);
+    Refresh(what);
 }
 
-void CInfoDlg::OnRequestReport(int wParam, int lParam) {
+void CInfoDlg::OnRequestReport(bool firstFill) {
+    // The files page is rebuilt on a first fill only; later replies update the transfer values.
     if (showing_) {
-        Refresh(wParam, lParam);
+        Refresh({.files = firstFill, .fetch = true});
         return;
     }
     // The details were cleared while the request ran (an HTTP/FTP task was chosen, or the task
@@ -68,7 +68,7 @@ void CInfoDlg::OnRequestReport(int wParam, int lParam) {
     session_.records().detailsStage().DropReply();
 }
 
-void CInfoDlg::Refresh(int wParam, int lParam) {
+void CInfoDlg::Refresh(Refreshing what) {
     StageCounter& stage = session_.records().detailsStage();
     bool gone = false;
     const auto fetch = [this, &gone] {
@@ -77,12 +77,12 @@ void CInfoDlg::Refresh(int wParam, int lParam) {
         gone = run.gone;
         return run.succeeded;
     };
-    if (lParam == 1 && SendOnTurn(stage, fetch) == TurnOutcome::kNotSent) return;
+    if (what.fetch && SendOnTurn(stage, fetch) == TurnOutcome::kNotSent) return;
     if (gone) return;
     // A background request still under way, or its reply was applied already: nothing to show.
-    ApplyOnTurn(stage, [this, wParam] {
+    ApplyOnTurn(stage, [this, what] {
         sheet_->transferPage()->OnRefresh(nasIndex_);
-        if (wParam != 0) sheet_->filesPage()->OnFilesRefresh(nasIndex_);
+        if (what.files) sheet_->filesPage()->OnFilesRefresh(nasIndex_);
     });
 }
 

@@ -25,8 +25,14 @@ class CInfoDlg : public CBasePane {
     int taskNumber() const { return taskNumber_; }
     // Every transfer value back to "--" and no file rows.
     void ClearDetails();
-    // wParam 1: also refresh the file page; lParam 1: fetch now when nothing is under way.
-    void OnDetailsRefresh(int wParam, int lParam);
+    // What a refresh does besides the transfer values: the files page, and a fetch now when
+    // nothing is under way.
+    struct Refreshing {
+        bool files = true;
+        bool fetch = true;
+    };
+    void OnDetailsRefresh(Refreshing what);
+    void OnDetailsRefresh() { OnDetailsRefresh(Refreshing{}); }
 
     // The page is closing: notices of requests still running are dropped.
     void Shutdown();
@@ -38,8 +44,8 @@ class CInfoDlg : public CBasePane {
 
   private:
     // The report of a posted details request.
-    void OnRequestReport(int wParam, int lParam);
-    void Refresh(int wParam, int lParam);
+    void OnRequestReport(bool firstFill);
+    void Refresh(Refreshing what);
 
     NasSession& session_;
     int nasIndex_;

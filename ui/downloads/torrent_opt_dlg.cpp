@@ -406,7 +406,7 @@ void CTorrentOptDlg::EvaluateSelection() {
         detailsRow_ = mark;
         detailsId_ = row->id;
         WriteDetailsTask(mark);
-        if (CInfoDlg* details = details_.data()) details->OnDetailsRefresh(1, 1);
+        if (CInfoDlg* details = details_.data()) details->OnDetailsRefresh();
         EnableTaskButtons(true);
         return;
     }

@@ -141,7 +141,7 @@ void CTorrentOptDlg::EditTasks() {
         QMetaObject::invokeMethod(
             details_.data(),
             [details = details_] {
-                if (details) details->OnDetailsRefresh(1, 1);
+                if (details) details->OnDetailsRefresh();
             },
             Qt::QueuedConnection);
     }
