@@ -1,5 +1,6 @@
 # CPack: three Debian packages from the install components (scripts/package.sh builds them).
-#   tandrel      tandrel, harborlink and skyren, desktop file, icon, metainfo, man pages
+#   tandrel      tandrel, harborlink, skyren and its install helper with its polkit action,
+#                desktop file, icon, metainfo, man pages
 #   tandrel-cli  the command-line client
 #   nas-sim      the simulated NAS
 # Dependencies come from the libraries the programs link (dpkg-shlibdeps) plus what they run.
@@ -22,9 +23,9 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 set(CPACK_DEBIAN_TANDREL_PACKAGE_NAME tandrel)
 set(CPACK_DEBIAN_TANDREL_PACKAGE_SECTION net)
-# TLS to the NAS and the update server needs the CA certificates; the updater installs a
-# downloaded package through pkexec.
-set(CPACK_DEBIAN_TANDREL_PACKAGE_DEPENDS "ca-certificates, pkexec")
+# TLS to the NAS and the update server needs the CA certificates; the updater's install helper
+# runs through pkexec and installs with apt-get.
+set(CPACK_DEBIAN_TANDREL_PACKAGE_DEPENDS "ca-certificates, pkexec, apt")
 # Options > "Open torrent files and magnet links with Tandrel" runs xdg-mime.
 set(CPACK_DEBIAN_TANDREL_PACKAGE_RECOMMENDS "xdg-utils")
 # The windows in Chinese, Japanese and Korean need a font with their glyphs.
