@@ -93,6 +93,7 @@ class SkyrenFlowTest : public QObject {
     void silentRefusalsShowNothingAndRunNothing();
     void tamperedInstallerIsNeverRun();
     void laterEndsWithoutDownloading();
+    void laterOnTheReadyWindowRunsNothingAndDeletesTheInstaller();
     void stopDuringTheCheckEndsSkyrenQuietly();
 
   private:
@@ -254,6 +255,29 @@ void SkyrenFlowTest::laterEndsWithoutDownloading() {
     QTRY_COMPARE(finished.count(), 1);
     QCOMPARE(shown.count(), 2);
     QCOMPARE(fixture.server().RequestCount(fixture.server().InstallerPath()), 0);
+}
+
+void SkyrenFlowTest::laterOnTheReadyWindowRunsNothingAndDeletesTheInstaller() {
+    UpdateFixture fixture;
+    QVERIFY(fixture.ok());
+    FakeTandrel tandrel(runtime_.path(), fixture);
+    QVERIFY(tandrel.ok());
+    CSkyrenFrame frame(fixture.context(), true, QuickTiming());
+    QSignalSpy shown(&frame, &CSkyrenFrame::windowShown);
+    QSignalSpy finished(&frame, &CSkyrenFrame::finished);
+    frame.Start();
+    CUpdateProcessDlg* process = DownloadFromTheNotes(shown);
+    QVERIFY(process);
+    const QString installer = QString::fromStdString(process->installerPath());
+    QVERIFY(QFile::exists(installer));
+    QVERIFY(process->laterButton());
+    process->laterButton()->click();
+    QTRY_COMPARE(finished.count(), 1);
+    QCOMPARE(finished.at(0).at(0).toBool(), false);
+    QCOMPARE(tandrel.closeRequests(), 0);  // tandrel keeps running
+    QVERIFY(fixture.LogLines().isEmpty());
+    QVERIFY(!QFile::exists(installer));
+    QCOMPARE(shown.count(), 3);  // no window after it
 }
 
 void SkyrenFlowTest::stopDuringTheCheckEndsSkyrenQuietly() {
