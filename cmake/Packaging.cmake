@@ -54,4 +54,10 @@ nas-sim serves a believable NAS download application over HTTP and HTTPS on\n\
 loopback only, with tasks that move, RSS feeds, searches, preferences and\n\
 folders, for testing tandrel and tandrel-cli without a NAS.")
 
+# A build with the updater's test hooks trusts a signing key and runs an installer named in the
+# user's settings: cpack refuses to package it (read by cpack before any generator runs).
+if(TANDREL_UPDATER_TEST_HOOKS)
+  set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/RefuseTestHooksPackage.cmake)
+endif()
+
 include(CPack)
