@@ -1,5 +1,6 @@
 # CPack: three Debian packages from the install components (scripts/package.sh builds them).
-#   tandrel      tandrel, harborlink and skyren, desktop file, icon, metainfo, man pages
+#   tandrel      tandrel, harborlink, skyren and its install helper with its polkit action,
+#                desktop file, icon, metainfo, man pages
 #   tandrel-cli  the command-line client
 #   nas-sim      the simulated NAS
 # Dependencies come from the libraries the programs link (dpkg-shlibdeps) plus what they run.
@@ -22,9 +23,9 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 set(CPACK_DEBIAN_TANDREL_PACKAGE_NAME tandrel)
 set(CPACK_DEBIAN_TANDREL_PACKAGE_SECTION net)
-# TLS to the NAS and the update server needs the CA certificates; the updater installs a
-# downloaded package through pkexec.
-set(CPACK_DEBIAN_TANDREL_PACKAGE_DEPENDS "ca-certificates, pkexec")
+# TLS to the NAS and the update server needs the CA certificates; the updater's install helper
+# runs through pkexec and installs with apt-get.
+set(CPACK_DEBIAN_TANDREL_PACKAGE_DEPENDS "ca-certificates, pkexec, apt")
 # Options > "Open torrent files and magnet links with Tandrel" runs xdg-mime.
 set(CPACK_DEBIAN_TANDREL_PACKAGE_RECOMMENDS "xdg-utils")
 # The windows in Chinese, Japanese and Korean need a font with their glyphs.
@@ -52,5 +53,11 @@ set(CPACK_COMPONENT_SIM_DESCRIPTION
 nas-sim serves a believable NAS download application over HTTP and HTTPS on\n\
 loopback only, with tasks that move, RSS feeds, searches, preferences and\n\
 folders, for testing tandrel and tandrel-cli without a NAS.")
+
+# A build with the updater's test hooks trusts a signing key and runs an installer named in the
+# user's settings: cpack refuses to package it (read by cpack before any generator runs).
+if(TANDREL_UPDATER_TEST_HOOKS)
+  set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/RefuseTestHooksPackage.cmake)
+endif()
 
 include(CPack)

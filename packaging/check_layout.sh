@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Checks what an installation of each package lands where: the programs, the helpers tandrel
-# looks for in libexec/velmora, the desktop file (desktop-file-validate), the metainfo
+# looks for in libexec/velmora, the install helper's polkit action, the desktop file (desktop-file-validate), the metainfo
 # (appstreamcli validate, never fetching), the icon, the man pages and the documentation Debian
 # wants. Either installs each component of a build into a temporary folder (the test suite), or
 # extracts the three .deb packages made of those components (scripts/package.sh).
@@ -39,6 +39,8 @@ done <<LAYOUT
 tandrel x bin/tandrel
 tandrel x libexec/velmora/harborlink
 tandrel x libexec/velmora/skyren
+tandrel x libexec/velmora/skyren-install
+tandrel f share/polkit-1/actions/$app_id.install-update.policy
 tandrel f share/applications/tandrel.desktop
 tandrel f share/icons/hicolor/scalable/apps/tandrel.svg
 tandrel f share/metainfo/$app_id.metainfo.xml
@@ -57,7 +59,7 @@ sim f share/doc/nas-sim/changelog.gz
 LAYOUT
 
 # Nothing else: a file in no component, or in the wrong one, would go into no package or two.
-expected_count=18
+expected_count=20
 actual_count=$(find "$scratch"/*/usr -type f | wc -l)
 [ "$actual_count" -eq "$expected_count" ] ||
   fail "$actual_count files installed, $expected_count expected: $(find "$scratch" -type f)"
@@ -73,6 +75,20 @@ metainfo="$scratch/tandrel/usr/share/metainfo/$app_id.metainfo.xml"
 if [ -f "$metainfo" ]; then
   appstreamcli validate --no-net "$metainfo" || fail "appstreamcli validate"
 fi
+
+# The install helper runs as root only through its polkit action: pkexec matches the action by
+# the helper's installed path and asks for the administrator's password each time. Never setuid.
+policy="$scratch/tandrel/usr/share/polkit-1/actions/$app_id.install-update.policy"
+if [ -f "$policy" ]; then
+  grep -q "<action id=\"$app_id.install-update\">" "$policy" || fail "policy: no action id"
+  grep -q '"org.freedesktop.policykit.exec.path">/usr/libexec/velmora/skyren-install<' "$policy" ||
+    fail "policy: exec.path is not the helper's installed path"
+  grep -q '<allow_active>auth_admin</allow_active>' "$policy" ||
+    fail "policy: the active session must ask for the administrator's password each time"
+  ! grep -q '<allow_\(any\|inactive\)>[^n]' "$policy" || fail "policy: allows more than the active session"
+fi
+helper="$scratch/tandrel/usr/libexec/velmora/skyren-install"
+[ -f "$helper" ] && [ -u "$helper" ] && fail "skyren-install is setuid"
 
 # The generated man pages must carry the options --help lists.
 for page in tandrel-cli:cli nas-sim:sim; do

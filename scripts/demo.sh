@@ -46,11 +46,11 @@ if [ -n "${DISPLAY:-}" ] && [ "${TANDREL_DEMO_HEADLESS:-0}" != "1" ]; then
   # The update server on loopback offers a signed version 9.0.0.0: the updater's alert shows
   # soon after the window, and Help > Check for updates walks through the check. This build
   # trusts the demo's key through the updater's test settings, and its "installer" only writes
-  # a line (no package is installed).
+  # a line with the arguments the install helper would get (no package is installed).
   export XDG_CACHE_HOME="$work/cache"
   "$bin/tools/skyren-sign/skyren-sign" keygen "$work/update-key.pem" >/dev/null
   head -c 200000 /dev/urandom >"$work/Tandrel_Update.deb"
-  printf '#!/bin/sh\necho "installer ran with $1" >>"%s"\n' "$work/installer.log" \
+  printf '#!/bin/sh\necho "installer ran with $*" >>"%s"\n' "$work/installer.log" \
     >"$work/installer.sh"
   chmod 700 "$work/installer.sh"
   "$bin/sim/update/update-sim" --key "$work/update-key.pem" --installer "$work/Tandrel_Update.deb" \

@@ -3,7 +3,7 @@
 # extracted package, and no lintian errors. The packages land in build/<preset>/packages/.
 # Usage: scripts/package.sh [preset]
 #   package (the default): a release build without tests or the updater's test hooks
-#   default: packages the test build as it stands (CI's check, no second build)
+# A preset whose build has the updater's test hooks (any with the tests) is refused by cpack.
 # Installs the Debian packages first unless TANDREL_SKIP_INSTALL=1.
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -5,12 +5,11 @@
 #include <string>
 #include <string_view>
 
+#include "updater/helper/file_digest.h"
+
 namespace tandrel::updater {
 
 struct ManifestEntry;
-
-// Lower-case hex SHA-256 of `bytes` (what a publisher writes into the manifest).
-std::string Sha256Hex(std::string_view bytes);
 
 // Lower-case hex SHA-256 of the file and its size; false when it cannot be read.
 bool DigestFile(const std::string& path, std::string* sha256, std::int64_t* size);

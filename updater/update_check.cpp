@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "updater/file_bytes.h"
+#include "updater/helper/install_request.h"
 #include "updater/installer_check.h"
 #include "updater/trusted_keys.h"
 #include "updater/update_folder.h"
@@ -103,12 +104,33 @@ InstallerOutcome DownloadInstaller(const UpdateContext& context, const ManifestE
     return outcome;
 }
 
-std::vector<std::string> InstallerCommand(const UpdateContext& context,
-                                          const std::string& installerPath) {
-    if (TestHooksBuiltIn() && !context.settings.testInstaller.empty()) {
-        return {context.settings.testInstaller, installerPath};
+std::string ProductPackage(std::string_view product) {
+    std::string name(product);
+    for (char& c : name) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     }
-    return {"/usr/bin/pkexec", "/usr/bin/apt-get", "install", "--yes", installerPath};
+    return name;
+}
+
+std::vector<std::string> InstallerCommand(const UpdateContext& context,
+                                          const std::string& installerPath,
+                                          const ManifestEntry& entry) {
+    InstallRequest request;
+    request.file = installerPath;
+    request.size = entry.size;
+    request.sha256 = entry.sha256;
+    request.package = ProductPackage(context.product);
+    request.version = entry.version;
+    std::vector<std::string> command;
+    if (TestHooksBuiltIn() && !context.settings.testInstaller.empty()) {
+        command = {context.settings.testInstaller};
+    } else {
+        command = {"/usr/bin/pkexec", context.installHelper.empty() ? std::string(kInstalledHelper)
+                                                                    : context.installHelper};
+    }
+    const std::vector<std::string> args = InstallArguments(request);
+    command.insert(command.end(), args.begin(), args.end());
+    return command;
 }
 
 }  // namespace tandrel::updater

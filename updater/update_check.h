@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "updater/manifest_signature.h"
@@ -22,6 +23,8 @@ struct UpdateContext {
     UpdaterSettings settings;
     std::vector<PublicKey> trustedKeys;
     std::string folder;  // UpdateFolder()
+    // The install helper (skyren-install) beside skyren; empty: where the package installs it.
+    std::string installHelper;
 };
 
 enum class CheckResult {
@@ -61,10 +64,19 @@ InstallerOutcome DownloadInstaller(const UpdateContext& context, const ManifestE
                                    const std::shared_ptr<TransferCancel>& cancel = nullptr,
                                    const ProgressFn& progress = {});
 
-// The program and arguments that install `installerPath`: the package tool through the
-// desktop's privilege prompt (pkexec apt-get install), or the test installer of the settings in
-// builds with the test hooks.
+// Where the package installs the install helper.
+inline constexpr std::string_view kInstalledHelper = "/usr/libexec/velmora/skyren-install";
+
+// The package the product is installed from: its name in lower case.
+std::string ProductPackage(std::string_view product);
+
+// The program and arguments that install `installerPath`, the verified download of `entry`:
+// the install helper through the desktop's privilege prompt (pkexec), which installs its own
+// copy only if that copy has the entry's size and SHA-256 and is the product's package at the
+// entry's version; or, in builds with the test hooks, the settings' test installer with the
+// same arguments (install_request.h).
 std::vector<std::string> InstallerCommand(const UpdateContext& context,
-                                          const std::string& installerPath);
+                                          const std::string& installerPath,
+                                          const ManifestEntry& entry);
 
 }  // namespace tandrel::updater

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -23,9 +24,10 @@ namespace {
     _exit(127);
 }
 
-// The started program's side of the fork: a clean signal state, no terminal input or output,
-// nothing inherited but standard error.
-[[noreturn]] void ExecProgram(const char* program, char* const* argv, int reportFd) {
+// The started program's side of the fork: a clean signal state, no terminal input, output to
+// `outFd` when it is given (else none), nothing else inherited but standard error.
+[[noreturn]] void ExecProgram(const char* program, char* const* argv, int reportFd,
+                              int outFd = -1) {
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -36,7 +38,7 @@ namespace {
 
     const int devNull = open("/dev/null", O_RDWR | O_CLOEXEC);
     if (devNull < 0) ReportAndExit(reportFd, errno);
-    if (dup2(devNull, STDIN_FILENO) < 0 || dup2(devNull, STDOUT_FILENO) < 0) {
+    if (dup2(devNull, STDIN_FILENO) < 0 || dup2(outFd >= 0 ? outFd : devNull, STDOUT_FILENO) < 0) {
         ReportAndExit(reportFd, errno);
     }
     // Whatever this process had open (sockets, the registry, locks) is not the new program's.
@@ -133,12 +135,44 @@ bool StartDetached(const std::string& program, const std::vector<std::string>& a
 
 int RunAndWait(const std::string& program, const std::vector<std::string>& args,
                std::string* error) {
+    return RunAndRead(program, args, nullptr, 0, error);
+}
+
+int RunAndRead(const std::string& program, const std::vector<std::string>& args,
+               std::string* output, size_t maxBytes, std::string* error) {
     ArgumentVector argv(program, args);
+    int out[2] = {-1, -1};
+    if (output) {
+        output->clear();
+        if (pipe2(out, O_CLOEXEC) != 0) {
+            Fail(error, std::string("pipe: ") + std::strerror(errno));
+            return -1;
+        }
+    }
     int reportFd = -1;
     const pid_t child = ForkForProgram(program, &reportFd, error);
-    if (child < 0) return -1;
-    if (child == 0) ExecProgram(program.c_str(), argv.argv.data(), reportFd);
+    if (child < 0) {
+        if (output) {
+            close(out[0]);
+            close(out[1]);
+        }
+        return -1;
+    }
+    if (child == 0) ExecProgram(program.c_str(), argv.argv.data(), reportFd, out[1]);
     const int childError = ReadChildError(reportFd);
+    if (output) {
+        close(out[1]);
+        // Read to the end, so the program never blocks on a full pipe; keep the first bytes.
+        char buffer[4096];
+        for (;;) {
+            const ssize_t n = read(out[0], buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            const size_t room = maxBytes - std::min(maxBytes, output->size());
+            output->append(buffer, std::min(room, static_cast<size_t>(n)));
+        }
+        close(out[0]);
+    }
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }

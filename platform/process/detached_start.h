@@ -24,4 +24,10 @@ bool StartDetached(const std::string& program, const std::vector<std::string>& a
 int RunAndWait(const std::string& program, const std::vector<std::string>& args,
                std::string* error = nullptr);
 
+// RunAndWait with the program's standard output read into `output`: its first `maxBytes`
+// bytes (the rest is read and dropped, so the program never waits on a full pipe). Null
+// `output`: no output, as RunAndWait.
+int RunAndRead(const std::string& program, const std::vector<std::string>& args,
+               std::string* output, size_t maxBytes, std::string* error = nullptr);
+
 }  // namespace tandrel::platform

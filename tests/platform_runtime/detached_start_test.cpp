@@ -107,6 +107,33 @@ TEST(RunAndWait, GivesTheExitCodeOnceTheProgramEnded) {
     EXPECT_EQ(waitpid(-1, &status, WNOHANG), -1);  // reaped
 }
 
+TEST(RunAndRead, KeepsTheFirstBytesOfTheOutputAndWaitsForTheEnd) {
+    const struct {
+        std::string script;
+        size_t maxBytes;
+        std::string output;
+        int expected;
+    } cases[] = {
+        {"printf 'Package: tandrel\\nVersion: 2.0\\n'", 4096, "Package: tandrel\nVersion: 2.0\n",
+         0},
+        {"printf abcdef; exit 4", 3, "abc", 4},
+        // Far more than a pipe holds: read to the end, so the program is never stuck.
+        {"head -c 1000000 /dev/zero | tr '\\0' x", 5, "xxxxx", 0},
+        {"echo to-standard-error >&2", 100, "", 0},
+    };
+    for (const auto& c : cases) {
+        std::string output = "left over", error;
+        EXPECT_EQ(RunAndRead("/bin/sh", {"-c", c.script}, &output, c.maxBytes, &error), c.expected)
+            << c.script << error;
+        EXPECT_EQ(output, c.output) << c.script;
+    }
+    std::string output, error;
+    EXPECT_EQ(RunAndRead("/nonexistent/program", {}, &output, 10, &error), -1);
+    EXPECT_FALSE(error.empty());
+    int status = 0;
+    EXPECT_EQ(waitpid(-1, &status, WNOHANG), -1);  // reaped
+}
+
 TEST(ProgramLocation, FindsProgramsBesideThisOne) {
     const std::string self = SelfExecutablePath();
     ASSERT_FALSE(self.empty());

@@ -16,6 +16,7 @@
 #include "ui/skyren/update_check_dlg.h"
 #include "ui/skyren/update_note_dlg.h"
 #include "ui/skyren/update_process_dlg.h"
+#include "updater/installer_check.h"
 
 using namespace tandrel;
 using namespace tandrel::skyren;
@@ -92,6 +93,7 @@ class SkyrenFlowTest : public QObject {
     void silentRefusalsShowNothingAndRunNothing();
     void tamperedInstallerIsNeverRun();
     void laterEndsWithoutDownloading();
+    void laterOnTheReadyWindowRunsNothingAndDeletesTheInstaller();
     void stopDuringTheCheckEndsSkyrenQuietly();
 
   private:
@@ -119,7 +121,7 @@ void SkyrenFlowTest::interactiveGoodPathClosesTandrelThenInstallsOnce() {
     QVERIFY(tandrel.ok());
     if (installerFails) {
         fixture.context().settings.testInstaller =
-            fixture.LoggingScript(QStringLiteral("failing.sh"), QStringLiteral("installer $1"), 1)
+            fixture.LoggingScript(QStringLiteral("failing.sh"), QStringLiteral("installer $*"), 1)
                 .toStdString();
     }
     CSkyrenFrame::Hooks hooks;
@@ -145,7 +147,13 @@ void SkyrenFlowTest::interactiveGoodPathClosesTandrelThenInstallsOnce() {
     QCOMPARE(finished.at(0).at(0).toBool(), true);
     QCOMPARE(tandrel.closeRequests(), 1);
     // The installer has ended when the run ends; tandrel, started detached, writes when it runs.
-    QStringList expected = {QStringLiteral("close"), QStringLiteral("installer ") + installer};
+    // It was given the download with the manifest's size and SHA-256, the package and version.
+    const QString checked =
+        QStringLiteral("installer %1 %2 %3 tandrel 2.0.0.0")
+            .arg(installer)
+            .arg(testing::TestInstallerBytes().size())
+            .arg(QString::fromStdString(updater::Sha256Hex(testing::TestInstallerBytes())));
+    QStringList expected = {QStringLiteral("close"), checked};
     if (!installerFails) expected << QStringLiteral("relaunched");
     QTRY_COMPARE(fixture.LogLines().size(), expected.size());
     QCOMPARE(fixture.LogLines(), expected);
@@ -247,6 +255,29 @@ void SkyrenFlowTest::laterEndsWithoutDownloading() {
     QTRY_COMPARE(finished.count(), 1);
     QCOMPARE(shown.count(), 2);
     QCOMPARE(fixture.server().RequestCount(fixture.server().InstallerPath()), 0);
+}
+
+void SkyrenFlowTest::laterOnTheReadyWindowRunsNothingAndDeletesTheInstaller() {
+    UpdateFixture fixture;
+    QVERIFY(fixture.ok());
+    FakeTandrel tandrel(runtime_.path(), fixture);
+    QVERIFY(tandrel.ok());
+    CSkyrenFrame frame(fixture.context(), true, QuickTiming());
+    QSignalSpy shown(&frame, &CSkyrenFrame::windowShown);
+    QSignalSpy finished(&frame, &CSkyrenFrame::finished);
+    frame.Start();
+    CUpdateProcessDlg* process = DownloadFromTheNotes(shown);
+    QVERIFY(process);
+    const QString installer = QString::fromStdString(process->installerPath());
+    QVERIFY(QFile::exists(installer));
+    QVERIFY(process->laterButton());
+    process->laterButton()->click();
+    QTRY_COMPARE(finished.count(), 1);
+    QCOMPARE(finished.at(0).at(0).toBool(), false);
+    QCOMPARE(tandrel.closeRequests(), 0);  // tandrel keeps running
+    QVERIFY(fixture.LogLines().isEmpty());
+    QVERIFY(!QFile::exists(installer));
+    QCOMPARE(shown.count(), 3);  // no window after it
 }
 
 void SkyrenFlowTest::stopDuringTheCheckEndsSkyrenQuietly() {

@@ -28,7 +28,7 @@ UpdateFixture::UpdateFixture(sim::UpdateServerConfig config) {
     if (!server_->Start(&error)) return;
 
     const QString script =
-        LoggingScript(QStringLiteral("installer.sh"), QStringLiteral("installer $1"));
+        LoggingScript(QStringLiteral("installer.sh"), QStringLiteral("installer $*"));
     if (script.isEmpty()) return;
 
     context_.product = "Tandrel";

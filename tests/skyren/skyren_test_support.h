@@ -24,7 +24,7 @@ class UpdateFixture {
     sim::UpdateServer& server() { return *server_; }
     updater::UpdateContext& context() { return context_; }
     const QTemporaryDir& dir() const { return dir_; }
-    // The test installer: a script that appends "installer <file>" to log(); named in the
+    // The test installer: a script that appends "installer <its arguments>" to log(); named in the
     // context's settings, as a test build's "Test_Installer" setting names it.
     QString log() const;
     QStringList LogLines() const;

@@ -34,6 +34,8 @@ class SkyrenWindowsTest : public QObject {
     void failedInstallerDownloadLeavesOnlyOk_data();
     void failedInstallerDownloadLeavesOnlyOk();
     void verifiedInstallerEnablesInstall();
+    void readyWindowOffersLater_data();
+    void readyWindowOffersLater();
     void cornerAlertTellsWhichButtonClosedIt();
     void cornerAlertClosesByItself();
 };
@@ -196,10 +198,48 @@ void SkyrenWindowsTest::verifiedInstallerEnablesInstall() {
     QCOMPARE(dlg.panel().bar()->value(), 100);
     QVERIFY(bar.count() >= 2);
     QVERIFY(!dlg.installerPath().empty());
+    QVERIFY(dlg.laterButton());
+    QVERIFY(dlg.laterButton()->isVisible());
     QSignalSpy finished(&dlg, &QDialog::finished);
     dlg.panel().button()->click();
     QCOMPARE(finished.at(0).at(0).toInt(), int(QDialog::Accepted));
     QVERIFY(fixture.LogLines().isEmpty());  // the window only downloads; the frame installs
+    QVERIFY(QFile::exists(QString::fromStdString(dlg.installerPath())));
+}
+
+void SkyrenWindowsTest::readyWindowOffersLater_data() {
+    QTest::addColumn<bool>("closeBox");
+    QTest::newRow("Later") << false;
+    QTest::newRow("the window closed") << true;
+}
+
+void SkyrenWindowsTest::readyWindowOffersLater() {
+    QFETCH(bool, closeBox);
+    UpdateFixture fixture;
+    QVERIFY(fixture.ok());
+    updater::CheckOutcome check = updater::CheckForUpdate(fixture.context());
+    QCOMPARE(int(check.result), int(updater::CheckResult::kUpdate));
+    CUpdateProcessDlg dlg(fixture.context(), check.entry, QuickTiming());
+    QVERIFY(!dlg.laterButton());  // not while it downloads
+    dlg.show();
+    QTRY_VERIFY(dlg.panel().button()->isEnabled());
+    QVERIFY(dlg.laterButton());
+    QCOMPARE(dlg.laterButton()->text(), QStringLiteral("Later"));
+    QCOMPARE(dlg.panel().button()->text(), QStringLiteral("Install and Relaunch"));
+    const QString installer = QString::fromStdString(dlg.installerPath());
+    QVERIFY(QFile::exists(installer));
+    QSignalSpy finished(&dlg, &QDialog::finished);
+    if (closeBox) {
+        dlg.close();
+    } else {
+        dlg.laterButton()->click();
+    }
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(finished.at(0).at(0).toInt(), int(QDialog::Rejected));
+    // Nothing runs, and the verified installer is deleted: the next check downloads it again.
+    QVERIFY(dlg.installerPath().empty());
+    QVERIFY(!QFile::exists(installer));
+    QVERIFY(fixture.LogLines().isEmpty());
 }
 
 void SkyrenWindowsTest::cornerAlertTellsWhichButtonClosedIt() {

@@ -10,6 +10,7 @@
 #include "sim/certificates.h"
 #include "sim/update/update_server.h"
 #include "tests/registry/temp_folder.h"
+#include "updater/helper/install_request.h"
 #include "updater/installer_check.h"
 #include "updater/trusted_keys.h"
 #include "updater/update_check.h"
@@ -159,14 +160,32 @@ TEST_F(CheckAgainstServer, HttpsIsUsedOnlyWithACertificateThatVerifies) {
     EXPECT_EQ(DownloadInstaller(context_, check.entry).result, DownloadResult::kOk);
 }
 
-TEST_F(CheckAgainstServer, InstallerCommandGoesThroughThePrivilegePrompt) {
+TEST_F(CheckAgainstServer, InstallerCommandPassesTheManifestsSizeAndHashToTheHelper) {
     Serve(kNone);
-    EXPECT_EQ(InstallerCommand(context_, "/c/T_Update.deb"),
-              (std::vector<std::string>{"/usr/bin/pkexec", "/usr/bin/apt-get", "install", "--yes",
-                                        "/c/T_Update.deb"}));
+    CheckOutcome check = CheckForUpdate(context_);
+    ASSERT_EQ(check.result, CheckResult::kUpdate) << check.why;
+    const std::vector<std::string> checked = {"/c/T_Update.deb", std::to_string(kInstaller.size()),
+                                              Sha256Hex(kInstaller), "tandrel", "2.0.0.0"};
+    std::vector<std::string> expected = {"/usr/bin/pkexec", std::string(kInstalledHelper)};
+    expected.insert(expected.end(), checked.begin(), checked.end());
+    EXPECT_EQ(InstallerCommand(context_, "/c/T_Update.deb", check.entry), expected);
+    // The helper beside skyren when it was found there.
+    context_.installHelper = "/build/ui/app/skyren-install";
+    expected[1] = context_.installHelper;
+    EXPECT_EQ(InstallerCommand(context_, "/c/T_Update.deb", check.entry), expected);
+    // The helper accepts what skyren passes.
+    InstallRequest request;
+    std::string error;
+    EXPECT_TRUE(ParseInstallArguments(checked, &request, &error)) << error;
+
     context_.settings.testInstaller = "/bin/true";  // only ever set by test builds' settings
-    EXPECT_EQ(InstallerCommand(context_, "/c/T_Update.deb").front(),
-              TestHooksBuiltIn() ? "/bin/true" : "/usr/bin/pkexec");
+    const std::vector<std::string> test =
+        InstallerCommand(context_, "/c/T_Update.deb", check.entry);
+    if (TestHooksBuiltIn()) {
+        expected = {"/bin/true"};
+        expected.insert(expected.end(), checked.begin(), checked.end());
+    }
+    EXPECT_EQ(test, expected);
 }
 
 }  // namespace

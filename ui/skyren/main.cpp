@@ -9,6 +9,7 @@
 #include "api/transport/http_library.h"
 #include "core/strings/languages.h"
 #include "core/text/text_codec.h"
+#include "platform/process/program_location.h"
 #include "platform/registry/registry_path.h"
 #include "platform/registry/registry_store.h"
 #include "ui/app/instance_channel.h"
@@ -31,6 +32,7 @@ updater::UpdateContext MakeContext(const updater::SkyrenArguments& args) {
     context.settings = updater::LoadUpdaterSettings(opened.store.get(), args.name);
     context.installedVersion = updater::InstalledVersion(context.settings, args.version);
     context.trustedKeys = updater::TrustedKeys(context.settings);
+    context.installHelper = platform::FindSiblingProgram("skyren-install");
     std::string error;
     context.folder = updater::UpdateFolder(&error);
     if (context.folder.empty()) qCDebug(lcTrace, "[Skyren] no update folder: %s", error.c_str());

@@ -12,6 +12,7 @@
 #include "ui/skyren/update_note_dlg.h"
 #include "ui/skyren/update_process_dlg.h"
 #include "ui/toolkit/trace.h"
+#include "updater/helper/install_request.h"
 
 namespace tandrel::skyren {
 
@@ -124,7 +125,8 @@ void CSkyrenFrame::Install(const std::string& installerPath) {
     const std::string program = hooks_.productProgram ? hooks_.productProgram() : product.program;
     closer_ = new ProductCloser(product, timing_.productCloseWait, this);
     connect(closer_, &ProductCloser::closed, this, [this, installerPath, program](bool) {
-        const std::vector<std::string> command = updater::InstallerCommand(context_, installerPath);
+        const std::vector<std::string> command =
+            updater::InstallerCommand(context_, installerPath, entry_);
         // The package tool may ask for a password and work for a while: off the UI thread.
         installer_ = std::thread([this, command, program] {
             std::string error;
@@ -142,7 +144,8 @@ void CSkyrenFrame::Install(const std::string& installerPath) {
 
 void CSkyrenFrame::OnInstallerEnded(int exitCode, const std::string& productProgram) {
     installer_.join();
-    qCDebug(lcTrace, "[Skyren] installer ended with %d", exitCode);
+    qCDebug(lcTrace, "[Skyren] installer ended with %d: %s", exitCode,
+            std::string(updater::InstallExitText(exitCode)).c_str());
     if (exitCode == 0 && !productProgram.empty()) {
         std::string error;
         if (!platform::StartDetached(productProgram, {}, &error)) {

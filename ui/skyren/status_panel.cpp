@@ -25,7 +25,8 @@ QPixmap Picture(bool error) {
 
 }  // namespace
 
-StatusPanel::StatusPanel(QWidget* dialog, const QString& first, const QString& button) {
+StatusPanel::StatusPanel(QWidget* dialog, const QString& first, const QString& button)
+    : dialog_(dialog) {
     picture_ = new QLabel(dialog);
     picture_->setPixmap(Picture(false));
     first_ = new QLabel(first, dialog);
@@ -53,14 +54,20 @@ StatusPanel::StatusPanel(QWidget* dialog, const QString& first, const QString& b
     auto* row = new QHBoxLayout;
     row->addWidget(picture_, 0, Qt::AlignTop);
     row->addLayout(texts, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(button_);
+    buttons_ = new QHBoxLayout;
+    buttons_->addStretch(1);
+    buttons_->addWidget(button_);
     auto* layout = new QVBoxLayout(dialog);
     layout->addLayout(row);
     layout->addSpacing(12);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons_);
     dialog->setMinimumWidth(380);
+}
+
+QPushButton* StatusPanel::AddButton(const QString& text) {
+    auto* button = new QPushButton(text, dialog_);
+    buttons_->addWidget(button);
+    return button;
 }
 
 void StatusPanel::SetProgress(int percent) {

@@ -1,5 +1,6 @@
 #include "ui/skyren/update_process_dlg.h"
 
+#include <unistd.h>
 #include <QLabel>
 #include <QPushButton>
 
@@ -50,6 +51,12 @@ void CUpdateProcessDlg::reject() {
         worker_->Wait();
         outcome_ = {};
     }
+    // "Later" (or closing the window) after the check: nothing runs, and the installer goes.
+    // Nothing reuses it: the next check downloads and checks it again.
+    if (!outcome_.path.empty()) {
+        unlink(outcome_.path.c_str());
+        outcome_ = {};
+    }
     CBaseDlg::reject();
 }
 
@@ -61,6 +68,8 @@ void CUpdateProcessDlg::OnDone() {
     if (!outcome_.path.empty()) {
         panel_->firstLine()->setText(SkyrenText(text::kReadyToInstall));
         panel_->SetProgress(100);
+        later_ = panel_->AddButton(SkyrenText(text::kLater));
+        connect(later_, &QPushButton::clicked, this, &CUpdateProcessDlg::reject);
     } else {
         panel_->ShowEnd(SkyrenText(text::kError), SkyrenText(text::kConnectionFailed), true);
         panel_->button()->setText(SkyrenText(text::kOk));
