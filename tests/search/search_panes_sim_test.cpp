@@ -1,6 +1,7 @@
 // The search pane and its results pane against the simulated NAS. The NAS's clock stands still
 // until a test moves it, so a search gathers its results exactly when the test says.
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -15,6 +16,8 @@
 #include <memory>
 #include <set>
 
+#include "api/bodies/pref_bodies.h"
+#include "api/families/pref_records.h"
 #include "api/session/nas_session.h"
 #include "core/text/text_codec.h"
 #include "sim/nas_simulator.h"
@@ -74,6 +77,26 @@ class SearchPanesSimTest : public QObject {
         return copy;
     }
 
+    // What the NAS itself lists of a search now, asked by a second client.
+    struct Listed {
+        std::int64_t total = -1;
+        bool finished = false;
+    };
+    Listed OnTheNas(const std::u16string& keyword) {
+        if (!observer_) {
+            observer_ = std::make_unique<NasSession>();
+            observer_->SetConnection(Connection());
+            if (!observer_->RunRequest(RequestKind::Login, {}, nullptr, false)) return {};
+        }
+        if (!observer_->RunRequest(RequestKind::SearchIndex, args::SearchIndex{}, nullptr, false))
+            return {};
+        Listed listed;
+        observer_->records().search().Read([&](const SearchState& state) {
+            if (const SearchEntry* e = state.Find(keyword)) listed = {e->total, e->finished};
+        });
+        return listed;
+    }
+
     int Rows() const { return results_->model()->rowCount(); }
 
     // Every result shown at most once.
@@ -128,6 +151,7 @@ class SearchPanesSimTest : public QObject {
     std::unique_ptr<sim::NasSimulator> sim_;
     std::unique_ptr<UiSessionHooks> hooks_;
     std::unique_ptr<NasSession> session_;
+    std::unique_ptr<NasSession> observer_;
     CTSResultDlg* results_ = nullptr;
     CTorrentSearchDlg* pane_ = nullptr;
 
@@ -174,6 +198,7 @@ class SearchPanesSimTest : public QObject {
         pane_ = nullptr;
         results_ = nullptr;
         session_.reset();
+        observer_.reset();
         hooks_.reset();
         if (sim_) sim_->Stop();
         sim_.reset();
@@ -189,22 +214,28 @@ class SearchPanesSimTest : public QObject {
         QCOMPARE(Rows(), 0);
         QVERIFY(!pane_->CanRemoveSelected());  // still searching
 
-        // The first sites answer: rows appear while the NAS is still searching.
-        Advance(2);
-        QTRY_VERIFY_WITH_TIMEOUT(Rows() > 0, 20000);
-        QVERIFY(!Entry(u"ubuntu").finished);
-        QVERIFY(RowOf(QStringLiteral("ubuntu"))->text(0).startsWith(QStringLiteral("ubuntu(")));
-        const int early = Rows();
-
-        // Clicking the shown row again while the search runs fetches and appends only what
-        // is new.
-        for (int second = 0; second < 4; ++second) {
+        // The sites answer one after the other: second by second the pane shows exactly what
+        // the NAS has gathered so far, while the NAS still searches. Clicking the shown row
+        // fetches and appends only what is new.
+        int grewWhileRunning = 0;
+        int shown = 0;
+        for (int second = 1;; ++second) {
+            QVERIFY2(second < 60, "the search never finished");
             Advance(1);
+            const Listed nas = OnTheNas(u"ubuntu");
+            QVERIFY(nas.total >= 0);
+            if (nas.finished) break;
             ClickRow(QStringLiteral("ubuntu"));
+            QTRY_COMPARE_WITH_TIMEOUT(Rows(), static_cast<int>(nas.total), 20000);
             QVERIFY(NoRowTwice());
-            QTRY_VERIFY_WITH_TIMEOUT(Entry(u"ubuntu").stage != SearchStage::Requested, 20000);
+            QVERIFY(!Entry(u"ubuntu").finished);
+            QVERIFY(!pane_->CanRemoveSelected());
+            if (Rows() > shown) ++grewWhileRunning;
+            shown = Rows();
         }
-        QVERIFY(Rows() >= early);
+        QVERIFY(RowOf(QStringLiteral("ubuntu"))->text(0).startsWith(QStringLiteral("ubuntu(")));
+        // More than one batch appended before the end: the list grew while the search ran.
+        QVERIFY2(grewWhileRunning >= 2, QByteArray::number(grewWhileRunning).constData());
         FinishSearch(QStringLiteral("ubuntu"));
         QVERIFY(pane_->CanRemoveSelected());
         QTRY_COMPARE(pane_->pollInterval(), 20 * CTorrentSearchDlg::kIdlePollFactor);
@@ -370,23 +401,57 @@ class SearchPanesSimTest : public QObject {
         QCOMPARE(pane_->searchList()->topLevelItemCount(), 1);
     }
 
+    // The default folder comes from the NAS's preferences; the result's torrent URL goes to the
+    // NAS, and the content dialog adds the task with what it shows.
     void downloadReadsThePreferencesAndHandsTheTorrentToTheNas() {
+        PreferencesRecord prefs;
+        QVERIFY(session_->RunRequest(RequestKind::GetPref, {}, &prefs, false));
+        QVERIFY(prefs.prefs.defaultFolder != u"/Multimedia");
+        prefs.prefs.defaultFolder = u"/Multimedia";
+        QVERIFY(session_->RunRequest(RequestKind::SetPref, args::Text{SetPrefBody(prefs.prefs)},
+                                     nullptr, false));
         StartSearch(QStringLiteral("ubuntu"));
         FinishSearch(QStringLiteral("ubuntu"));
         QVERIFY(!results_->downloadButton()->isEnabled());
-        results_->resultList()->selectRow(0);
+        results_->resultList()->selectRow(1);
         QVERIFY(results_->downloadButton()->isEnabled());
+        const std::u16string torrentUrl = results_->model()->result(1).torrent;
+        QVERIFY(!torrentUrl.empty());
         sim_->ClearRequests();
-        testing::ModalDriver<CTaskContentAskDlg> driver(
-            [](CTaskContentAskDlg* dialog) { dialog->okButton()->click(); });
+
+        QString folderShown;
+        std::u16string composed;
+        bool added = false;
+        testing::ModalDriver<CTaskContentAskDlg> driver([&](CTaskContentAskDlg* dialog) {
+            folderShown = dialog->folderEdit()->text();
+            // Something only the dialog would send: the task goes on top of the queue.
+            dialog->topOfQueueBox()->setChecked(true);
+            composed = dialog->ComposeBody();
+            dialog->okButton()->click();
+            added = dialog->result() == QDialog::Accepted;
+            if (dialog->isVisible()) dialog->reject();  // refused: the dialog stays open
+        });
         results_->downloadButton()->click();
+        QVERIFY(driver.handled);
+        QVERIFY(added);
+        QCOMPARE(folderShown, QStringLiteral("/Multimedia"));
+
         std::vector<std::string> acts;
         for (const sim::LoggedRequest& r : sim_->Requests()) {
-            if (r.act != "torrent-search-index") acts.push_back(r.act);
+            if (r.act.rfind("torrent-search-", 0) != 0) acts.push_back(r.act);
         }
-        QVERIFY(!acts.empty());
-        QCOMPARE(acts.front(), std::string("get-pref"));
-        QVERIFY(Count("torrent-add") + Count("torrent-add-url") >= 1);
+        QCOMPARE(acts, (std::vector<std::string>{"get-pref", "torrent-add-url", "torrent-add"}));
+        const QUrlQuery handed(QString::fromStdString(Bodies("torrent-add-url").front()));
+        QCOMPARE(handed.queryItemValue(QStringLiteral("url"), QUrl::FullyDecoded),
+                 QString::fromStdU16String(torrentUrl));
+        // What reached the NAS is the dialog's body, with the folder it showed.
+        const std::string sent = Bodies("torrent-add").front();
+        QCOMPARE(sent, ToUtf8(composed));
+        const QUrlQuery add(QString::fromStdString(sent));
+        QCOMPARE(add.queryItemValue(QStringLiteral("download_dir"), QUrl::FullyDecoded),
+                 QStringLiteral("/Multimedia"));
+        QCOMPARE(add.queryItemValue(QStringLiteral("enable_top_queue")), QStringLiteral("true"));
+        QVERIFY(!add.queryItemValue(QStringLiteral("torrent")).isEmpty());
         QVERIFY(testing::RecordingMessages::shown.empty());
     }
 
