@@ -18,6 +18,7 @@
 
 #include "api/bodies/pref_bodies.h"
 #include "api/families/pref_records.h"
+#include "api/session/connection_status.h"
 #include "api/session/nas_session.h"
 #include "core/text/text_codec.h"
 #include "sim/nas_simulator.h"
@@ -467,6 +468,166 @@ class SearchPanesSimTest : public QObject {
         QTRY_VERIFY(!RowOf(QStringLiteral("ubuntu")));
         QCOMPARE(Rows(), 0);
         QVERIFY(pane_->currentKeyword().empty());
+    }
+
+    // A search the NAS refuses, or takes and then never lists within the wait's budget: 269,
+    // nothing listed or shown, and the keyword stays in its field so that Search tries again.
+    void aSearchTheNasDoesNotStartSaysSoAndKeepsTheKeyword_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("waits");
+        QTest::newRow("refused") << static_cast<int>(sim::FailMode::Fail) << false;
+        QTest::newRow("refused, no success member")
+            << static_cast<int>(sim::FailMode::NoSuccessMember) << false;
+        QTest::newRow("never listed") << static_cast<int>(sim::FailMode::EmptySuccess) << true;
+    }
+    void aSearchTheNasDoesNotStartSaysSoAndKeepsTheKeyword() {
+        QFETCH(int, mode);
+        QFETCH(bool, waits);
+        sim_->SetFailure("torrent-search-request", static_cast<sim::FailMode>(mode));
+        pane_->SetWaitPollInterval(std::chrono::milliseconds(5));
+        bool waited = false;
+        testing::ModalDriver<CWaitNASResponseDlg> driver(
+            [&waited](CWaitNASResponseDlg*) { waited = true; });
+        pane_->keywordField()->setText(QStringLiteral("ubuntu"));
+        pane_->searchButton()->click();
+        QCOMPARE(Count("torrent-search-request"), 1);
+        QCOMPARE(testing::RecordingMessages::shown, std::vector<int>{269});
+        QCOMPARE(waited, waits);
+        if (waits) QCOMPARE(CWaitNASResponseDlg::pollCount(), CWaitNASResponseDlg::kMostPolls);
+        QCOMPARE(pane_->keywordField()->text(), QStringLiteral("ubuntu"));
+        QCOMPARE(pane_->searchList()->topLevelItemCount(), 0);
+        QVERIFY(pane_->currentKeyword().empty());
+        QCOMPARE(Rows(), 0);
+        QCOMPARE(session_->status(), ConnectionStatus::Connected);
+
+        // Search again, the NAS takes it now.
+        sim_->ClearFailures();
+        pane_->searchButton()->click();
+        QCOMPARE(Count("torrent-search-request"), 2);
+        QVERIFY(RowOf(QStringLiteral("ubuntu")));
+        QVERIFY(RowOf(QStringLiteral("ubuntu"))->isSelected());
+        QCOMPARE(pane_->currentKeyword(), std::u16string(u"ubuntu"));
+        QVERIFY(pane_->keywordField()->text().isEmpty());
+        QCOMPARE(testing::RecordingMessages::shown, std::vector<int>{269});
+        FinishSearch(QStringLiteral("ubuntu"));
+    }
+
+    // A removal the NAS refuses: 270, no wait, and the search stays listed and shown; asked
+    // again, it goes.
+    void aRemovalTheNasRefusesLeavesTheSearchShown() {
+        StartSearch(QStringLiteral("ubuntu"));
+        FinishSearch(QStringLiteral("ubuntu"));
+        const int rows = Rows();
+        sim_->SetFailure("torrent-search-delete", sim::FailMode::Fail);
+        bool waited = false;
+        testing::ModalDriver<CWaitNASResponseDlg> driver(
+            [&waited](CWaitNASResponseDlg*) { waited = true; });
+        pane_->RemoveSelected();
+        QCOMPARE(testing::RecordingMessages::shown, (std::vector<int>{121, 270}));
+        QCOMPARE(Count("torrent-search-delete"), 1);
+        QVERIFY(!waited);
+        // Several polls later it is still there, selected, with its results.
+        const int polls = Count("torrent-search-index");
+        QTRY_VERIFY_WITH_TIMEOUT(Count("torrent-search-index") >= polls + 3, 20000);
+        QVERIFY(RowOf(QStringLiteral("ubuntu")));
+        QVERIFY(RowOf(QStringLiteral("ubuntu"))->isSelected());
+        QCOMPARE(pane_->currentKeyword(), std::u16string(u"ubuntu"));
+        QCOMPARE(Rows(), rows);
+        QVERIFY(NoRowTwice());
+        QVERIFY(pane_->CanRemoveSelected());
+
+        sim_->ClearFailures();
+        pane_->RemoveSelected();
+        QCOMPARE(testing::RecordingMessages::shown, (std::vector<int>{121, 270, 121}));
+        QTRY_VERIFY(!RowOf(QStringLiteral("ubuntu")));
+        QCOMPARE(Rows(), 0);
+        QVERIFY(pane_->currentKeyword().empty());
+    }
+
+    // Download needs the default folder: without the preferences nothing is handed to the NAS
+    // and no content dialog opens. A refusal says 252; a lost session says that, once.
+    void downloadWithoutThePreferencesAddsNothing_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<std::vector<int>>("messages");
+        QTest::newRow("refused") << static_cast<int>(sim::FailMode::Fail) << std::vector<int>{252};
+        QTest::newRow("session lost")
+            << static_cast<int>(sim::FailMode::SessionExpired)
+            << std::vector<int>{ConnectionMessageId(ConnectionStatus::SessionLost)};
+    }
+    void downloadWithoutThePreferencesAddsNothing() {
+        QFETCH(int, mode);
+        QFETCH(std::vector<int>, messages);
+        StartSearch(QStringLiteral("ubuntu"));
+        FinishSearch(QStringLiteral("ubuntu"));
+        results_->resultList()->selectRow(0);
+        sim_->ClearRequests();
+        sim_->SetFailure("get-pref", static_cast<sim::FailMode>(mode));
+        testing::ModalDriver<CTaskContentAskDlg> driver(
+            [](CTaskContentAskDlg* dialog) { dialog->reject(); });
+        results_->downloadButton()->click();
+        QCOMPARE(Count("get-pref"), 1);
+        QCOMPARE(Count("torrent-add-url"), 0);
+        QCOMPARE(Count("torrent-add"), 0);
+        QCOMPARE(Count("torrent-upload"), 0);
+        QVERIFY(!driver.handled);
+        QCOMPARE(testing::RecordingMessages::shown, messages);
+        QCOMPARE(Rows(), static_cast<int>(Entry(u"ubuntu").results.size()));
+    }
+
+    // Index or results reads that fail while a search runs: nothing is shown, nothing breaks,
+    // the pane keeps asking at its pace, and a failed fetch gives its turn back; once the NAS
+    // answers again the pane catches up, each result once.
+    void failedIndexOrResultReadsKeepThePanePolling_data() {
+        QTest::addColumn<QString>("act");
+        QTest::addColumn<int>("mode");
+        const auto fail = static_cast<int>(sim::FailMode::Fail);
+        const auto noSuccess = static_cast<int>(sim::FailMode::NoSuccessMember);
+        QTest::newRow("index refused") << QStringLiteral("torrent-search-index") << fail;
+        QTest::newRow("index without success")
+            << QStringLiteral("torrent-search-index") << noSuccess;
+        QTest::newRow("results refused") << QStringLiteral("torrent-search-response") << fail;
+        QTest::newRow("results without success")
+            << QStringLiteral("torrent-search-response") << noSuccess;
+    }
+    void failedIndexOrResultReadsKeepThePanePolling() {
+        QFETCH(QString, act);
+        QFETCH(int, mode);
+        const std::string failing = act.toStdString();
+        StartSearch(QStringLiteral("ubuntu"));
+        Advance(1);
+        QTRY_VERIFY_WITH_TIMEOUT(Rows() > 0, 20000);
+        const int before = Rows();
+
+        sim_->SetFailure(failing, static_cast<sim::FailMode>(mode));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !session_->records().indexPending() && Entry(u"ubuntu").stage == SearchStage::Idle,
+            20000);
+        sim_->ClearRequests();
+        Advance(2);  // more results on the NAS, none of them read while the act fails
+        // The failing act is asked again and again: its turn keeps coming back.
+        QTRY_VERIFY_WITH_TIMEOUT(Count(failing) >= 5, 20000);
+        QVERIFY(testing::RecordingMessages::shown.empty());
+        QCOMPARE(session_->status(), ConnectionStatus::Connected);
+        QVERIFY(RowOf(QStringLiteral("ubuntu"))->isSelected());
+        QCOMPARE(pane_->currentKeyword(), std::u16string(u"ubuntu"));
+        QVERIFY(Rows() >= before);
+        QVERIFY(NoRowTwice());
+
+        // A direct fetch (a click on the shown row) leaves the turn free too, failed or not.
+        pane_->SetPollInterval(60 * 60 * 1000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !session_->records().indexPending() && Entry(u"ubuntu").stage == SearchStage::Idle,
+            20000);
+        const int fetches = Count("torrent-search-response");
+        pane_->FetchResultsNow();
+        QCOMPARE(Count("torrent-search-response"), fetches + 1);
+        QCOMPARE(Entry(u"ubuntu").stage, SearchStage::Idle);
+        QVERIFY(testing::RecordingMessages::shown.empty());
+
+        sim_->ClearFailures();
+        pane_->SetPollInterval(20);
+        FinishSearch(QStringLiteral("ubuntu"));
+        QVERIFY(testing::RecordingMessages::shown.empty());
     }
 };
 

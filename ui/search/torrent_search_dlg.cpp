@@ -386,6 +386,8 @@ void CTorrentSearchDlg::StartSearch() {
         if (item->data(0, kKeywordRole).toString().toStdU16String() == keyword) found = item;
     }
     if (!found) {
+        // Nothing to show for it: the keyword goes back into its field to be tried again.
+        keyword_->setText(QString::fromStdU16String(keyword));
         if (COrnellApp* app = COrnellApp::instance()) {
             app->ShowMessage(search_text::kCannotSearch, UiText(search_text::kCannotSearch),
                              AppMessage::Icon::kError, QString(), this);

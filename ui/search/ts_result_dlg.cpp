@@ -263,6 +263,8 @@ void CTSResultDlg::DownloadSelected() {
     const RunResult read = scope_->Run(RequestKind::GetPref, {}, &prefs, true);
     if (!alive || read.cancelled) return;
     if (!read) {
+        // A lost connection was said already; only a refusal is this pane's to tell.
+        if (!session_.IsConnected()) return;
         if (COrnellApp* app = COrnellApp::instance()) {
             app->ShowMessage(search_text::kCannotDownload, UiText(search_text::kCannotDownload),
                              AppMessage::Icon::kError, QString(), this);
