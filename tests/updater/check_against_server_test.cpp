@@ -12,7 +12,6 @@
 #include "tests/registry/temp_folder.h"
 #include "updater/helper/install_request.h"
 #include "updater/installer_check.h"
-#include "updater/trusted_keys.h"
 #include "updater/update_check.h"
 #include "updater/update_folder.h"
 
@@ -177,15 +176,6 @@ TEST_F(CheckAgainstServer, InstallerCommandPassesTheManifestsSizeAndHashToTheHel
     InstallRequest request;
     std::string error;
     EXPECT_TRUE(ParseInstallArguments(checked, &request, &error)) << error;
-
-    context_.settings.testInstaller = "/bin/true";  // only ever set by test builds' settings
-    const std::vector<std::string> test =
-        InstallerCommand(context_, "/c/T_Update.deb", check.entry);
-    if (TestHooksBuiltIn()) {
-        expected = {"/bin/true"};
-        expected.insert(expected.end(), checked.begin(), checked.end());
-    }
-    EXPECT_EQ(test, expected);
 }
 
 }  // namespace

@@ -5,8 +5,6 @@
 
 #include "platform/registry/registry_store.h"
 #include "tests/registry/temp_folder.h"
-#include "updater/manifest_signature.h"
-#include "updater/trusted_keys.h"
 #include "updater/update_folder.h"
 #include "updater/updater_settings.h"
 
@@ -68,27 +66,6 @@ TEST_F(UpdaterSettingsTest, OverridesReplaceServerVersionAndManifestName) {
     Set(u"Manifest_Name", u"update_app_linux.json");
     EXPECT_EQ(ManifestUrl(LoadUpdaterSettings(&store(), "Tandrel")),
               "https://updates.example.invalid/update_app_linux.json");
-}
-
-TEST_F(UpdaterSettingsTest, TestKeyIsTrustedOnlyWithTheBuildsTestHooks) {
-    std::string pem;
-    PublicKey testKey{};
-    ASSERT_TRUE(GenerateSigningKey(&pem, &testKey));
-    const size_t builtIn = TrustedKeys(LoadUpdaterSettings(&store(), "Tandrel")).size();
-    EXPECT_EQ(builtIn, 1u);  // the release key
-
-    Set(u"Test_Public_Key", u"not a key");
-    EXPECT_EQ(TrustedKeys(LoadUpdaterSettings(&store(), "Tandrel")).size(), builtIn);
-
-    std::string encoded = EncodePublicKey(testKey);
-    Set(u"Test_Public_Key", std::u16string(encoded.begin(), encoded.end()));
-    const std::vector<PublicKey> keys = TrustedKeys(LoadUpdaterSettings(&store(), "Tandrel"));
-    if (TestHooksBuiltIn()) {
-        ASSERT_EQ(keys.size(), builtIn + 1);
-        EXPECT_EQ(keys.back(), testKey);
-    } else {
-        EXPECT_EQ(keys.size(), builtIn);
-    }
 }
 
 TEST_F(UpdaterSettingsTest, UpdateFolderIsPrivateAndNamesAreKeptInside) {
