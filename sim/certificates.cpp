@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -269,6 +270,14 @@ std::string CertificateFingerprint(const std::string& certificatePem) {
         text.push_back(kHex[digest[i] & 0x0F]);
     }
     return text;
+}
+
+std::string HashedFolderName(const std::string& certificatePem) {
+    X509Ptr cert = FirstCertificate(certificatePem);
+    if (!cert) return {};
+    std::array<char, 16> name{};
+    std::snprintf(name.data(), name.size(), "%08lx.0", X509_subject_name_hash(cert.get()));
+    return name.data();
 }
 
 }  // namespace tandrel::sim

@@ -42,5 +42,8 @@ bool ReadPemFiles(const std::string& certFile, const std::string& keyFile, Certi
 std::string PublicKeyPin(const std::string& certificatePem);
 // SHA-256 of the DER certificate as "AB:CD:..."; "" when the PEM cannot be read.
 std::string CertificateFingerprint(const std::string& certificatePem);
+// The name the first certificate takes in a hashed folder of authorities ("1a2b3c4d.0", as
+// c_rehash names it); "" when the PEM cannot be read.
+std::string HashedFolderName(const std::string& certificatePem);
 
 }  // namespace tandrel::sim

@@ -24,6 +24,7 @@ TransferOptions NasSession::MakeTransferOptions() const {
     options.tls = connection_.tls;
     options.stallSeconds = settings_.stallSeconds;
     options.resolve = settings_.resolve;
+    options.systemAuthorities = settings_.systemAuthorities;
     options.readers = &readers_;
     return options;
 }

@@ -38,6 +38,9 @@ struct SessionSettings {
     long stallSeconds = 120;
     // Fixed addresses for host names, "host:port:address" (TransferOptions::resolve).
     std::vector<std::string> resolve;
+    // Where the system's authorities are; empty: libcurl's defaults
+    // (TransferOptions::systemAuthorities).
+    AuthorityStore systemAuthorities;
 };
 
 // What a synchronous request came to. It reads as its success, as callers test it; a request the

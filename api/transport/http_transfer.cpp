@@ -8,7 +8,7 @@
 
 #include "api/families/reply_reader_pool.h"
 #include "api/transport/http_library.h"
-#include "api/transport/peer_certificate.h"
+#include "api/transport/tls_context.h"
 #include "api/transport/transfer_cancel.h"
 
 namespace tandrel {
@@ -275,6 +275,7 @@ int HttpTransfer::Perform(Method method, std::string_view body, const FilePart* 
     std::unique_ptr<curl_slist, SlistDeleter> resolve(resolveList);  // must outlive the transfer
     if (resolve) curl_easy_setopt(h, CURLOPT_RESOLVE, resolve.get());
 
+    TlsContextSetup tlsSetup{{}, &peerCertificate_};  // must outlive the transfer
     isHttps = IsHttpsUrl(url);
     if (isHttps) {
         const TlsTrust& tls = options_.tls;
@@ -287,9 +288,11 @@ int HttpTransfer::Perform(Method method, std::string_view body, const FilePart* 
         } else {
             curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
             curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
-            if (!tls.caFile.empty()) curl_easy_setopt(h, CURLOPT_CAINFO, tls.caFile.c_str());
+            // The NAS's CA file adds to the system's authorities; CURLOPT_CAINFO would replace
+            // them.
+            tlsSetup.addedAuthorities = tls.caFile;
         }
-        InstallPeerCertificateCapture(h, &peerCertificate_);
+        InstallTlsContext(h, options_.systemAuthorities, &tlsSetup);
     }
 
     transferResult =

@@ -20,15 +20,27 @@ namespace tandrel {
 class TransferCancel;
 
 // How a NAS's HTTPS certificate is trusted. By default the system's authorities; a NAS that made
-// its own certificate is reached either through a CA file the user names for it, or by pinning
-// that one NAS's public key ("sha256//BASE64", as shown to the user on first contact).
+// its own certificate is reached either through a CA file the user names for it, whose
+// authorities are trusted besides the system's, or by pinning that one NAS's public key
+// ("sha256//BASE64", as shown to the user on first contact).
 struct TlsTrust {
     std::string caFile;
     std::string pinnedPublicKey;
 };
 
+// Where the system's authorities are read from. Empty: libcurl's own defaults (on Debian the
+// bundle /etc/ssl/certs/ca-certificates.crt and the folder /etc/ssl/certs). Named, the bundle
+// and the hashed folder given replace those defaults (either may be empty); tests name an
+// authority of their own so that no test depends on the machine's store.
+struct AuthorityStore {
+    std::string bundle;
+    std::string folder;
+    bool empty() const { return bundle.empty() && folder.empty(); }
+};
+
 struct TransferOptions {
     TlsTrust tls;
+    AuthorityStore systemAuthorities;
     // A NAS that accepts the connection and then sends nothing for this long ends the transfer
     // as a time-out (result 28), so no caller waits forever.
     long stallSeconds = 120;

@@ -64,18 +64,12 @@ int NoteLeafCertificate(int preverifyOk, X509_STORE_CTX* store) {
     return preverifyOk;
 }
 
-CURLcode PrepareContext(CURL*, void* sslContext, void* user) {
-    auto* ctx = static_cast<SSL_CTX*>(sslContext);
-    SSL_CTX_set_ex_data(ctx, CaptureIndex(), user);
-    SSL_CTX_set_verify(ctx, SSL_CTX_get_verify_mode(ctx), &NoteLeafCertificate);
-    return CURLE_OK;
-}
-
 }  // namespace
 
-void InstallPeerCertificateCapture(CURL* handle, PeerCertificate* out) {
-    curl_easy_setopt(handle, CURLOPT_SSL_CTX_FUNCTION, &PrepareContext);
-    curl_easy_setopt(handle, CURLOPT_SSL_CTX_DATA, out);
+void CapturePeerCertificate(void* sslContext, PeerCertificate* out) {
+    auto* ctx = static_cast<SSL_CTX*>(sslContext);
+    SSL_CTX_set_ex_data(ctx, CaptureIndex(), out);
+    SSL_CTX_set_verify(ctx, SSL_CTX_get_verify_mode(ctx), &NoteLeafCertificate);
 }
 
 PeerCertificate DescribeCertificatePem(const std::string& pem) {

@@ -11,11 +11,16 @@ namespace tandrel {
 struct LinkSettings {
     std::string runtimeDir;   // empty: the per-user runtime folder
     std::string servicePath;  // the service program; empty: nothing is started
-    // Connection: `series` series of `attemptsPerSeries` attempts, each after `attemptPause`;
-    // the service is started before the first series and again after each failed one.
+    // Connection: `series` series of `attemptsPerSeries` attempts; the service is started before
+    // the first series and again after each failed one. The first attempt goes at once (a
+    // running service is linked without delay); the pause before the next is `firstRetryPause`
+    // and doubles with each failed attempt up to `attemptPause`, so a service just started is
+    // linked as soon as it listens. About 10 s in all with the defaults.
     int series = 3;
-    int attemptsPerSeries = 3;
+    int attemptsPerSeries = 5;
+    std::chrono::milliseconds firstRetryPause{50};
     std::chrono::milliseconds attemptPause{1000};
+    // The read socket is there as soon as the write socket is: tried at once, then after a pause.
     int readSocketAttempts = 3;
     std::chrono::milliseconds readSocketPause{200};
     // A service that accepts but does not answer the hand-shake within this counts as absent.

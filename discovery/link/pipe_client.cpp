@@ -3,8 +3,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "discovery/pipe/local_socket.h"
 #include "discovery/pipe/pipe_names.h"
@@ -104,7 +106,15 @@ void PipeClient::LinkThread() {
         changed_.notify_all();
         return;
     }
-    SetState(LinkState::kRunning);
+    bool searchAsked = false;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!stop_) state_ = LinkState::kRunning;
+        searchAsked = std::exchange(searchPending_, false);
+        changed_.notify_all();
+    }
+    // A search asked while the link was connecting goes out now, before any notice is read.
+    if (searchAsked) Send(REQ_SEARCH, nullptr, {});
     ReaderLoop();
 }
 
@@ -151,9 +161,13 @@ bool PipeClient::Establish() {
     };
     launch();
     bool connected = false;
+    std::chrono::milliseconds pause{0};
     for (int series = 0; series < settings_.series && !connected; ++series) {
         for (int attempt = 0; attempt < settings_.attemptsPerSeries; ++attempt) {
-            if (!PauseUnlessStopped(settings_.attemptPause)) return false;
+            if (!PauseUnlessStopped(pause)) return false;
+            // Short at first, so a service just started is linked once it listens.
+            pause = std::min(pause.count() == 0 ? settings_.firstRetryPause : 2 * pause,
+                             settings_.attemptPause);
             Trace("[PipeClient] Try to connect to server.");
             const Attempt result = TryWriteSocket();
             if (result == Attempt::kGiveUp) return false;
@@ -171,7 +185,7 @@ bool PipeClient::Establish() {
 
     int requestFd = -1;
     for (int attempt = 0; attempt < settings_.readSocketAttempts && requestFd < 0; ++attempt) {
-        if (!PauseUnlessStopped(settings_.readSocketPause)) return false;
+        if (attempt > 0 && !PauseUnlessStopped(settings_.readSocketPause)) return false;
         requestFd = ConnectLocal(socketDir_ + "/" + kServiceReadSocket, settings_.sendTimeout);
         if (requestFd >= 0 && !PeerIsOurs(requestFd)) {
             close(requestFd);
@@ -303,6 +317,14 @@ bool PipeClient::Send(int32_t type, const DiscoveredNas* nas, std::string_view k
 
 bool PipeClient::Search() {
     events_.OnSearchStarting();
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (state_ == LinkState::kIdle || state_ == LinkState::kConnecting) {
+            // The first search of a window opened at start: kept until the link runs.
+            searchPending_ = true;
+            return true;
+        }
+    }
     return Send(REQ_SEARCH, nullptr, {});
 }
 

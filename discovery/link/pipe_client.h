@@ -46,6 +46,8 @@ class PipeClient {
     // when the whole message was written.
     bool Send(int32_t type, const DiscoveredNas* nas, std::string_view key);
     // Tells the events a search starts (the kernel empties its list), then sends REQ_SEARCH.
+    // While the link is still connecting the search is kept and sent once the link runs (true);
+    // false when the message could not be written (no link, or it ended).
     bool Search();
 
     // Unregisters, stops both threads and closes the sockets. Must not be called from an event
@@ -80,6 +82,7 @@ class PipeClient {
     int noticeFd_ = -1;   // the service's write socket: notices come in here
     int requestFd_ = -1;  // the service's read socket: client messages go out here
     bool readerEnded_ = false;
+    bool searchPending_ = false;  // asked while connecting
 
     std::mutex sendMutex_;
 

@@ -11,6 +11,8 @@ namespace {
 constexpr int kPropertyName = 3;
 constexpr int kPropertyModel = 8;
 constexpr int kPropertyAggregation = 19;
+constexpr int kPropertyWebPort = 28;
+constexpr int kPropertyWebHttps = 29;
 constexpr int kInterfaceAddress = 3;
 constexpr int kInterfaceReach = 12;
 
@@ -56,6 +58,8 @@ std::vector<NasListRow> NasListRows(const ClientNasRecord& record) {
     std::vector<NasListRow> rows;
     const std::string name = NasText(record, kPropertyName);
     const std::string model = NasText(record, kPropertyModel);
+    const int webPort = std::max(0, NasValue(record, kPropertyWebPort));
+    const bool webHttps = NasValue(record, kPropertyWebHttps) > 0;
     for (const KindPass& pass : PassesFor(NasValue(record, kPropertyAggregation))) {
         const int count = InterfaceCount(record, pass.kind);
         for (int number = 0; number < count; ++number) {
@@ -66,7 +70,7 @@ std::vector<NasListRow> NasListRows(const ClientNasRecord& record) {
                 address.empty()) {
                 continue;
             }
-            rows.push_back({name, address, model});
+            rows.push_back({name, address, model, webPort, webHttps});
         }
     }
     return rows;

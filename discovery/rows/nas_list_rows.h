@@ -13,6 +13,9 @@ struct NasListRow {
     std::string name;     // the NAS's host name
     std::string address;  // the interface's IPv4 address, dotted
     std::string model;
+    // The web service the NAS announced: its port (0: none) and whether it speaks HTTPS.
+    int webPort = 0;
+    bool webHttps = false;
 
     bool operator==(const NasListRow&) const = default;
 };

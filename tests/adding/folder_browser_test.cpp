@@ -1,12 +1,14 @@
 // The NAS folder chooser against a simulated NAS: the share folders, lazy levels asked on every
 // press of an expand button, merging without duplicates, escaped node texts and create bodies,
-// creating under a share never expanded, refusals, and the chosen path.
+// creating under a share never expanded, refusals, the chosen path, and the current item as the
+// chosen one however the keyboard or the mouse reached it.
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidgetItemIterator>
 #include <chrono>
 #include <memory>
 
@@ -59,6 +61,15 @@ void PressExpandButton(QTreeWidget* tree, QTreeWidgetItem* item) {
     const QRect cell = tree->visualItemRect(item);
     const QPoint button(cell.left() - tree->indentation() / 2, cell.center().y());
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, button);
+}
+
+// The items that look chosen: selected, or marked with a background of their own.
+QList<QTreeWidgetItem*> LookChosen(QTreeWidget* tree) {
+    QList<QTreeWidgetItem*> chosen;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        if ((*it)->isSelected() || (*it)->background(0).style() != Qt::NoBrush) chosen << *it;
+    }
+    return chosen;
 }
 
 void ClickItem(QTreeWidget* tree, QTreeWidgetItem* item) {
@@ -146,6 +157,57 @@ class FolderBrowserTest : public QObject {
         // OK returns the current folder's path.
         chooser->okButton()->click();
         QCOMPARE(chooser->resultPath(), u'/' + tree->topLevelItem(0)->text(0));
+    }
+
+    // The chosen folder is the tree's current item however it was reached: the first share at
+    // open, then wherever the arrow keys move. Exactly one item looks chosen, and OK and Create
+    // take that one.
+    void theKeyboardsCurrentItemIsTheChosenOne() {
+        auto chooser = OpenChooser();
+        CTreeFileExplorer* tree = chooser->tree();
+        QVERIFY(tree->topLevelItemCount() >= 3);
+        QCOMPARE(tree->CurrentItem(), tree->topLevelItem(0));
+        QCOMPARE(tree->currentItem(), tree->topLevelItem(0));
+        QVERIFY(tree->topLevelItem(0)->isSelected());
+        QCOMPARE(LookChosen(tree), QList<QTreeWidgetItem*>{tree->topLevelItem(0)});
+
+        const struct {
+            Qt::Key key;
+            int share;  // the top-level item current after the key
+        } steps[] = {{Qt::Key_Down, 1}, {Qt::Key_Down, 2}, {Qt::Key_Up, 1}};
+        for (const auto& step : steps) {
+            QTest::keyClick(tree, step.key);
+            QTreeWidgetItem* share = tree->topLevelItem(step.share);
+            QCOMPARE(tree->currentItem(), share);
+            QCOMPARE(tree->CurrentItem(), share);
+            QCOMPARE(LookChosen(tree), QList<QTreeWidgetItem*>{share});
+            QVERIFY(chooser->okButton()->isEnabled());
+            QVERIFY(chooser->createButton()->isEnabled());
+        }
+
+        // Create makes the folder under the share the keys reached, and it becomes the one.
+        QTreeWidgetItem* share = tree->topLevelItem(1);
+        nas_->sim().ClearRequests();
+        bool asked = false;
+        AnswerCreateFolder(QStringLiteral("Keyed"), &asked);
+        chooser->createButton()->click();
+        QVERIFY(asked);
+        const std::vector<sim::LoggedRequest> sent = nas_->Requests();
+        QCOMPARE(sent.size(), size_t{1});
+        QCOMPARE(QString::fromStdString(sent[0].body), QStringLiteral("dest_path=%2F") +
+                                                           share->text(0) +
+                                                           QStringLiteral("&dest_folder=Keyed"));
+        QTreeWidgetItem* made = Child(share, QStringLiteral("Keyed"));
+        QVERIFY(made);
+        QCOMPARE(tree->CurrentItem(), made);
+        QCOMPARE(LookChosen(tree), QList<QTreeWidgetItem*>{made});
+
+        // Up goes back to its share; OK returns that.
+        QTest::keyClick(tree, Qt::Key_Up);
+        QCOMPARE(LookChosen(tree), QList<QTreeWidgetItem*>{share});
+        chooser->okButton()->click();
+        QCOMPARE(chooser->resultPath(), u'/' + share->text(0));
+        QVERIFY(sink_->seen().empty());
     }
 
     void everyPressOfTheButtonAsksAndOnlyNewFoldersAreAdded() {

@@ -1,4 +1,5 @@
-// HTTPS: verification against an authority, a pinned key, and refused certificates.
+// HTTPS: verification against an authority (a NAS's own CA file besides the system's), a pinned
+// key, and refused certificates.
 
 #include <filesystem>
 
@@ -72,6 +73,110 @@ TEST_F(CaIssuedTlsTest, AnUnreadableAuthorityStoreIsSaidSoNotUnreachable) {
     EXPECT_EQ(status, S::CertificateStoreUnreadable);
     EXPECT_EQ(sink.textIds(), std::vector<int>{text_id::kCertificateStoreUnreadable});
     EXPECT_FALSE(LoadText(text_id::kCertificateStoreUnreadable).empty());
+    EXPECT_TRUE(Requests().empty());
+}
+
+// A NAS's CA file adds its authorities to the system's and never replaces them. "The system" is
+// an authority the test names as the machine's store (a bundle, or a hashed folder as Debian keeps
+// /etc/ssl/certs), or libcurl's own defaults.
+enum class Signer { kSystem, kOwn, kStranger };
+enum class SystemStore { kDefaults, kBundle, kFolder };
+
+struct AddedAuthorityCase {
+    const char* name;
+    Signer signer;  // who issued the NAS's certificate
+    SystemStore system;
+    bool caFileNamed;  // the entry names the NAS's own CA file
+    bool verifies;
+};
+
+const AddedAuthorityCase kAddedAuthorityCases[] = {
+    {"own_ca_with_its_file", Signer::kOwn, SystemStore::kBundle, true, true},
+    {"own_ca_with_its_file_besides_libcurl_defaults", Signer::kOwn, SystemStore::kDefaults, true,
+     true},
+    {"own_ca_with_its_file_besides_a_hashed_folder", Signer::kOwn, SystemStore::kFolder, true,
+     true},
+    {"system_bundle_ca_while_a_file_is_named", Signer::kSystem, SystemStore::kBundle, true, true},
+    {"system_folder_ca_while_a_file_is_named", Signer::kSystem, SystemStore::kFolder, true, true},
+    {"system_bundle_ca_without_a_file", Signer::kSystem, SystemStore::kBundle, false, true},
+    {"own_ca_without_its_file", Signer::kOwn, SystemStore::kBundle, false, false},
+    {"a_stranger_while_a_file_is_named", Signer::kStranger, SystemStore::kBundle, true, false},
+};
+
+class AddedAuthorityTest : public SimTest,
+                           public ::testing::WithParamInterface<AddedAuthorityCase> {
+  protected:
+    void Configure(sim::SimConfig& config) override {
+        dir_ = std::filesystem::temp_directory_path() /
+               ("tandrel-tls-added-" +
+                std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                GetParam().name);
+        std::filesystem::create_directories(dir_ / "hashed");
+        std::string error;
+        sim::CertifiedKey system, own, stranger, server;
+        ASSERT_TRUE(sim::MakeTestCa("Tandrel Test System CA", &system, &error)) << error;
+        ASSERT_TRUE(sim::MakeTestCa("Tandrel Test NAS CA", &own, &error)) << error;
+        ASSERT_TRUE(sim::MakeTestCa("Tandrel Test Stranger CA", &stranger, &error)) << error;
+        const sim::CertifiedKey& signer = GetParam().signer == Signer::kSystem ? system
+                                          : GetParam().signer == Signer::kOwn  ? own
+                                                                               : stranger;
+        ASSERT_TRUE(sim::IssueServerCertificate(signer, {}, &server, &error)) << error;
+        ASSERT_TRUE(sim::WriteTextFile(Path("system.pem"), system.certificatePem, &error));
+        const std::string hashed = sim::HashedFolderName(system.certificatePem);
+        ASSERT_FALSE(hashed.empty());
+        ASSERT_TRUE(
+            sim::WriteTextFile((dir_ / "hashed" / hashed).string(), system.certificatePem, &error));
+        ASSERT_TRUE(sim::WriteTextFile(Path("own.pem"), own.certificatePem, &error));
+        ASSERT_TRUE(sim::WritePemFiles(server, Path("server.pem"), Path("server.key"), &error));
+        config.certFile = Path("server.pem");
+        config.keyFile = Path("server.key");
+    }
+    void TearDown() override {
+        SimTest::TearDown();
+        std::filesystem::remove_all(dir_);
+    }
+    std::string Path(const char* name) const { return (dir_ / name).string(); }
+
+    std::filesystem::path dir_;
+};
+
+TEST_P(AddedAuthorityTest, TheFileAddsToTheSystemsAuthorities) {
+    const AddedAuthorityCase& c = GetParam();
+    SessionSettings settings;
+    if (c.system == SystemStore::kBundle) settings.systemAuthorities.bundle = Path("system.pem");
+    if (c.system == SystemStore::kFolder) settings.systemAuthorities.folder = Path("hashed");
+    NasConnection connection = Connection(true);
+    if (c.caFileNamed) connection.tls.caFile = Path("own.pem");
+
+    RecordingSink sink;
+    ConnectionStatus status = S::Connecting;
+    EXPECT_EQ(NasSession::TestConnection(connection, true, &sink, settings, &status), c.verifies);
+    if (c.verifies) {
+        EXPECT_EQ(status, S::Connected);
+        EXPECT_TRUE(sink.messages().empty());
+        EXPECT_GE(Count("login"), 1);
+    } else {
+        EXPECT_EQ(status, S::CertificateUntrusted);
+        EXPECT_EQ(sink.textIds(), std::vector<int>{text_id::kCertificateUntrusted});
+        EXPECT_TRUE(Requests().empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AddedAuthorityTest, ::testing::ValuesIn(kAddedAuthorityCases),
+                         [](const ::testing::TestParamInfo<AddedAuthorityCase>& entry) {
+                             return std::string(entry.param.name);
+                         });
+
+// A CA file that holds no certificate is as unreadable as a missing one.
+TEST_F(CaIssuedTlsTest, ACaFileWithoutCertificatesIsUnreadable) {
+    std::string error;
+    ASSERT_TRUE(sim::WriteTextFile((dir_ / "empty.pem").string(), "no certificate here\n", &error));
+    NasConnection c = Connection(true);
+    c.tls.caFile = (dir_ / "empty.pem").string();
+    RecordingSink sink;
+    ConnectionStatus status = S::Connecting;
+    EXPECT_FALSE(NasSession::TestConnection(c, true, &sink, {}, &status));
+    EXPECT_EQ(status, S::CertificateStoreUnreadable);
     EXPECT_TRUE(Requests().empty());
 }
 

@@ -116,6 +116,14 @@ TEST(NasListRows, TheAggregationLayoutChoosesTheInterfacesListed) {
     const auto rows = NasListRows(nas(3));
     ASSERT_FALSE(rows.empty());
     EXPECT_EQ(rows[0], (NasListRow{"nas", "10.0.0.9", "VN-4200"}));
+    // Every row carries the web service its NAS announced.
+    ClientNasRecord announced = nas(1);
+    announced.nas.webPort = 40180;
+    announced.nas.webHttps = 1;
+    for (const NasListRow& row : NasListRows(announced)) {
+        EXPECT_EQ(row.webPort, 40180) << row.address;
+        EXPECT_TRUE(row.webHttps) << row.address;
+    }
 }
 
 TEST(NasListRows, UnprobedInterfacesAndNamelessUnitsGetNoRow) {

@@ -115,7 +115,8 @@ TEST_F(LinkTest, LinksRegistersSearchesAndUnregisters) {
     EXPECT_GE(kernel.FindNas(u"KEY-A"), 0);
     const std::vector<NasListRow> rows = kernel.ListRows("KEY-B");
     ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0], (NasListRow{"nas-b", "127.0.0.1", "VN-4200"}));
+    // The web service the unit announced comes with its row.
+    EXPECT_EQ(rows[0], (NasListRow{"nas-b", "127.0.0.1", "VN-4200", 8080, false}));
 
     kernel.Shutdown();
     EXPECT_EQ(kernel.link().state(), LinkState::kStopped);
@@ -279,6 +280,83 @@ TEST_F(LinkTest, TwoClientsBothHearWhatConcernsEveryone) {
     EXPECT_TRUE(other.WaitForLine("done", 10s, &lines));
     EXPECT_NE(std::find(lines.begin(), lines.end(), "added KEY-A"), lines.end());
     EXPECT_NE(std::find(lines.begin(), lines.end(), "added KEY-B"), lines.end());
+}
+
+// A running service is linked at once, and one started while the link waits is linked after a
+// short pause, not after the full one: here the full pauses are an hour long.
+TEST_F(LinkTest, TheFirstAttemptGoesAtOnceAndRetriesStartShort) {
+    for (const bool serviceRuns : {true, false}) {
+        SCOPED_TRACE(serviceRuns ? "the service runs" : "started after the first attempt");
+        std::mutex mutex;
+        std::condition_variable tried;
+        int attempts = 0;
+        LinkSettings s = Link();
+        s.attemptPause = std::chrono::hours(1);
+        s.readSocketPause = std::chrono::hours(1);
+        s.firstRetryPause = 10ms;
+        s.trace = [&](const std::string& line) {
+            if (line != "[PipeClient] Try to connect to server.") return;
+            std::lock_guard<std::mutex> lock(mutex);
+            ++attempts;
+            tried.notify_all();
+        };
+        ServiceRunner runner(settings_);
+        if (serviceRuns) {
+            ASSERT_TRUE(runner.Start());
+        }
+        LinkEvents events;
+        PipeClient client(events, s);
+        client.Connect();
+        if (!serviceRuns) {
+            std::unique_lock<std::mutex> lock(mutex);
+            ASSERT_TRUE(tried.wait_for(lock, 10s, [&] { return attempts >= 1; }));
+            lock.unlock();
+            ASSERT_TRUE(runner.Start());
+        }
+        EXPECT_TRUE(client.WaitUntilRunning(10s));
+        client.Disconnect();  // wakes a link still pausing
+    }
+}
+
+// The add-NAS wizard asks for its search as soon as it opens, while the link may still be
+// connecting (on a first start it has to start the service first). The search goes out once the
+// link runs, and with the link's usual timing the units are listed within a few seconds, whether
+// the service ran already or not.
+TEST_F(LinkTest, ASearchAskedWhileConnectingListsTheUnitsWithinSeconds) {
+    constexpr auto kFirstListing = 5s;
+    StartUnits();
+    for (const bool serviceRuns : {true, false}) {
+        SCOPED_TRACE(serviceRuns ? "the service runs" : "first start");
+        hltest::ScopedEnv env(hltest::ConfinedServiceEnv(dir_.path(), port_, 300));
+        std::unique_ptr<ServiceRunner> runner;
+        LinkSettings s;
+        s.runtimeDir = settings_.runtimeDir;
+        if (serviceRuns) {
+            runner = std::make_unique<ServiceRunner>(settings_);
+            ASSERT_TRUE(runner->Start());
+        } else {
+            ASSERT_FALSE(platform::NamedLock::IsHeldByOther(kServiceLockName, s.runtimeDir));
+            s.servicePath = HARBORLINK_PATH;
+        }
+        {
+            CNasKernel kernel(s);
+            Events events;
+            events.Attach(kernel);
+            kernel.Initialize();
+            kernel.Search();
+            EXPECT_TRUE(events.WaitFor(1, u"KEY-A", kFirstListing));
+            EXPECT_TRUE(events.WaitFor(1, u"KEY-B", kFirstListing));
+            EXPECT_TRUE(events.WaitFor(5));
+        }
+        if (runner) runner->Close();
+        // The service the link started ends with its last client and lets go of its lock.
+        bool ended = false;
+        for (int i = 0; i < 500 && !ended; ++i) {
+            ended = !platform::NamedLock::IsHeldByOther(kServiceLockName, s.runtimeDir);
+            if (!ended) std::this_thread::sleep_for(20ms);
+        }
+        EXPECT_TRUE(ended);
+    }
 }
 
 TEST_F(LinkTest, TheLinkStartsTheServiceWhenNoneRuns) {

@@ -1,5 +1,6 @@
 // The add-NAS wizard's list of discovered NAS units: rows by the aggregation layout, fed from the
 // kernel's dispatcher thread, sorted by header clicks; the choice and the Next button.
+#include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -161,19 +162,43 @@ class WizardListTest : public QObject {
         page->choiceButton(CNasAskPage::kScan)->click();
         QVERIFY(page->list()->isEnabled());
 
-        // Scan: the row's address and port 8000 go to the connection page.
-        wizard.propertyAskPage()->portField()->setText("1234");
-        QVERIFY(!page->OnWizardNext());
-        QCOMPARE(wizard.ActiveIndex(), int(CHandleWizardSheet::kPropertyPage));
-        QCOMPARE(wizard.propertyAskPage()->hostField()->text(), QStringLiteral("10.0.0.7"));
-        QCOMPARE(wizard.propertyAskPage()->portField()->text(), QStringLiteral("8000"));
+        // Scan: the row's address and the web port and scheme its NAS announced go to the
+        // connection page; a NAS that announced no port gets the usual first one, over HTTP.
+        ClientNasRecord announced = OnePort("K2", "beta", "10.0.0.8");
+        announced.nas.webPort = 40180;
+        announced.nas.webHttps = 1;
+        AddFromDispatcher(kernel, {announced});
+        const struct {
+            const char* address;
+            const char* port;
+            bool https;
+        } picks[] = {{"10.0.0.8", "40180", true}, {"10.0.0.7", "8000", false}};
+        CPropertyAskPage* connection = wizard.propertyAskPage();
+        for (const auto& pick : picks) {
+            wizard.SetActivePage(CHandleWizardSheet::kAskPage);
+            const int row = int(Column(page, CNasAskPage::kColumnAddress).indexOf(pick.address));
+            QVERIFY2(row >= 0, pick.address);
+            page->list()->clearSelection();
+            page->list()->SelectRow(row);
+            connection->portField()->setText("1234");
+            connection->typeField()->setCurrentIndex(pick.https ? 0 : 1);
+            QVERIFY(!page->OnWizardNext());
+            QCOMPARE(wizard.ActiveIndex(), int(CHandleWizardSheet::kPropertyPage));
+            QCOMPARE(connection->hostField()->text(), QString::fromLatin1(pick.address));
+            QCOMPARE(connection->portField()->text(), QString::fromLatin1(pick.port));
+            QCOMPARE(connection->typeField()->currentIndex(), pick.https ? 1 : 0);
+        }
 
-        // Manual: the host is emptied.
+        // Manual: the host is emptied, the port and scheme are the usual first ones.
         wizard.SetActivePage(CHandleWizardSheet::kAskPage);
+        page->list()->clearSelection();
+        page->list()->SelectRow(int(Column(page, CNasAskPage::kColumnAddress).indexOf("10.0.0.8")));
         page->choiceButton(CNasAskPage::kManual)->click();
         page->OnWizardNext();
         QCOMPARE(wizard.ActiveIndex(), int(CHandleWizardSheet::kPropertyPage));
-        QVERIFY(wizard.propertyAskPage()->hostField()->text().isEmpty());
+        QVERIFY(connection->hostField()->text().isEmpty());
+        QCOMPARE(connection->portField()->text(), QStringLiteral("8000"));
+        QCOMPARE(connection->typeField()->currentIndex(), 0);
     }
 
     void goingAwayWakesAWaitingDispatcherAndRestoresTheOldCallback() {

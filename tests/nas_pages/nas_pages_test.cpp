@@ -1,6 +1,6 @@
 // The NAS sheet and its pages against a simulated NAS: tabs, layout, the right-side switch, the
-// first login and giving it up, going offline and back, reconnecting, and the orderly end of a
-// page.
+// first login and giving it up, going offline and back (said once, on the page), reconnecting,
+// and the orderly end of a page.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -249,7 +249,8 @@ class NasPagesTest : public QObject {
         QTRY_COMPARE_WITH_TIMEOUT(page->session().monitor().pendingCount(), size_t{0}, kWaitMs);
         QTest::qWait(1200);
         QCOMPARE(panes.count(), 1);
-        QCOMPARE(sink_->Count(kTextCannotConnect), 1);
+        // Said on the page only (aLostNasIsSaidOnceOnThePage).
+        QCOMPARE(sink_->Count(kTextCannotConnect), 0);
         ExpectOfflinePane(*page, kTextCannotConnect);
 
         // The page's own Reconnect button does what the Actions menu's command does.
@@ -261,6 +262,71 @@ class NasPagesTest : public QObject {
         QCOMPARE(sheet->TabImage(0), 1);
         QVERIFY(page->offlinePane()->isHidden());
         QVERIFY(page->pageSplit()->isVisible());
+    }
+
+    // Losing the NAS is said once, on the page: the offline text names the reason and no box
+    // covers Reconnect, whether the page's own polls or a synchronous request with messages met
+    // the NAS gone, and after a Reconnect that fails as well. A refusal by a NAS that is still
+    // connected stays a box.
+    void aLostNasIsSaidOnceOnThePage() {
+        enum class Meets { kPolls, kSynchronousRequest, kRefusalWhileConnected };
+        const struct {
+            const char* name;
+            Meets meets;
+        } cases[] = {
+            {"polls", Meets::kPolls},
+            {"synchronous request", Meets::kSynchronousRequest},
+            {"refusal while connected", Meets::kRefusalWhileConnected},
+        };
+        constexpr int kTextStartFailed = 267;
+        constexpr int kHour = 3600 * 1000;
+        for (const auto& c : cases) {
+            nas_->sim().SetAcceptingConnections(true);
+            nas_->sim().ClearFailures();
+            auto sheet = MakeSheet();
+            CNasPage* page = AddConnected(*sheet, nas_->Entry());
+            QVERIFY2(page, c.name);
+            sink_ = testing::InstallSink();
+            if (c.meets == Meets::kPolls) {
+                page->searchPane()->SetPollInterval(50);
+                QVERIFY(nas_->sim().SetAcceptingConnections(false));
+            } else {
+                // Only the request below reaches the NAS.
+                page->downloadsPanel()->SetPollInterval(kHour);
+                page->searchPane()->SetPollInterval(kHour);
+                page->rssPane()->SetPollInterval(kHour);
+                QTRY_COMPARE_WITH_TIMEOUT(page->session().monitor().pendingCount(), size_t{0},
+                                          kWaitMs);
+                if (c.meets == Meets::kSynchronousRequest) {
+                    QVERIFY(nas_->sim().SetAcceptingConnections(false));
+                } else {
+                    nas_->sim().SetFailure("torrent-start", sim::FailMode::Fail);
+                }
+                QVERIFY2(!page->session().RunRequest(RequestKind::TorrentStart, args::Text{u"id=4"},
+                                                     nullptr, true),
+                         c.name);
+            }
+            if (c.meets == Meets::kRefusalWhileConnected) {
+                QCOMPARE(sink_->Count(kTextStartFailed), 1);
+                QVERIFY(page->panesShown());
+                continue;
+            }
+            QTRY_VERIFY2_WITH_TIMEOUT(!page->panesShown(), c.name, kWaitMs);
+            // What the monitor reports is on its way before its count drops.
+            QTRY_COMPARE_WITH_TIMEOUT(page->session().monitor().pendingCount(), size_t{0}, kWaitMs);
+            QCoreApplication::processEvents();
+            QVERIFY2(sink_->seen().empty(), c.name);
+            ExpectOfflinePane(*page, kTextCannotConnect);
+            QVERIFY(!page->offlineTitle()->text().contains(UiText(kTextCannotConnect)));
+
+            // Reconnect while the NAS is still away: the page says it again, nothing else.
+            page->reconnectButton()->click();
+            QCoreApplication::processEvents();
+            QVERIFY2(sink_->seen().empty(), c.name);
+            QVERIFY(!page->panesShown());
+            ExpectOfflinePane(*page, kTextCannotConnect);
+        }
+        nas_->sim().SetAcceptingConnections(true);
     }
 
     // The task list is asked for as soon as a login is through, the first one and one after the
@@ -369,7 +435,8 @@ class NasPagesTest : public QObject {
                                   kWaitMs);
         QCOMPARE(sheet->PageCount(), 1);
         QTRY_COMPARE_WITH_TIMEOUT(panes.count(), 1, kWaitMs);
-        QCOMPARE(sink_->Count(kTextLoginRefused), 1);
+        // The page says why, and no box says it again.
+        QCOMPARE(sink_->Count(kTextLoginRefused), 0);
         ExpectOfflinePane(*page, kTextLoginRefused);
         nas_->sim().ClearRequests();
         sheet.reset();

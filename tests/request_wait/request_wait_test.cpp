@@ -4,6 +4,7 @@
 // and a close asked for during the wait is taken after it.
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -23,9 +24,13 @@
 #include "ui/mainframe/main_frame.h"
 #include "ui/mainframe/main_view.h"
 #include "ui/nas/nas_page.h"
+#include "ui/rss/rss_dlg.h"
+#include "ui/search/torrent_search_dlg.h"
+#include "ui/session/request_scope.h"
 #include "ui/session/request_wait_window.h"
 #include "ui/session/ui_request_waiter.h"
 #include "ui/toolkit/base_button.h"
+#include "ui/toolkit/ui_text.h"
 
 namespace tandrel {
 
@@ -187,13 +192,21 @@ class RequestWaitTest : public QObject {
     }
 
     void otherRequestsAndMessagesWaitForTheEndOfTheWait() {
+        constexpr int kTextDownloadStartFailed = 278;
+        constexpr int kHour = 3600 * 1000;
         auto frame = FrameWithPages(2);
         CNasPage* waiting = frame->view()->PageForSlot(0);
         CNasPage* other = frame->view()->PageForSlot(1);
-        other->downloadsPanel()->SetPollInterval(200);
         QVERIFY(SelectTorrent(*waiting));
         QVERIFY(SelectTorrent(*other));
+        // The other page asks its NAS only what the test posts.
+        other->downloadsPanel()->SetPollInterval(kHour);
+        other->searchPane()->SetPollInterval(kHour);
+        other->rssPane()->SetPollInterval(kHour);
         nas_[0]->sim().SetFailure("torrent-start", sim::FailMode::Silent);
+        nas_[1]->sim().SetFailure("download-start", sim::FailMode::Fail);
+        const std::shared_ptr<CompletionTarget> target =
+            other->downloadsPanel()->requestScope()->target();
 
         bool nestedStartSentNothing = false, otherWentOffline = false, reported = false;
         int messagesDuringWait = -1;
@@ -208,12 +221,22 @@ class RequestWaitTest : public QObject {
                     deferredRan = true;
                     deferredRanAfterWait = !waiter().waiting();
                 });
-                // The other NAS goes away: its page hears it now, its message comes later.
-                nas_[1]->sim().SetAcceptingConnections(false);
-                otherWentOffline = QTest::qWaitFor([&] { return !other->panesShown(); }, kWaitMs);
-                // The monitor has reported the outcome (it silences itself as it does so).
+                // A posted act the other NAS refuses: its box comes after the wait. The monitor
+                // has reported it once it no longer counts it.
+                QTRY_COMPARE_WITH_TIMEOUT(other->session().monitor().pendingCount(), size_t{0},
+                                          kWaitMs);
+                other->session().PostRequest(RequestKind::DownloadStart, args::Text{u"id=2"},
+                                             target);
                 reported = QTest::qWaitFor(
-                    [&] { return !other->session().monitor().messagesEnabled(); }, kWaitMs);
+                    [&] {
+                        return nas_[1]->Count("download-start") == 1 &&
+                               other->session().monitor().pendingCount() == 0;
+                    },
+                    kWaitMs);
+                // The other NAS goes away: its page hears it and says so now, in no box.
+                nas_[1]->sim().SetAcceptingConnections(false);
+                other->session().PostRequest(RequestKind::TorrentList, args::TaskList{}, target);
+                otherWentOffline = QTest::qWaitFor([&] { return !other->panesShown(); }, kWaitMs);
                 QTest::qWait(100);
                 messagesDuringWait = static_cast<int>(sink_->seen().size());
                 if (CRequestWaitWindow* window = waiter().waitWindow()) {
@@ -224,14 +247,18 @@ class RequestWaitTest : public QObject {
 
         waiting->downloadsPanel()->StartTasks();
         QVERIFY(nestedStartSentNothing);
-        QVERIFY(otherWentOffline);
         QVERIFY(reported);
+        QVERIFY(otherWentOffline);
         QCOMPARE(messagesDuringWait, 0);
         QTRY_VERIFY_WITH_TIMEOUT(deferredRan, kWaitMs);
         QVERIFY(deferredRanAfterWait);
-        QTRY_COMPARE_WITH_TIMEOUT(sink_->Count(kTextCannotConnect), 1, kWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(sink_->Count(kTextDownloadStartFailed), 1, kWaitMs);
+        QCOMPARE(sink_->Count(kTextCannotConnect), 0);
+        QCOMPARE(other->offlineMessage()->text(), UiText(kTextCannotConnect));
         QCOMPARE(nas_[0]->Count("torrent-start"), 1);
         nas_[0]->sim().ClearFailures();
+        nas_[1]->sim().ClearFailures();
+        nas_[1]->sim().SetAcceptingConnections(true);
     }
 
     void quickStartShowsNoWaitingWindow() {

@@ -7,6 +7,13 @@ namespace tandrel {
 CBaseTreeCtrl::CBaseTreeCtrl(QWidget* parent) : QTreeWidget(parent) {
     setHeaderHidden(true);
     setRootIsDecorated(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    // The chosen folder must not fade when the focus goes to OK or Create.
+    QPalette colours = palette();
+    for (QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText}) {
+        colours.setBrush(QPalette::Inactive, role, colours.brush(QPalette::Active, role));
+    }
+    setPalette(colours);
 }
 
 QString CBaseTreeCtrl::ItemPath(const QTreeWidgetItem* item, const QString& separator,
@@ -33,21 +40,14 @@ void CBaseTreeCtrl::SetHasChildren(QTreeWidgetItem* item, bool hasChildren) {
                                               : QTreeWidgetItem::DontShowIndicator);
 }
 
-void CBaseTreeCtrl::SetCurrentItem(QTreeWidgetItem* item) {
-    if (current_ == item) return;
-    if (current_) Mark(current_, false);
-    current_ = item;
-    if (current_) Mark(current_, true);
+QTreeWidgetItem* CBaseTreeCtrl::CurrentItem() const {
+    QTreeWidgetItem* item = currentItem();
+    return item && item->isSelected() ? item : nullptr;
 }
 
-void CBaseTreeCtrl::Mark(QTreeWidgetItem* item, bool marked) {
-    if (marked) {
-        item->setBackground(0, palette().brush(QPalette::Inactive, QPalette::Highlight));
-        item->setForeground(0, palette().brush(QPalette::Inactive, QPalette::HighlightedText));
-    } else {
-        item->setData(0, Qt::BackgroundRole, QVariant());
-        item->setData(0, Qt::ForegroundRole, QVariant());
-    }
+void CBaseTreeCtrl::SetCurrentItem(QTreeWidgetItem* item) {
+    if (!item) return;
+    setCurrentItem(item, 0, QItemSelectionModel::ClearAndSelect);
 }
 
 }  // namespace tandrel

@@ -1,7 +1,8 @@
 #pragma once
-// A tree with a current item of its own (the item last clicked, or a folder just created): it
-// stays marked when the tree has no focus, and it is not the tree's keyboard selection. Items are
-// only ever added while the tree lives, so the current item never dangles.
+// A tree whose chosen item is its current item, however it was reached (a click, the arrow keys,
+// a folder just created): current and selected are one, and the selection stays as plain when the
+// tree has no focus. Items are only ever added while the tree lives, so the current item never
+// dangles.
 
 #include <QTreeWidget>
 
@@ -21,13 +22,11 @@ class CBaseTreeCtrl : public QTreeWidget {
     // Whether the item shows an expand button, whether or not its children are loaded.
     static void SetHasChildren(QTreeWidgetItem* item, bool hasChildren);
 
-    QTreeWidgetItem* CurrentItem() const { return current_; }
+    // The chosen item: the current one while it is selected; null when nothing is (the user
+    // took the selection away).
+    QTreeWidgetItem* CurrentItem() const;
+    // Makes the item current and selects it alone; its parents open to show it.
     void SetCurrentItem(QTreeWidgetItem* item);
-
-  private:
-    void Mark(QTreeWidgetItem* item, bool marked);
-
-    QTreeWidgetItem* current_ = nullptr;
 };
 
 }  // namespace tandrel

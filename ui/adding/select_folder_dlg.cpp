@@ -38,6 +38,7 @@ CSelectFolderDlg::CSelectFolderDlg(NasSession& session, QWidget* parent)
 
     connect(create_, &QPushButton::clicked, this, &CSelectFolderDlg::CreateFolder);
     connect(tree_, &QTreeWidget::itemSelectionChanged, this, &CSelectFolderDlg::OnSelectionChanged);
+    connect(tree_, &QTreeWidget::currentItemChanged, this, &CSelectFolderDlg::OnSelectionChanged);
 }
 
 void CSelectFolderDlg::Load() {
@@ -52,26 +53,28 @@ int CSelectFolderDlg::exec() {
 }
 
 void CSelectFolderDlg::OnSelectionChanged() {
-    const QList<QTreeWidgetItem*> selected = tree_->selectedItems();
-    const QTreeWidgetItem* item = selected.isEmpty() ? nullptr : selected.first();
-    const bool any = !CBaseTreeCtrl::ItemPath(item, kSeparator, false).isEmpty();
+    const bool any = !CBaseTreeCtrl::ItemPath(tree_->CurrentItem(), kSeparator, false).isEmpty();
     ok_->setEnabled(any);
     create_->setEnabled(any);
 }
 
 void CSelectFolderDlg::CreateFolder() {
-    const QString parentPath = CBaseTreeCtrl::ItemPath(tree_->CurrentItem(), kSeparator, true);
+    QTreeWidgetItem* parent = tree_->CurrentItem();
+    if (!parent) return;  // nothing chosen to create under
+    const QString parentPath = CBaseTreeCtrl::ItemPath(parent, kSeparator, true);
     CCreateFolderDlg ask(session_, parentPath, this);
     if (ask.exec() == QDialog::Accepted) {
-        tree_->AddChildFolder(ask.name());
+        tree_->AddChildFolder(parent, ask.name());
     } else if (ask.createCancelled()) {
         // The NAS may have made it before the user gave up: what the parent holds now is shown.
-        tree_->ReloadChildren(tree_->CurrentItem(), ask.name());
+        tree_->ReloadChildren(parent, ask.name());
     }
 }
 
 void CSelectFolderDlg::accept() {
-    resultPath_ = CBaseTreeCtrl::ItemPath(tree_->CurrentItem(), kSeparator, true);
+    QTreeWidgetItem* chosen = tree_->CurrentItem();
+    if (!chosen) return;  // OK is offered only with a folder chosen
+    resultPath_ = CBaseTreeCtrl::ItemPath(chosen, kSeparator, true);
     CBaseDlg::accept();
 }
 

@@ -78,17 +78,12 @@ void CTreeFileExplorer::ReloadChildren(QTreeWidgetItem* item, const QString& sel
     for (int i = 0; i < item->childCount(); ++i) {
         QTreeWidgetItem* child = item->child(i);
         if (child->text(0) != select) continue;
-        const bool wasQuiet = quiet_;
-        quiet_ = true;
-        SetCurrentItem(child);
-        setCurrentItem(child);
-        quiet_ = wasQuiet;
+        MakeCurrentQuietly(child);
         return;
     }
 }
 
-QTreeWidgetItem* CTreeFileExplorer::AddChildFolder(const QString& name) {
-    QTreeWidgetItem* parent = CurrentItem();
+QTreeWidgetItem* CTreeFileExplorer::AddChildFolder(QTreeWidgetItem* parent, const QString& name) {
     QTreeWidgetItem* child = NewFolderItem(name);
     if (parent) {
         parent->addChild(child);
@@ -96,15 +91,18 @@ QTreeWidgetItem* CTreeFileExplorer::AddChildFolder(const QString& name) {
     } else {
         addTopLevelItem(child);
     }
-    SetCurrentItem(child);
-    // Selecting it opens its parent to show it; that is no press on the parent's button, and the
-    // parent is not read again.
-    const bool wasQuiet = quiet_;
-    quiet_ = true;
-    setCurrentItem(child);
-    quiet_ = wasQuiet;
+    MakeCurrentQuietly(child);
     setFocus();
     return child;
+}
+
+void CTreeFileExplorer::MakeCurrentQuietly(QTreeWidgetItem* item) {
+    // Making it current opens its parents to show it; that is no press on a parent's button, and
+    // no parent is read again.
+    const bool wasQuiet = quiet_;
+    quiet_ = true;
+    SetCurrentItem(item);
+    quiet_ = wasQuiet;
 }
 
 bool CTreeFileExplorer::OnExpandButton(const QModelIndex& index, const QPoint& position) const {
@@ -119,15 +117,17 @@ void CTreeFileExplorer::mousePressEvent(QMouseEvent* event) {
     const QPoint position = event->position().toPoint();
     QTreeWidgetItem* item = itemAt(position);
     pressLoaded_ = nullptr;
-    if (item && event->button() == Qt::LeftButton) {
-        SetCurrentItem(item);
-        if (OnExpandButton(indexFromItem(item), position)) {
-            const bool willExpand = !item->isExpanded();
-            LoadChildren(item);
-            if (willExpand) pressLoaded_ = item;
-        }
+    const bool onButton =
+        item && event->button() == Qt::LeftButton && OnExpandButton(indexFromItem(item), position);
+    if (onButton) {
+        const bool willExpand = !item->isExpanded();
+        LoadChildren(item);
+        if (willExpand) pressLoaded_ = item;
     }
     CBaseTreeCtrl::mousePressEvent(event);
+    // A press on the item itself made it current already. One on its button does too, once the
+    // press has been handled where it happened (making it current may scroll the tree).
+    if (onButton) MakeCurrentQuietly(item);
 }
 
 void CTreeFileExplorer::OnExpanded(QTreeWidgetItem* item) {

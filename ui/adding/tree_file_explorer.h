@@ -20,15 +20,16 @@ class CTreeFileExplorer : public CBaseTreeCtrl {
     explicit CTreeFileExplorer(QWidget* parent = nullptr);
 
     void SetSession(NasSession* session) { session_ = session; }
-    // Fills the top level; the first share becomes the current item. A failure leaves the tree
-    // empty and says nothing.
+    // Fills the top level; the first share becomes the current item, selected. A failure leaves the
+    // tree empty and says nothing.
     void LoadShareFolders();
     // Asks the NAS for the item's sub-folders and merges them in; error 287 when it cannot.
     bool LoadChildren(QTreeWidgetItem* item);
     // Reads the item's folders again and selects the one named `select` when the NAS lists it.
     void ReloadChildren(QTreeWidgetItem* item, const QString& select);
-    // Appends a folder just created under the current item and makes it current.
-    QTreeWidgetItem* AddChildFolder(const QString& name);
+    // Appends a folder just created under `parent` (the top level when null) and makes it the
+    // chosen one.
+    QTreeWidgetItem* AddChildFolder(QTreeWidgetItem* parent, const QString& name);
 
   signals:
     // A level was asked for (the node text sent), for tests and diagnostics.
@@ -40,6 +41,7 @@ class CTreeFileExplorer : public CBaseTreeCtrl {
   private:
     bool OnExpandButton(const QModelIndex& index, const QPoint& position) const;
     QTreeWidgetItem* NewFolderItem(const QString& name) const;
+    void MakeCurrentQuietly(QTreeWidgetItem* item);
     void OnExpanded(QTreeWidgetItem* item);
 
     NasSession* session_ = nullptr;

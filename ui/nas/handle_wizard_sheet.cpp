@@ -63,8 +63,10 @@ void CHandleWizardSheet::SetCloudNameDomain(const QString& domain) {
     cloudPage_->SetCloudNameDomain(domain);
 }
 
-void CHandleWizardSheet::OnProceed(int choice, const QString& address) {
-    propertyPage_->SetPort(kFirstPort);
+void CHandleWizardSheet::OnProceed(int choice, const QString& address, int port, bool https) {
+    // A found NAS is reached where it said its web service is; otherwise the usual first port.
+    propertyPage_->SetPort(port > 0 ? QString::number(port) : kFirstPort);
+    propertyPage_->SetHttps(port > 0 && https);
     switch (choice) {
         case CNasAskPage::kCloudId:
             SetActivePage(kCloudIdPage);

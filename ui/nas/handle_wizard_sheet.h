@@ -50,7 +50,7 @@ class CHandleWizardSheet : public CBasePropSheet {
     CCloudidAskPage* cloudidAskPage() const { return cloudPage_; }
 
   private:
-    void OnProceed(int choice, const QString& address);
+    void OnProceed(int choice, const QString& address, int port, bool https);
     void UseTester(NasConnectionTester* tester);
 
     CNasKernel* kernel_;

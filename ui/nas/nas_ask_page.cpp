@@ -180,12 +180,22 @@ QString CNasAskPage::SelectedAddress() const {
     return rows.isEmpty() ? QString() : rows.front().data().toString();
 }
 
+const NasListRow* CNasAskPage::SelectedRow() const {
+    const std::vector<int> rows = list_->SelectedRows();
+    if (rows.empty() || rows.front() < 0 || rows.front() >= static_cast<int>(shown_.size())) {
+        return nullptr;
+    }
+    return &shown_[static_cast<size_t>(rows.front())];
+}
+
 void CNasAskPage::OnPageActivated() {
     UpdateNext();
 }
 
 bool CNasAskPage::OnWizardNext() {
-    emit proceed(choice_, choice_ == kScan ? SelectedAddress() : QString());
+    const NasListRow* row = choice_ == kScan ? SelectedRow() : nullptr;
+    emit proceed(choice_, row ? SelectedAddress() : QString(), row ? row->webPort : 0,
+                 row && row->webHttps);
     // The sheet has moved to the page of the choice.
     return false;
 }

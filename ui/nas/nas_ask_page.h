@@ -31,6 +31,8 @@ class CNasAskPage : public CBasePropPage {
     int choice() const { return choice_; }
     // The "IPv4 Address" of the selected row; empty without a selection.
     QString SelectedAddress() const;
+    // The selected row as found: address, and the web port and scheme its NAS announced.
+    const NasListRow* SelectedRow() const;
 
     void OnPageActivated() override;
     bool OnWizardNext() override;
@@ -43,8 +45,9 @@ class CNasAskPage : public CBasePropPage {
     static int sortDirection() { return sortDirection_; }
 
   signals:
-    // Next was pressed: the sheet goes on with the choice (and the selected row's address).
-    void proceed(int choice, const QString& address);
+    // Next was pressed: the sheet goes on with the choice (and, for a scan, the selected row:
+    // its address, and its NAS's announced web port, 0 when none, and scheme).
+    void proceed(int choice, const QString& address, int port, bool https);
 
   protected:
     void changeEvent(QEvent* event) override;

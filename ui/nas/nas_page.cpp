@@ -58,6 +58,12 @@ CNasPage::CNasPage(const NasEntry& entry, int slot, QWidget* parent)
     session_->SetConnection(ConnectionFromEntry(entry_));
     hooks_ = new UiSessionHooks(this, this);
     observer_ = new UiConnectionObserver(this);
+    // The page says itself why its NAS is not connected; a box would say it again over Reconnect.
+    hooks_->SetConnectionMessagesToOwner(true);
+    connect(hooks_, &UiSessionHooks::connectionMessage, this, [this] {
+        if (!session_->IsConnected()) ShowPanes(false);
+        UpdateOfflineTexts();
+    });
     session_->SetMessageSink(hooks_);
     session_->SetRequestWaiter(&UiRequestWaiter::ForApplication());
     session_->SetConnectionObserver(observer_);

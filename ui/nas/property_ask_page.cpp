@@ -54,6 +54,10 @@ void CPropertyAskPage::SetPort(const QString& port) {
     port_->setText(port);
 }
 
+void CPropertyAskPage::SetHttps(bool https) {
+    type_->setCurrentIndex(https ? kHttpsIndex : 0);
+}
+
 void CPropertyAskPage::OnPageActivated() {
     SetWizardButtons(kBack | kFinish, UiText(common_text::kFinish));
 }

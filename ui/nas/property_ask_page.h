@@ -25,6 +25,7 @@ class CPropertyAskPage : public CBasePropPage {
 
     void SetHost(const QString& host);
     void SetPort(const QString& port);
+    void SetHttps(bool https);
 
     // The connection that passed the test, with the pin when the user trusted its certificate.
     const NasEntry& result() const { return result_; }

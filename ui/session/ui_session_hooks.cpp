@@ -31,6 +31,10 @@ void UiSessionHooks::ShowMessage(const OutcomeMessage& message) {
 }
 
 void UiSessionHooks::ShowOnUiThread(const OutcomeMessage& message) {
+    if (connectionToOwner_ && message.status != ConnectionStatus::Connected) {
+        emit connectionMessage(message.textId, static_cast<int>(message.status));
+        return;
+    }
     // A message box is a loop of its own that wants input: never inside a wait.
     if (UiRequestWaiter::ForApplication().PutOffWhileWaiting(
             this, [this, message] { ShowOnUiThread(message); }))

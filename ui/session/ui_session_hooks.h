@@ -27,14 +27,23 @@ class UiSessionHooks : public QObject, public MessageSink {
 
     void ShowMessage(const OutcomeMessage& message) override;
 
+    // Connection messages (a status other than Connected: the NAS lost, a login refused) are
+    // the owner's to show, as the NAS page does on its offline pane: they come as
+    // connectionMessage() and open no box. Other messages stay boxes.
+    void SetConnectionMessagesToOwner(bool toOwner) { connectionToOwner_ = toOwner; }
+
   signals:
-    // Every outcome message, on the UI thread, before it is shown.
+    // Every outcome message shown as a box, on the UI thread, before it is shown.
     void messageShown(int textId, int status);
+    // A connection message the owner shows itself (SetConnectionMessagesToOwner), on the UI
+    // thread.
+    void connectionMessage(int textId, int status);
 
   private:
     void ShowOnUiThread(const OutcomeMessage& message);
 
     QPointer<QWidget> owner_;
+    bool connectionToOwner_ = false;
 };
 
 // A NAS page's notices that its NAS went offline or came back, as queued signals.

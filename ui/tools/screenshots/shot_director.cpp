@@ -633,7 +633,6 @@ void ShotDirector::OpenChooser(QWidget* window) {
         share->setExpanded(true);
         if (share->childCount() > 0) {
             tree->SetCurrentItem(share->child(0));
-            tree->setCurrentItem(share->child(0));
         }
     }
 }
