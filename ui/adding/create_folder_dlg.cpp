@@ -9,6 +9,7 @@
 #include "api/bodies/folder_bodies.h"
 #include "api/session/nas_session.h"
 #include "ui/app/ornell_app.h"
+#include "ui/session/request_scope.h"
 #include "ui/toolkit/common_texts.h"
 #include "ui/toolkit/ui_text.h"
 
@@ -22,7 +23,10 @@ constexpr int kTextCreateFailed = 247;
 }  // namespace
 
 CCreateFolderDlg::CCreateFolderDlg(NasSession& session, const QString& parentPath, QWidget* parent)
-    : CBaseDlg(parent), session_(session), parentPath_(parentPath) {
+    : CBaseDlg(parent),
+      session_(session),
+      scope_(new RequestScope(session, this)),
+      parentPath_(parentPath) {
     setWindowTitle(UiText(kTextTitle));
     auto* layout = new QVBoxLayout(this);
     auto* row = new QHBoxLayout;
@@ -47,8 +51,8 @@ void CCreateFolderDlg::accept() {
     if (name_->text().isEmpty()) return;
     const std::u16string body =
         CreateDirBody(parentPath_.toStdU16String(), name_->text().toStdU16String());
-    const RunResult created =
-        session_.RunRequest(RequestKind::CreateDir, args::Text{body}, nullptr, false);
+    const ScopedRun created = scope_->Run(RequestKind::CreateDir, args::Text{body}, nullptr, false);
+    if (created.gone) return;
     if (created) {
         CBaseDlg::accept();
         return;

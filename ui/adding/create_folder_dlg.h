@@ -11,6 +11,7 @@ class QPushButton;
 
 namespace tandrel {
 
+class RequestScope;
 class NasSession;
 
 class CCreateFolderDlg : public CBaseDlg {
@@ -32,6 +33,7 @@ class CCreateFolderDlg : public CBaseDlg {
 
   private:
     NasSession& session_;
+    RequestScope* scope_;  // the requests it makes
     QString parentPath_;
     QLineEdit* name_ = nullptr;
     QPushButton* ok_ = nullptr;

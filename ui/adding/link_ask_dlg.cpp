@@ -17,6 +17,7 @@
 #include "core/settings/torrent_folder.h"
 #include "ui/adding/select_folder_dlg.h"
 #include "ui/app/ornell_app.h"
+#include "ui/session/request_scope.h"
 #include "ui/toolkit/common_texts.h"
 #include "ui/toolkit/ui_text.h"
 
@@ -61,7 +62,10 @@ QWidget* Row(QWidget* parent, std::initializer_list<QWidget*> widgets, int stret
 }  // namespace
 
 CLinkAskDlg::CLinkAskDlg(NasSession& session, const QString& saveFolder, QWidget* parent)
-    : CBaseDlg(parent), session_(session), fileChooser_(ChooseWithDesktopDialog) {
+    : CBaseDlg(parent),
+      session_(session),
+      scope_(new RequestScope(session, this)),
+      fileChooser_(ChooseWithDesktopDialog) {
     setWindowTitle(UiText(common_text::kAddTask));
     BuildControls();
     folder_->setText(saveFolder);
@@ -240,7 +244,9 @@ void CLinkAskDlg::accept() {
     const std::u16string body = ComposeDownloadAddBody(
         urlList_->toPlainText().toStdU16String(), linkType(), saveFolder().toStdU16String(), auth);
     if (body.empty()) return;
-    if (!session_.RunRequest(RequestKind::DownloadAdd, args::Text{body}, nullptr, true)) return;
+    const ScopedRun added = scope_->Run(RequestKind::DownloadAdd, args::Text{body}, nullptr, true);
+    // Refused, given up (the panel's poll shows a task the NAS made) or the dialog went.
+    if (added.gone || !added) return;
     items_.clear();
     handOver_ = false;
     CBaseDlg::accept();

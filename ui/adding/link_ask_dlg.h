@@ -19,6 +19,7 @@ class QRadioButton;
 
 namespace tandrel {
 
+class RequestScope;
 class NasSession;
 
 class CLinkAskDlg : public CBaseDlg {
@@ -73,6 +74,7 @@ class CLinkAskDlg : public CBaseDlg {
     void ChooseFolder();
 
     NasSession& session_;
+    RequestScope* scope_;  // the requests it makes
     FileChooser fileChooser_;
     QStringList items_;
     QStringList chosenFiles_;

@@ -16,6 +16,7 @@
 #include "core/values/value_format.h"
 #include "ui/adding/content_file_model.h"
 #include "ui/adding/select_folder_dlg.h"
+#include "ui/session/request_scope.h"
 #include "ui/toolkit/common_texts.h"
 #include "ui/toolkit/list_ctrl_ext.h"
 #include "ui/toolkit/ui_scale.h"
@@ -53,6 +54,7 @@ CTaskContentAskDlg::CTaskContentAskDlg(QWidget* owner, NasSession& session, Uplo
                                        bool existingTask, const std::u16string& defaultFolder)
     : CBaseDlg(owner),
       session_(session),
+      scope_(new RequestScope(session, this)),
       item_(item),
       existingTask_(existingTask),
       model_(new ContentFileModel(this)) {
@@ -170,9 +172,11 @@ std::u16string CTaskContentAskDlg::ComposeBody() const {
 void CTaskContentAskDlg::accept() {
     acceptedBody_ = ComposeBody();
     // An existing task's body is sent by the caller, with torrent-set.
-    if (!existingTask_ &&
-        !session_.RunRequest(RequestKind::TorrentAdd, args::Text{acceptedBody_}, nullptr, true))
-        return;
+    if (!existingTask_) {
+        const ScopedRun added =
+            scope_->Run(RequestKind::TorrentAdd, args::Text{acceptedBody_}, nullptr, true);
+        if (added.gone || !added) return;
+    }
     CBaseDlg::accept();
 }
 

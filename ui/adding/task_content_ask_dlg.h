@@ -14,6 +14,7 @@ class QPushButton;
 
 namespace tandrel {
 
+class RequestScope;
 class CListCtrlExt;
 class ContentFileModel;
 class NasSession;
@@ -64,6 +65,7 @@ class CTaskContentAskDlg : public CBaseDlg {
     void ChooseFolder();
 
     NasSession& session_;
+    RequestScope* scope_;  // the requests it makes
     UploadItem& item_;
     const bool existingTask_;
     ContentFileModel* model_ = nullptr;

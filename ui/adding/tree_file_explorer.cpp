@@ -6,6 +6,7 @@
 #include "api/families/folder_records.h"
 #include "api/session/nas_session.h"
 #include "ui/app/ornell_app.h"
+#include "ui/session/request_scope.h"
 #include "ui/toolkit/ui_text.h"
 
 namespace tandrel {
@@ -23,6 +24,12 @@ CTreeFileExplorer::CTreeFileExplorer(QWidget* parent) : CBaseTreeCtrl(parent) {
     connect(this, &QTreeWidget::itemExpanded, this, &CTreeFileExplorer::OnExpanded);
 }
 
+void CTreeFileExplorer::SetSession(NasSession* session) {
+    delete scope_;
+    scope_ = session ? new RequestScope(*session, this) : nullptr;
+    session_ = session;
+}
+
 QTreeWidgetItem* CTreeFileExplorer::NewFolderItem(const QString& name) const {
     auto* item = new QTreeWidgetItem(QStringList{name});
     item->setIcon(0, folderIcon_);
@@ -32,8 +39,10 @@ QTreeWidgetItem* CTreeFileExplorer::NewFolderItem(const QString& name) const {
 void CTreeFileExplorer::LoadShareFolders() {
     if (!session_) return;
     emit levelRequested(QString::fromUtf16(kShareFoldersNode));
-    if (session_->RunRequest(RequestKind::GetTree, args::FolderNode{kShareFoldersNode}, nullptr,
-                             false)) {
+    const ScopedRun read =
+        scope_->Run(RequestKind::GetTree, args::FolderNode{kShareFoldersNode}, nullptr, false);
+    if (read.gone) return;
+    if (read) {
         const FolderState state = session_->records().folders().Copy();
         for (const FolderNode& folder : state.folders) {
             QTreeWidgetItem* item = NewFolderItem(QString::fromStdU16String(folder.name));
@@ -48,9 +57,9 @@ bool CTreeFileExplorer::LoadChildren(QTreeWidgetItem* item) {
     const QString path = ItemPath(item, QStringLiteral("/"), true);
     if (!session_ || !item || path.isEmpty()) return false;
     emit levelRequested(path);
-    const RunResult read = session_->RunRequest(
-        RequestKind::GetTree, args::FolderNode{path.toStdU16String()}, nullptr, false);
-    if (read.cancelled) return false;
+    const ScopedRun read =
+        scope_->Run(RequestKind::GetTree, args::FolderNode{path.toStdU16String()}, nullptr, false);
+    if (read.gone || read.cancelled) return false;
     if (!read) {
         if (COrnellApp* app = COrnellApp::instance()) {
             app->ShowMessage(kTextFolderListFailed, UiText(kTextFolderListFailed),

@@ -9,6 +9,7 @@
 
 namespace tandrel {
 
+class RequestScope;
 class NasSession;
 
 class CTreeFileExplorer : public CBaseTreeCtrl {
@@ -19,7 +20,7 @@ class CTreeFileExplorer : public CBaseTreeCtrl {
 
     explicit CTreeFileExplorer(QWidget* parent = nullptr);
 
-    void SetSession(NasSession* session) { session_ = session; }
+    void SetSession(NasSession* session);
     // Fills the top level; the first share becomes the current item, selected. A failure leaves the
     // tree empty and says nothing.
     void LoadShareFolders();
@@ -45,6 +46,7 @@ class CTreeFileExplorer : public CBaseTreeCtrl {
     void OnExpanded(QTreeWidgetItem* item);
 
     NasSession* session_ = nullptr;
+    RequestScope* scope_ = nullptr;  // the requests of session_
     QIcon folderIcon_;
     // The item whose expand button was pressed: the NAS has been asked already, and the
     // expansion the press causes (on press or on release, by style) must not ask again.
