@@ -12,6 +12,7 @@
 #include "tools/tandrel-cli/commands/act_commands.h"
 #include "tools/tandrel-cli/commands/nas_call.h"
 #include "tools/tandrel-cli/exit_codes.h"
+#include "tools/tandrel-cli/terminal_text.h"
 
 namespace tandrel::cli {
 namespace {
@@ -75,8 +76,8 @@ int RunAddCommand(CliContext& context) {
             row["added"] = result.added;
             doc["items"].append(row);
             if (!context.options().json) {
-                context.out() << (result.added ? "added   " : "failed  ") << item;
-                if (!shown.empty()) context.out() << "  (" << shown << ")";
+                context.out() << (result.added ? "added   " : "failed  ") << TerminalText(item);
+                if (!shown.empty()) context.out() << "  (" << TerminalText(shown) << ")";
                 context.out() << "\n";
             }
         }
@@ -142,7 +143,8 @@ int RunLinksCommand(CliContext& context) {
         if (!call.Run(RequestKind::DownloadAdd, args::Text{DownloadAddBody(lines, *folder, auth)}))
             return call.FailureExit();
         if (!context.options().json) {
-            context.out() << "added " << lines.size() << " link(s) to " << ToUtf8(*folder) << "\n";
+            context.out() << "added " << lines.size() << " link(s) to " << TerminalText(*folder)
+                          << "\n";
         }
         return kExitOk;
     });

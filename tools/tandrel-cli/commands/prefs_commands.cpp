@@ -14,6 +14,7 @@
 #include "tools/tandrel-cli/commands/pref_settings.h"
 #include "tools/tandrel-cli/commands/schedule_settings.h"
 #include "tools/tandrel-cli/exit_codes.h"
+#include "tools/tandrel-cli/terminal_text.h"
 
 namespace tandrel::cli {
 namespace {
@@ -35,7 +36,7 @@ std::string FirstProblem(const std::vector<std::string>& assignments,
 
 void PutPrefs(CliContext& context, const DownloadPrefs& prefs, Json::Value& doc) {
     for (const auto& [key, value] : PrefTexts(prefs)) {
-        if (!context.options().json) context.out() << key << "=" << value << "\n";
+        if (!context.options().json) context.out() << key << "=" << TerminalText(value) << "\n";
         // Typed in JSON: flags as booleans, numbers as numbers, folders as texts.
         const PrefField& field = *FindPrefField(key);
         switch (field.kind) {
