@@ -17,11 +17,13 @@
 namespace tandrel::cli {
 namespace {
 
-// The folder new tasks go to: --dir, or the NAS's default download folder.
+// The folder new tasks go to: --dir, or the NAS's default download folder; nothing when the
+// NAS did not give one (tasks are never sent to an empty folder).
 std::optional<std::u16string> TargetFolder(NasCall& call, const std::optional<std::string>& dir) {
     if (dir) return FromUtf8(*dir);
     PreferencesRecord prefs;
     if (!call.Run(RequestKind::GetPref, {}, &prefs)) return std::nullopt;
+    if (prefs.prefs.defaultFolder.empty()) return std::nullopt;
     return prefs.prefs.defaultFolder;
 }
 

@@ -108,6 +108,12 @@ int PrefsSet(CliContext& context, const std::vector<std::string>& assignments) {
         // set-pref sends every preference, so the others go back as the NAS has them.
         PreferencesRecord record;
         if (!call.Run(RequestKind::GetPref, {}, &record)) return call.FailureExit();
+        // What the reply lacked reads as false, 0 or "": sent back, it would be set on the NAS.
+        if (!record.prefsReplyComplete) {
+            return call.Fail(
+                "the NAS's preferences came back incomplete (get-pref lacked some of them); "
+                "nothing was sent");
+        }
         for (const std::string& a : assignments) {
             ApplyPrefSetting(record.prefs, a);
         }
@@ -179,6 +185,11 @@ int ScheduleSet(CliContext& context, const std::vector<std::string>& assignments
         PreferencesRecord record;
         int exitCode = kExitOk;
         if (!ReadSchedule(call, record, &exitCode)) return exitCode;
+        if (!record.scheduleReplyComplete) {
+            return call.Fail(
+                "the NAS's download schedule came back incomplete (settings or hours were "
+                "missing); nothing was sent");
+        }
         for (const std::string& a : assignments) {
             ApplyScheduleSetting(record.schedule, a);
         }
