@@ -21,7 +21,9 @@ struct NasEntry {
     std::u16string password;  // clear, in memory only
     std::u16string port;      // as text, the way it is stored
     bool https = false;
-    int slot = -1;    // 0, 1 or 2: the position of the NAS's page
+    // 0, 1 or 2: the stored slot. The pages take the slots in order, skipping those of
+    // unreadable entries (UsableNasSlots).
+    int slot = -1;
     std::string pin;  // pinned certificate key "sha256//<base64>", or empty
 
     // The stored "PW" text, kept when the password could not be recovered from it (the
