@@ -45,8 +45,41 @@ void ReadField(const reply::Node& r, const PrefField& field, const reply::TextDe
     }
 }
 
+// Every member ReadField takes is there with its kind's type.
+bool PrefsComplete(const reply::Node& r) {
+    for (const PrefField& field : PrefFields()) {
+        if (field.keptWhenAbsent) continue;
+        const reply::Node member = reply::Get(r, field.key);
+        const bool typed = field.kind == PrefKind::kFlag     ? reply::Bool(member).has_value()
+                           : field.kind == PrefKind::kNumber ? reply::Int(member).has_value()
+                                                             : member.isString();
+        if (!typed) return false;
+    }
+    return true;
+}
+
 constexpr std::array<const char*, kScheduleDays> kDayNames = {"sun", "mon", "tue", "wed",
                                                               "thu", "fri", "sat"};
+
+bool ScheduleComplete(const reply::Node& r) {
+    for (const char* flag :
+         {"enable_scheduler", "enable_max_download_speed", "enable_max_upload_speed"}) {
+        if (!reply::Bool(reply::Get(r, flag))) return false;
+    }
+    for (const char* number : {"max_download_speed", "max_upload_speed"}) {
+        if (!reply::Int(reply::Get(r, number))) return false;
+    }
+    for (const char* day : kDayNames) {
+        const reply::Node hours = reply::Array(r, day);
+        if (reply::TakenCount(hours) < kScheduleHours) return false;
+        bool typed = true;
+        reply::ForEachTaken(hours, [&](std::size_t hour, const reply::Node& value) {
+            if (hour < kScheduleHours && !reply::Int(value)) typed = false;
+        });
+        if (!typed) return false;
+    }
+    return true;
+}
 
 void FillSchedule(const reply::Node& r, ScheduleRecord& s) {
     s.schedulerEnabled = ReadBool(r, "enable_scheduler");
@@ -71,6 +104,7 @@ void ParseDownloadPrefs(ApiRequest& request) {
     if (!record || !request.success) return;
     const reply::TextDecoder text(request.session->settings().ansiCodePage);
     const reply::Node root = request.transfer->replyJson.root();
+    record->prefsReplyComplete = PrefsComplete(root);
     for (const PrefField& field : PrefFields()) {
         ReadField(root, field, text, record->prefs);
     }
@@ -79,6 +113,7 @@ void ParseDownloadPrefs(ApiRequest& request) {
 void ParseSchedule(ApiRequest& request) {
     auto* record = dynamic_cast<PreferencesRecord*>(request.output);
     if (!record) return;
+    record->scheduleReplyComplete = ScheduleComplete(request.transfer->replyJson.root());
     FillSchedule(request.transfer->replyJson.root(), record->schedule);
     record->scheduleLoaded = true;
 }

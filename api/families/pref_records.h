@@ -61,6 +61,11 @@ struct PreferencesRecord : ReplyRecord {
     ScheduleRecord schedule;
     bool scheduleLoaded = false;
     std::vector<SearchSiteRecord> sites;
+    // The replies held every member the record takes, each of its type (get-pref: all but the
+    // flags older NAS versions leave out; the schedule: its five settings and 24 hours a day).
+    // A read without them fills in false, 0 and "", which must never be sent back as the NAS's.
+    bool prefsReplyComplete = false;
+    bool scheduleReplyComplete = false;
 };
 
 }  // namespace tandrel

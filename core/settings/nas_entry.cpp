@@ -4,12 +4,14 @@
 #include <cstdint>
 
 #include "core/settings/registry_layout.h"
+#include "core/settings/value_rules.h"
 #include "core/text/text_codec.h"
 
 namespace tandrel {
 
 using platform::RegistryStore;
 using platform::RegStatus;
+using platform::RegValue;
 namespace layout = reg_layout;
 
 namespace {
@@ -33,21 +35,6 @@ NasStatus FromStore(RegStatus status) {
         default:
             return NasStatus::kStoreError;
     }
-}
-
-// A value the entry cannot do without is missing or unusable: the entry is broken. Anything
-// else is the store failing, which says nothing about the entry.
-bool IsBrokenValue(RegStatus status) {
-    return status == RegStatus::kNotFound || status == RegStatus::kWrongType;
-}
-
-RegStatus ReadText(const RegistryStore& store, const std::u16string& key, std::u16string_view name,
-                   std::u16string& text) {
-    RegStatus status = store.GetString(key, name, text);
-    if (status == RegStatus::kOk && text.size() > layout::kMaxTextUnits) {
-        return RegStatus::kWrongType;
-    }
-    return status;
 }
 
 void RecoverPassword(const std::u16string& stored, const CredentialSettings& settings,
@@ -136,8 +123,8 @@ const char* NasStatusText(NasStatus status) {
             return "success";
         case NasStatus::kMissing:
             return "no NAS is saved in this slot";
-        case NasStatus::kBrokenDeleted:
-            return "the saved NAS was incomplete and has been removed";
+        case NasStatus::kUnreadable:
+            return "the saved NAS cannot be read; it is kept as it is";
         case NasStatus::kInvalidArgument:
             return "invalid slot, password or certificate pin";
         case NasStatus::kTooLong:
@@ -166,27 +153,37 @@ bool IsPinText(std::string_view pin) {
 }
 
 NasStatus LoadNasEntry(RegistryStore& store, int slot, const CredentialSettings& settings,
-                       NasEntry& entry) {
+                       NasEntry& entry, std::string* problem) {
     if (!ValidSlot(slot)) return NasStatus::kInvalidArgument;
     const std::u16string key = SlotKey(slot);
     NasEntry loaded;
     loaded.slot = slot;
     std::u16string pwText;
-    bool broken = false;
+    std::string unreadable;
     RegStatus status = store.Transact([&] {
         RegStatus opened = store.OpenKey(key);
         if (opened != RegStatus::kOk) return opened;
-        std::uint32_t https = 0;
-        for (RegStatus read : {ReadText(store, key, layout::kHost, loaded.host),
-                               ReadText(store, key, layout::kAccount, loaded.account),
-                               ReadText(store, key, layout::kPassword, pwText),
-                               ReadText(store, key, layout::kPort, loaded.port),
-                               store.GetDword(key, layout::kHttps, https)}) {
-            if (read == RegStatus::kOk) continue;
-            if (!IsBrokenValue(read)) return read;
-            broken = true;
+        // Every value is checked before any is taken: one that cannot be used makes the whole
+        // entry unreadable, and nothing is changed.
+        for (std::u16string_view name : RequiredNasValues()) {
+            RegValue value;
+            RegStatus read = store.GetValue(key, name, value);
+            if (read == RegStatus::kNotFound) {
+                unreadable = "it has no \"" + ToUtf8(name) + "\" value";
+                return RegStatus::kOk;
+            }
+            if (read != RegStatus::kOk) return read;
+            unreadable = NasValueProblem(name, value);
+            if (!unreadable.empty()) return RegStatus::kOk;
         }
-        if (broken) return store.DeleteTree(key);
+        std::uint32_t https = 0;
+        for (RegStatus read : {store.GetString(key, layout::kHost, loaded.host),
+                               store.GetString(key, layout::kAccount, loaded.account),
+                               store.GetString(key, layout::kPassword, pwText),
+                               store.GetString(key, layout::kPort, loaded.port),
+                               store.GetDword(key, layout::kHttps, https)}) {
+            if (read != RegStatus::kOk) return read;
+        }
         loaded.https = https != 0;
         std::u16string pin;
         if (store.GetString(key, layout::kPin, pin) == RegStatus::kOk) {
@@ -197,7 +194,10 @@ NasStatus LoadNasEntry(RegistryStore& store, int slot, const CredentialSettings&
     });
     if (status == RegStatus::kNotFound) return NasStatus::kMissing;
     if (status != RegStatus::kOk) return FromStore(status);
-    if (broken) return NasStatus::kBrokenDeleted;
+    if (!unreadable.empty()) {
+        if (problem) *problem = std::move(unreadable);
+        return NasStatus::kUnreadable;
+    }
     RecoverPassword(pwText, settings, loaded);
     entry = std::move(loaded);
     return NasStatus::kOk;
@@ -217,11 +217,15 @@ NasStatus DeleteNasEntry(RegistryStore& store, int slot) {
 }
 
 NasStatus SaveAllNasEntries(RegistryStore& store, std::span<const NasEntry> entries,
-                            const CredentialSettings& settings) {
+                            const CredentialSettings& settings, std::span<const int> keptSlots) {
     std::array<const NasEntry*, kMaxNasEntries> bySlot{};
     std::array<std::u16string, kMaxNasEntries> pwTexts;
+    std::array<bool, kMaxNasEntries> kept{};
+    for (int slot : keptSlots) {
+        if (ValidSlot(slot)) kept[slot] = true;
+    }
     for (const NasEntry& entry : entries) {
-        if (!ValidSlot(entry.slot) || bySlot[entry.slot] != nullptr) {
+        if (!ValidSlot(entry.slot) || bySlot[entry.slot] != nullptr || kept[entry.slot]) {
             return NasStatus::kInvalidArgument;
         }
         NasStatus checked = PasswordText(entry, settings, pwTexts[entry.slot]);
@@ -230,6 +234,7 @@ NasStatus SaveAllNasEntries(RegistryStore& store, std::span<const NasEntry> entr
     }
     return FromStore(store.Transact([&] {
         for (int slot = 0; slot < kMaxNasEntries; ++slot) {
+            if (kept[slot]) continue;
             RegStatus status = bySlot[slot] ? WriteEntry(store, *bySlot[slot], pwTexts[slot])
                                             : RemoveSlot(store, slot);
             if (status != RegStatus::kOk) return status;
@@ -238,22 +243,52 @@ NasStatus SaveAllNasEntries(RegistryStore& store, std::span<const NasEntry> entr
     }));
 }
 
+std::vector<int> NasEntriesLoad::UnreadableSlots() const {
+    std::vector<int> slots;
+    for (const UnreadableNasEntry& u : unreadable)
+        slots.push_back(u.slot);
+    return slots;
+}
+
 NasEntriesLoad LoadAllNasEntries(RegistryStore& store, const CredentialSettings& settings) {
     NasEntriesLoad result;
-    bool someSlotFailed = false;
     for (int slot = 0; slot < kMaxNasEntries; ++slot) {
         NasEntry entry;
-        NasStatus status = LoadNasEntry(store, slot, settings, entry);
+        std::string problem;
+        NasStatus status = LoadNasEntry(store, slot, settings, entry, &problem);
         if (status == NasStatus::kOk) {
             result.entries.push_back(std::move(entry));
-        } else if (status == NasStatus::kMissing || status == NasStatus::kBrokenDeleted) {
-            someSlotFailed = true;
-        } else {
+        } else if (status == NasStatus::kUnreadable) {
+            UnreadableNasEntry& u = result.unreadable.emplace_back();
+            u.slot = slot;
+            u.problem = std::move(problem);
+            std::u16string host;
+            if (store.GetString(SlotKey(slot), layout::kHost, host) == RegStatus::kOk &&
+                host.size() <= layout::kMaxTextUnits) {
+                u.host = std::move(host);
+            }
+        } else if (status != NasStatus::kMissing) {
             result.status = status;
         }
     }
-    result.rewriteNeeded = someSlotFailed && result.status == NasStatus::kOk;
+    if (result.status == NasStatus::kOk) {
+        const std::vector<int> usable = UsableNasSlots(result.UnreadableSlots());
+        for (std::size_t i = 0; i < result.entries.size(); ++i) {
+            if (result.entries[i].slot != usable[i]) result.rewriteNeeded = true;
+        }
+    }
     return result;
+}
+
+std::vector<int> UsableNasSlots(std::span<const int> unreadableSlots) {
+    std::vector<int> usable;
+    for (int slot = 0; slot < kMaxNasEntries; ++slot) {
+        bool held = false;
+        for (int taken : unreadableSlots)
+            held = held || taken == slot;
+        if (!held) usable.push_back(slot);
+    }
+    return usable;
 }
 
 }  // namespace tandrel

@@ -278,6 +278,58 @@ TEST_F(CliActsTest, ScheduleSetThenGetRoundTrips) {
     EXPECT_NE(failed.err.find("Unable to apply settings"), std::string::npos) << failed.err;
 }
 
+// A read that lacks members would send 0, false and "" back as the NAS's own values: the
+// commands that send a whole record refuse, and nothing reaches the NAS.
+TEST_F(CliActsTest, IncompleteReadsAreNeverSentBack) {
+    struct Case {
+        const char* readAct;
+        std::vector<std::string> command;
+        std::vector<std::string> unsent;  // acts that must not arrive
+        std::string message;
+    };
+    const Case cases[] = {
+        {"get-pref",
+         {"prefs", "set", "port=7000"},
+         {"set-pref"},
+         "preferences came back incomplete"},
+        {"torrent-scheduler-get",
+         {"schedule", "set", "sun=1"},
+         {"torrent-scheduler-set"},
+         "download schedule came back incomplete"},
+        // No default folder to add to: nothing is uploaded or added.
+        {"get-pref",
+         {"add", WriteTorrent("complete")},
+         {"torrent-upload", "torrent-add", "torrent-add-url"},
+         "default download folder could not be read"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command[0]);
+        sim_->ClearFailures();
+        sim_->SetFailure(c.readAct, sim::FailMode::EmptySuccess);
+        sim_->ClearRequests();
+        const ProcessResult r = Cli(c.command);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        bool read = false;
+        for (const sim::LoggedRequest& request : sim_->Requests()) {
+            read = read || request.act == c.readAct;
+            for (const std::string& act : c.unsent)
+                EXPECT_NE(request.act, act);
+        }
+        EXPECT_TRUE(read);
+
+        std::vector<std::string> json = c.command;
+        json.insert(json.begin(), "--json");
+        const ProcessResult j = Cli(json);
+        EXPECT_EQ(j.exitCode, 1);
+        EXPECT_NE(j.out.find(c.message), std::string::npos) << j.out;
+    }
+    // With the full reply again the same commands go through.
+    sim_->ClearFailures();
+    EXPECT_EQ(Cli({"prefs", "set", "port=7000"}).exitCode, 0);
+    EXPECT_EQ(Cli({"schedule", "set", "sun=1"}).exitCode, 0);
+}
+
 TEST_F(CliActsTest, SearchesStartListGiveResultsAndGo) {
     const Json::Value list = CliJson({"search", "list"});
     ASSERT_EQ(list["searches"].size(), 1u);

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/registry/registry_store.h"
 #include "sim/nas_simulator.h"
 #include "tests/cli/run_process.h"
 
@@ -162,6 +163,120 @@ TEST_F(CliSavedNasTest, BrokenExportImportsNothing) {
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find("broken.reg:"), std::string::npos) << r.err;
     EXPECT_EQ(Cli({"nas", "list"}).out.find("127.0.0.1"), std::string::npos);
+}
+
+// A value the program could not read is refused at the import, by line, and nothing of the
+// file reaches the store: the NAS saved before stays, host, account and password.
+TEST_F(CliSavedNasTest, MistypedValuesInAnExportAreRefusedByLine) {
+    ASSERT_EQ(Cli({"--nas", Nas(), "--user", "admin", "nas", "add"}, "secret").exitCode, 0);
+    struct Case {
+        const char* what;
+        const char16_t* name;
+        std::u16string line;  // the value as the file holds it
+        std::string message;
+    };
+    const Case cases[] = {
+        {"Https as text", u"Https", u"\"Https\"=\"yes\"", "\"Https\" must be a dword"},
+        {"Host as dword", u"Host", u"\"Host\"=dword:00000001", "\"Host\" must be a text"},
+        {"Port out of range", u"Port", u"\"Port\"=\"99999999999\"",
+         "\"Port\" must be a port number"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RegWriter reg;
+        reg.Key(u"\\0");  // line 3
+        const std::u16string values[][2] = {
+            {u"Host", u"\"Host\"=\"10.0.0.9\""},
+            {u"ID", u"\"ID\"=\"mallory\""},
+            {u"PW", u"\"PW\"=\"x\""},
+            {u"Port", u"\"Port\"=\"8080\""},
+            {u"Https", u"\"Https\"=dword:00000000"},
+        };
+        int line = 4;
+        int badLine = 0;
+        for (const auto& [name, text] : values) {
+            const bool bad = name == c.name;
+            if (bad) badLine = line;
+            reg.Units((bad ? c.line : text) + u"\r\n");
+            ++line;
+        }
+        const auto file = dir_ / "mistyped.reg";
+        std::ofstream(file, std::ios::binary) << reg.bytes();
+        ProcessResult r = Cli({"import-reg", file.string()});
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_NE(r.err.find("mistyped.reg:" + std::to_string(badLine) + ": " + c.message),
+                  std::string::npos)
+            << r.err;
+        EXPECT_NE(r.err.find("nothing was imported"), std::string::npos) << r.err;
+
+        r = Cli({"--json", "nas", "list"});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_NE(r.out.find(R"("account":"admin")"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find(R"("host":"127.0.0.1")"), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("mallory"), std::string::npos) << r.out;
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(Cli({"--slot", "0", "test"}).exitCode, 0);
+    }
+}
+
+// An entry the program cannot read (written by another version, or by hand) is reported by
+// every command that reads the list, never deleted by one, and its slot stays its own.
+TEST_F(CliSavedNasTest, UnreadableEntryIsReportedKeptAndSkipped) {
+    ASSERT_EQ(Cli({"--nas", Nas(), "--user", "admin", "nas", "add"}, "secret").exitCode, 0);
+    const std::u16string key = u"Software\\VELMORA\\Tandrel\\0";
+    std::vector<platform::RegNamedValue> before;
+    {
+        platform::RegistryOpenResult opened =
+            platform::RegistryStore::Open((dir_ / "registry.db").string());
+        ASSERT_TRUE(opened.store);
+        ASSERT_EQ(opened.store->SetString(key, u"Https", u"yes"), platform::RegStatus::kOk);
+        ASSERT_EQ(opened.store->Values(key, before), platform::RegStatus::kOk);
+    }
+    auto unchanged = [&] {
+        platform::RegistryOpenResult opened =
+            platform::RegistryStore::Open((dir_ / "registry.db").string());
+        std::vector<platform::RegNamedValue> now;
+        if (!opened.store || opened.store->Values(key, now) != platform::RegStatus::kOk) {
+            return false;
+        }
+        if (now.size() != before.size()) return false;
+        for (std::size_t i = 0; i < now.size(); ++i) {
+            if (now[i].name != before[i].name || now[i].value.data != before[i].value.data) {
+                return false;
+            }
+        }
+        return true;
+    };
+    const std::string report = "slot 0: the saved NAS cannot be read (\"Https\" must be a dword";
+
+    for (int run = 0; run < 2; ++run) {
+        ProcessResult r = Cli({"nas", "list"});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_NE(r.err.find(report), std::string::npos) << r.err;
+        EXPECT_EQ(r.out.find("127.0.0.1"), std::string::npos) << r.out;
+        EXPECT_TRUE(unchanged());
+    }
+    ProcessResult r = Cli({"--json", "nas", "list"});
+    EXPECT_NE(r.out.find(R"("unreadable":[{"host":"127.0.0.1","problem":)"), std::string::npos)
+        << r.out;
+    r = Cli({"--slot", "0", "test"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("\"Https\" must be a dword"), std::string::npos) << r.err;
+
+    // A new NAS takes slot 1; removing it leaves slot 0 alone.
+    r = Cli({"--nas", Nas(), "--user", "carol", "nas", "add"}, "correcthorsebattery");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("Saved as slot 1."), std::string::npos) << r.out;
+    EXPECT_EQ(Cli({"--slot", "1", "test"}).exitCode, 0);
+    EXPECT_TRUE(unchanged());
+    EXPECT_EQ(Cli({"nas", "remove", "1"}).exitCode, 0);
+    EXPECT_TRUE(unchanged());
+
+    // Only asking for its slot deletes it.
+    EXPECT_EQ(Cli({"nas", "remove", "0"}).exitCode, 0);
+    r = Cli({"nas", "list"});
+    EXPECT_EQ(r.err, "");
+    EXPECT_FALSE(unchanged());
 }
 
 }  // namespace

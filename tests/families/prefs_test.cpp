@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
+#include <json/json.h>
 
 #include <ostream>
+#include <sstream>
 
+#include "api/families/pref_fields.h"
 #include "api/families/pref_records.h"
 #include "tests/families/family_test_support.h"
 
@@ -201,6 +204,97 @@ TEST(PrefBundleTest, WithoutARecordNothingIsRead) {
         EXPECT_TRUE(
             RunAct(*session, RequestKind::PrefBundle, ActRun{kPrefReply, nullptr, nullptr, act})
                 ->success);
+    }
+}
+
+// The reply as JSON text with `change` applied.
+std::string Changed(const std::string& reply, void (*change)(Json::Value&, const char*),
+                    const char* member) {
+    Json::Value doc;
+    std::istringstream in(reply);
+    EXPECT_TRUE(Json::parseFromStream(Json::CharReaderBuilder(), in, &doc, nullptr));
+    change(doc, member);
+    return Json::writeString(Json::StreamWriterBuilder(), doc);
+}
+
+void Remove(Json::Value& doc, const char* member) {
+    doc.removeMember(member);
+}
+
+void MakeText(Json::Value& doc, const char* member) {
+    doc[member] = doc[member].isString() ? Json::Value(Json::arrayValue) : Json::Value("1");
+}
+
+// Only a read holding every member may be sent back whole: what was missing reads as 0, false
+// or "" and would be set on the NAS.
+TEST(GetPrefTest, CompleteOnlyWhenEveryMemberCameWithItsType) {
+    auto complete = [](const std::string& reply) {
+        auto session = test::ConnectedSession();
+        PreferencesRecord record;
+        RunAct(*session, RequestKind::GetPref, ActRun{reply, &record});
+        return record.prefsReplyComplete;
+    };
+    EXPECT_TRUE(complete(kPrefReply));
+    EXPECT_FALSE(complete(R"({"success":true})"));
+    EXPECT_FALSE(complete(R"({"success":false})"));
+    for (const PrefField& field : PrefFields()) {
+        const std::string key(field.key);
+        SCOPED_TRACE(key);
+        // The flags older NAS versions lack keep the record's value: their absence is allowed.
+        EXPECT_EQ(complete(Changed(kPrefReply, Remove, key.c_str())), field.keptWhenAbsent);
+        if (!field.keptWhenAbsent) {
+            EXPECT_FALSE(complete(Changed(kPrefReply, MakeText, key.c_str())));
+        }
+    }
+    // The bundle's get-pref sets it the same way.
+    auto session = test::ConnectedSession();
+    PreferencesRecord record;
+    RunAct(*session, RequestKind::PrefBundle, ActRun{kPrefReply, &record, nullptr, kGetPref});
+    EXPECT_TRUE(record.prefsReplyComplete);
+    RunAct(*session, RequestKind::PrefBundle,
+           ActRun{R"({"success":true,"port":1})", &record, nullptr, kGetPref});
+    EXPECT_FALSE(record.prefsReplyComplete);
+}
+
+TEST(SchedulerGetTest, CompleteOnlyWithEverySettingAnd24HoursADay) {
+    std::string full = R"({"success":true,"enable_scheduler":true,"enable_max_download_speed":true,
+        "max_download_speed":100,"enable_max_upload_speed":false,"max_upload_speed":20)";
+    for (const char* day : {"sun", "mon", "tue", "wed", "thu", "fri", "sat"})
+        full += std::string(",\"") + day + "\":" + Day(1, 24);
+    full += "}";
+    auto complete = [](const std::string& reply) {
+        auto session = test::ConnectedSession();
+        PreferencesRecord record;
+        RunAct(*session, RequestKind::PrefBundle, ActRun{reply, &record, nullptr, kSchedulerGet});
+        return record.scheduleLoaded && record.scheduleReplyComplete;
+    };
+    EXPECT_TRUE(complete(full));
+    EXPECT_FALSE(complete(R"({"success":true})"));
+    for (const char* member :
+         {"enable_scheduler", "enable_max_download_speed", "max_download_speed",
+          "enable_max_upload_speed", "max_upload_speed", "sun", "wed", "sat"}) {
+        SCOPED_TRACE(member);
+        EXPECT_FALSE(complete(Changed(full, Remove, member)));
+        EXPECT_FALSE(complete(Changed(full, MakeText, member)));
+    }
+    struct DayCase {
+        const char* what;
+        std::string hours;
+        bool complete;
+    };
+    const DayCase days[] = {
+        {"23 hours", Day(1, 23), false},
+        {"30 hours", Day(1, 30), true},
+        {"an hour of another type", "[1,1,1,\"1\",1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1]", false},
+        {"a null hour", "[1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,null]", false},
+        {"an object", R"({"0":1})", false},
+    };
+    for (const DayCase& d : days) {
+        SCOPED_TRACE(d.what);
+        std::string reply = full;
+        const std::size_t at = reply.find("\"tue\":") + 6;
+        reply.replace(at, Day(1, 24).size(), d.hours);
+        EXPECT_EQ(complete(reply), d.complete);
     }
 }
 

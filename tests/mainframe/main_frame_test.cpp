@@ -45,6 +45,7 @@ constexpr int kTextRemove = 184;
 constexpr int kTextTooMany = 185;
 constexpr int kTextClose = 186;
 constexpr int kTextNeedsNas = 308;
+constexpr int kTextUnreadableNas = 9142;
 
 // Answers every content dialog a hand-off opens, recording what it showed.
 class ContentDialogDriver : public QObject {
@@ -189,22 +190,62 @@ class MainFrameTest : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT(view->handOffArmed(), kWaitMs);
     }
 
-    void damagedSlotIsDroppedAndTheListRewritten() {
+    // An entry that cannot be read is said once, before anything else, and kept in the store as
+    // it is: the pages skip it, and neither adding nor removing a NAS takes its slot.
+    void unreadableSlotIsReportedOnceKeptAndSkipped() {
         QVERIFY(testing::SaveEntry(nas_->Entry(u"localhost"), 1));
         platform::RegistryStore& store = *app().store();
-        // Slot 0 lacks its port: the reader deletes it.
-        NasEntry broken = nas_->Entry();
-        broken.slot = 0;
-        QCOMPARE(SaveNasEntry(store, broken, CredentialSettings{}), NasStatus::kOk);
-        QCOMPARE(store.DeleteValue(u"Software\\VELMORA\\Tandrel\\0", u"Port"),
-                 platform::RegStatus::kOk);
+        const std::u16string key = u"Software\\VELMORA\\Tandrel\\0";
+        NasEntry unreadable = nas_->Entry(u"kept.local");
+        unreadable.slot = 0;
+        QCOMPARE(SaveNasEntry(store, unreadable, CredentialSettings{}), NasStatus::kOk);
+        QCOMPARE(store.SetString(key, u"Https", u"yes"), platform::RegStatus::kOk);
+        std::vector<platform::RegNamedValue> before;
+        QCOMPARE(store.Values(key, before), platform::RegStatus::kOk);
+        auto unchanged = [&] {
+            std::vector<platform::RegNamedValue> now;
+            if (store.Values(key, now) != platform::RegStatus::kOk) return false;
+            if (now.size() != before.size()) return false;
+            for (std::size_t i = 0; i < now.size(); ++i) {
+                if (now[i].name != before[i].name || now[i].value.data != before[i].value.data)
+                    return false;
+            }
+            return true;
+        };
+
+        wizardResult_ = nas_->Entry(u"127.0.0.1");
         auto frame = FrameWithPages(1);
-        QCOMPARE(frame->view()->PageForSlot(0)->host(), QStringLiteral("localhost"));
+        CMainView* view = frame->view();
+        QCOMPARE(sink_->Count(kTextUnreadableNas), 1);
+        QVERIFY(sink_->LastText(kTextUnreadableNas).contains(QStringLiteral("(kept.local)")));
+        QCOMPARE(view->PageForSlot(0)->host(), QStringLiteral("localhost"));
+        QVERIFY(unchanged());
         std::vector<NasEntry> saved = testing::LoadEntries();
         QCOMPARE(saved.size(), size_t{1});
-        QCOMPARE(saved[0].slot, 0);
-        QCOMPARE(saved[0].host, std::u16string(u"localhost"));
-        QCOMPARE(wizardRuns_, 0);
+        QCOMPARE(saved[0].slot, 1);
+
+        // A second NAS goes to slot 2, and then the list is full.
+        frame->addNasAction()->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(view->PageCount(), 2, kWaitMs);
+        saved = testing::LoadEntries();
+        QCOMPARE(saved.size(), size_t{2});
+        QCOMPARE(saved[1].slot, 2);
+        QCOMPARE(saved[1].host, std::u16string(u"127.0.0.1"));
+        frame->addNasAction()->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(sink_->Count(kTextTooMany), 1, kWaitMs);
+        QCOMPARE(wizardRuns_, 1);
+
+        // Removing the first page moves the other into slot 1, not 0.
+        view->sheet()->SetActivePage(0);
+        sink_->Answer(kTextRemove, true);
+        frame->removeNasAction()->trigger();
+        QCOMPARE(view->PageCount(), 1);
+        saved = testing::LoadEntries();
+        QCOMPARE(saved.size(), size_t{1});
+        QCOMPARE(saved[0].slot, 1);
+        QCOMPARE(saved[0].host, std::u16string(u"127.0.0.1"));
+        QVERIFY(unchanged());
+        QCOMPARE(sink_->Count(kTextUnreadableNas), 1);
     }
 
     void threePagesRefuseAFourth() {

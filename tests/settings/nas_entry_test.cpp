@@ -1,5 +1,5 @@
-// Saved NAS entries: round trips, broken entries, the three slots, the optional pin, and
-// passwords that could not be recovered.
+// Saved NAS entries: round trips, unreadable entries kept as they are, the three slots, the
+// optional pin, and passwords that could not be recovered.
 #include <sqlite3.h>
 #include <stdlib.h>
 
@@ -114,42 +114,112 @@ TEST_F(NasEntries, WindowsStoredPasswordReadsBack) {
     EXPECT_TRUE(entry.pin.empty());
 }
 
-TEST_F(NasEntries, BrokenEntryIsDeletedWhenLoaded) {
+// An entry the program cannot use is reported and left exactly as it is: it holds the user's
+// host, account and password.
+TEST_F(NasEntries, UnreadableEntryIsKeptUntouchedWhenLoaded) {
+    using platform::RegValue;
     struct Case {
         const char* what;
         std::u16string_view value;
-        bool remove;  // else: replaced by a DWORD (or, for "Https", a text)
+        std::optional<RegValue> stored;  // none: the value is removed
+        std::string problem;             // part of what LoadNasEntry says
     };
     const Case cases[] = {
-        {"no Host", layout::kHost, true},         {"no ID", layout::kAccount, true},
-        {"no PW", layout::kPassword, true},       {"no Port", layout::kPort, true},
-        {"no Https", layout::kHttps, true},       {"Host of another type", layout::kHost, false},
-        {"Https as text", layout::kHttps, false},
+        {"no Host", layout::kHost, std::nullopt, "no \"Host\""},
+        {"no ID", layout::kAccount, std::nullopt, "no \"ID\""},
+        {"no PW", layout::kPassword, std::nullopt, "no \"PW\""},
+        {"no Port", layout::kPort, std::nullopt, "no \"Port\""},
+        {"no Https", layout::kHttps, std::nullopt, "no \"Https\""},
+        {"Host of another type", layout::kHost, RegValue{RegType::kDword, platform::DwordBytes(1)},
+         "\"Host\" must be a text"},
+        {"Https as text", layout::kHttps, RegValue{RegType::kSz, platform::TextBytes(u"yes")},
+         "\"Https\" must be a dword"},
+        {"Host over 259 units", layout::kHost,
+         RegValue{RegType::kSz, platform::TextBytes(std::u16string(260, u'h'))},
+         "\"Host\" must be a text"},
+        {"Port beyond 65534", layout::kPort,
+         RegValue{RegType::kSz, platform::TextBytes(u"99999999999")},
+         "\"Port\" must be a port number"},
+        {"Port with letters", layout::kPort, RegValue{RegType::kSz, platform::TextBytes(u"80a")},
+         "\"Port\" must be a port number"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         WriteRawEntry(*store_, 0, u"other.local", kSecretStored);
         WriteRawEntry(*store_, 2, u"nas.local", kSecretStored);
-        if (c.remove) {
-            ASSERT_EQ(store_->DeleteValue(SlotKey(2), c.value), RegStatus::kOk);
-        } else if (c.value == layout::kHttps) {
-            ASSERT_EQ(store_->SetString(SlotKey(2), c.value, u"1"), RegStatus::kOk);
+        if (c.stored) {
+            ASSERT_EQ(store_->SetValue(SlotKey(2), c.value, *c.stored), RegStatus::kOk);
         } else {
-            ASSERT_EQ(store_->SetDword(SlotKey(2), c.value, 1), RegStatus::kOk);
+            ASSERT_EQ(store_->DeleteValue(SlotKey(2), c.value), RegStatus::kOk);
         }
         ASSERT_EQ(store_->SetString(SlotKey(2), layout::kPin, FromUtf8(kPin)), RegStatus::kOk);
+        std::vector<platform::RegNamedValue> before;
+        ASSERT_EQ(store_->Values(SlotKey(2), before), RegStatus::kOk);
 
         NasEntry entry;
         entry.host = u"untouched";
-        EXPECT_EQ(Load(2, entry), NasStatus::kBrokenDeleted);
+        std::string problem;
+        EXPECT_EQ(LoadNasEntry(*store_, 2, settings_, entry, &problem), NasStatus::kUnreadable);
+        EXPECT_NE(problem.find(c.problem), std::string::npos) << problem;
         EXPECT_EQ(entry.host, u"untouched");
-        EXPECT_FALSE(SlotExists(2));
-        EXPECT_TRUE(SlotExists(0));
-        EXPECT_EQ(Load(2, entry), NasStatus::kMissing);
+
+        NasEntriesLoad loaded = LoadAllNasEntries(*store_, settings_);
+        EXPECT_EQ(loaded.status, NasStatus::kOk);
+        ASSERT_EQ(loaded.entries.size(), 1u);
+        EXPECT_EQ(loaded.entries[0].slot, 0);
+        ASSERT_EQ(loaded.unreadable.size(), 1u);
+        EXPECT_EQ(loaded.unreadable[0].slot, 2);
+        EXPECT_EQ(loaded.unreadable[0].problem, problem);
+        const bool hostReadable = c.value != layout::kHost;
+        EXPECT_EQ(loaded.unreadable[0].host, hostReadable ? u"nas.local" : u"");
+        EXPECT_FALSE(loaded.rewriteNeeded);  // slot 0 is the first usable one
+
+        // Saving the pages leaves it alone; giving its slot to a page is refused.
+        const std::vector<int> kept = loaded.UnreadableSlots();
+        EXPECT_EQ(UsableNasSlots(kept), (std::vector<int>{0, 1}));
+        ASSERT_EQ(SaveAllNasEntries(*store_, {}, settings_, kept), NasStatus::kOk);
+        EXPECT_FALSE(SlotExists(0));
+        const std::vector<NasEntry> intoKept = {MakeEntry(2, u"new", u"pw")};
+        EXPECT_EQ(SaveAllNasEntries(*store_, intoKept, settings_, kept),
+                  NasStatus::kInvalidArgument);
+
+        std::vector<platform::RegNamedValue> after;
+        ASSERT_EQ(store_->Values(SlotKey(2), after), RegStatus::kOk);
+        ASSERT_EQ(after.size(), before.size());
+        for (std::size_t i = 0; i < after.size(); ++i) {
+            EXPECT_EQ(after[i].name, before[i].name);
+            EXPECT_EQ(after[i].value.type, before[i].value.type);
+            EXPECT_EQ(after[i].value.data, before[i].value.data);
+        }
     }
     NasEntry entry;
     EXPECT_EQ(Load(3, entry), NasStatus::kInvalidArgument);
     EXPECT_EQ(Load(-1, entry), NasStatus::kInvalidArgument);
+}
+
+// The pages go into the slots free of unreadable entries, in order.
+TEST_F(NasEntries, EntriesBehindAnUnreadableOneAskForTheRewriteIntoFreeSlots) {
+    WriteRawEntry(*store_, 1, u"bad.local", kSecretStored);
+    ASSERT_EQ(store_->DeleteValue(SlotKey(1), layout::kPort), RegStatus::kOk);
+    WriteRawEntry(*store_, 2, u"good.local", kSecretStored);
+    NasEntriesLoad loaded = LoadAllNasEntries(*store_, settings_);
+    ASSERT_EQ(loaded.entries.size(), 1u);
+    EXPECT_EQ(loaded.entries[0].slot, 2);
+    EXPECT_TRUE(loaded.rewriteNeeded);  // slot 0 is free
+    const std::vector<int> usable = UsableNasSlots(loaded.UnreadableSlots());
+    EXPECT_EQ(usable, (std::vector<int>{0, 2}));
+    loaded.entries[0].slot = usable[0];
+    ASSERT_EQ(SaveAllNasEntries(*store_, loaded.entries, settings_, loaded.UnreadableSlots()),
+              NasStatus::kOk);
+    loaded = LoadAllNasEntries(*store_, settings_);
+    ASSERT_EQ(loaded.entries.size(), 1u);
+    EXPECT_EQ(loaded.entries[0].slot, 0);
+    EXPECT_EQ(loaded.entries[0].host, u"good.local");
+    EXPECT_FALSE(loaded.rewriteNeeded);
+    ASSERT_EQ(loaded.unreadable.size(), 1u);
+    EXPECT_EQ(loaded.unreadable[0].slot, 1);
+    EXPECT_EQ(loaded.unreadable[0].host, u"bad.local");
+    EXPECT_FALSE(SlotExists(2));
 }
 
 TEST_F(NasEntries, ThreeEntriesLoadAndSaveAllMakesTheSlotsMatchThePages) {
@@ -178,12 +248,11 @@ TEST_F(NasEntries, ThreeEntriesLoadAndSaveAllMakesTheSlotsMatchThePages) {
     EXPECT_EQ(entry.password, u"changed");
     EXPECT_TRUE(entry.pin.empty());
 
-    // A broken slot drops out and asks for the rewrite.
-    ASSERT_EQ(store_->DeleteValue(SlotKey(0), layout::kPort), RegStatus::kOk);
+    // A missing slot asks for the rewrite.
     loaded = LoadAllNasEntries(*store_, settings_);
-    ASSERT_EQ(loaded.entries.size(), 1u);
-    EXPECT_EQ(loaded.entries[0].slot, 2);
+    ASSERT_EQ(loaded.entries.size(), 2u);
     EXPECT_TRUE(loaded.rewriteNeeded);
+    EXPECT_TRUE(loaded.unreadable.empty());
 }
 
 TEST_F(NasEntries, InvalidSetsAndOverLongTextsWriteNothing) {
@@ -304,10 +373,12 @@ TEST_F(NasEntries, BusyStoreDeletesNothing) {
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(other);
 
-    EXPECT_TRUE(SlotExists(0));  // not taken for broken while the store could not be read
+    EXPECT_TRUE(loaded.unreadable.empty());  // not taken for unreadable while the store was busy
+    EXPECT_TRUE(SlotExists(0));
     NasEntry entry;
     EXPECT_EQ(Load(1, entry), NasStatus::kOk);
-    EXPECT_EQ(Load(0, entry), NasStatus::kBrokenDeleted);
+    EXPECT_EQ(Load(0, entry), NasStatus::kUnreadable);
+    EXPECT_TRUE(SlotExists(0));
 }
 
 }  // namespace

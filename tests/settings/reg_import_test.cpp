@@ -217,6 +217,105 @@ TEST_F(RegImport, ProblemsAreReportedByLine) {
     }
 }
 
+// A value the program would not be able to read is refused with its line, and nothing of the
+// file is imported: the saved NAS in the store stays as it was.
+TEST_F(RegImport, ValuesOfTheWrongTypeOrRangeAreRefusedByLine) {
+    struct Case {
+        const char* what;
+        std::u16string body;  // the values of key 0 from line 4 on
+        int line;
+        std::string problem;
+    };
+    const std::u16string good =
+        u"\"Host\"=\"nas.local\"\r\n\"ID\"=\"admin\"\r\n\"PW\"=\"x\"\r\n\"Port\"=\"8080\"\r\n";
+    const Case cases[] = {
+        {"Https as text", good + u"\"Https\"=\"yes\"", 8, "\"Https\" must be a dword"},
+        {"Host as dword", u"\"Host\"=dword:00000001", 4, "\"Host\" must be a text"},
+        {"name in another case", u"\"hTTPS\"=hex:01", 4, "\"hTTPS\" must be a dword"},
+        {"Port beyond 65534", u"\"Port\"=\"99999999999\"", 4, "\"Port\" must be a port"},
+        {"Port 65535", u"\"Port\"=\"65535\"", 4, "\"Port\" must be a port"},
+        {"Port with a sign", u"\"Port\"=\"+80\"", 4, "\"Port\" must be a port"},
+        {"Port as dword", u"\"Port\"=dword:00001f90", 4, "\"Port\" must be a port"},
+        {"ID over 259 units", u"\"ID\"=\"" + std::u16string(260, u'a') + u"\"", 4,
+         "\"ID\" must be a text"},
+        {"PW as binary", u"\"PW\"=hex:41,00", 4, "\"PW\" must be a text"},
+        {"malformed pin", u"\"Pin\"=\"sha1//abc\"", 4, "\"Pin\" must be a certificate pin"},
+        {"setting of the wrong type",
+         u"\r\n[HKEY_CURRENT_USER\\Software\\VELMORA\\Tandrel]\r\n\"App_Size_X\"=\"1280\"", 6,
+         "\"App_Size_X\" must be a dword"},
+        {"language over 259 units",
+         u"\r\n[HKEY_CURRENT_USER\\Software\\VELMORA\\Tandrel]\r\n\"Lang\"=\"" +
+             std::u16string(300, u'x') + u"\"",
+         6, "\"Lang\" must be a text"},
+        // Lines, not keys: the second problem is reported too.
+        {"two problems", u"\"Port\"=\"x\"\r\n\"Https\"=\"no\"", 4, "\"Port\" must be a port"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NasEntry saved;
+        saved.slot = 0;
+        saved.host = u"before.local";
+        saved.account = u"admin";
+        saved.SetPassword(u"secret");
+        saved.port = u"8080";
+        ASSERT_EQ(SaveNasEntry(*store_, saved, CredentialSettings{}), NasStatus::kOk);
+
+        ImportResult result = ImportRegBytes(RegBytes(std::u16string(kHead) + c.body + u"\r\n"),
+                                             *store_, ImportMode::kReplace);
+        EXPECT_FALSE(result.ok);
+        ASSERT_FALSE(result.errors.empty());
+        EXPECT_EQ(result.errors[0].line, c.line) << result.errors[0].text;
+        EXPECT_NE(result.errors[0].text.find(c.problem), std::string::npos)
+            << result.errors[0].text;
+        if (std::string(c.what) == "two problems") {
+            ASSERT_EQ(result.errors.size(), 2u);
+            EXPECT_EQ(result.errors[1].line, 5);
+        }
+        EXPECT_EQ(result.keys, 0);
+        EXPECT_EQ(result.values, 0);
+
+        NasEntriesLoad loaded = LoadAllNasEntries(*store_, CredentialSettings{});
+        ASSERT_EQ(loaded.entries.size(), 1u);
+        EXPECT_EQ(loaded.entries[0].host, u"before.local");
+        EXPECT_EQ(loaded.entries[0].password, u"secret");
+        EXPECT_TRUE(loaded.unreadable.empty());
+    }
+}
+
+// The import also refuses a file after which a saved NAS it touched could not be read, such as
+// one that lacks a value; merged into an entry that has the rest, the same lines are fine.
+TEST_F(RegImport, AnEntryLeftIncompleteIsRefusedAndACompletedOneTaken) {
+    const std::u16string partial = std::u16string(kHead) + u"\"Port\"=\"8081\"\r\n";
+    ImportResult result = ImportRegBytes(RegBytes(partial), *store_);
+    EXPECT_FALSE(result.ok);
+    ASSERT_EQ(result.errors.size(), 1u);
+    EXPECT_EQ(result.errors[0].line, 3);
+    EXPECT_NE(result.errors[0].text.find("no \"Host\""), std::string::npos)
+        << result.errors[0].text;
+    EXPECT_EQ(store_->OpenKey(u"Software\\VELMORA\\Tandrel\\0"), RegStatus::kNotFound);
+
+    NasEntry saved;
+    saved.slot = 0;
+    saved.host = u"nas.local";
+    saved.account = u"admin";
+    saved.SetPassword(u"secret");
+    saved.port = u"8080";
+    ASSERT_EQ(SaveNasEntry(*store_, saved, CredentialSettings{}), NasStatus::kOk);
+    result = ImportRegBytes(RegBytes(partial), *store_);
+    ASSERT_TRUE(result.ok) << result.errors[0].text;
+    NasEntriesLoad loaded = LoadAllNasEntries(*store_, CredentialSettings{});
+    ASSERT_EQ(loaded.entries.size(), 1u);
+    EXPECT_EQ(loaded.entries[0].port, u"8081");
+    EXPECT_EQ(loaded.entries[0].password, u"secret");
+
+    // Replacing empties the key first: the same lines leave an incomplete entry again.
+    result = ImportRegBytes(RegBytes(partial), *store_, ImportMode::kReplace);
+    EXPECT_FALSE(result.ok);
+    loaded = LoadAllNasEntries(*store_, CredentialSettings{});
+    ASSERT_EQ(loaded.entries.size(), 1u);
+    EXPECT_EQ(loaded.entries[0].port, u"8081");
+}
+
 TEST_F(RegImport, FilesThatAreNoExportAreRefusedWhole) {
     struct Case {
         const char* what;

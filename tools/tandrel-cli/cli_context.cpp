@@ -9,6 +9,7 @@
 #include "core/text/text_codec.h"
 #include "platform/registry/registry_path.h"
 #include "tools/tandrel-cli/exit_codes.h"
+#include "tools/tandrel-cli/terminal_text.h"
 
 namespace tandrel::cli {
 
@@ -16,7 +17,7 @@ CliContext::CliContext(CliOptions options, std::istream& in, std::ostream& out, 
     : options_(std::move(options)), in_(in), out_(out), err_(err), sink_(err) {}
 
 int CliContext::UsageError(const std::string& message) {
-    err_ << "tandrel-cli: " << message << "\nTry 'tandrel-cli --help'.\n";
+    err_ << "tandrel-cli: " << TerminalText(message) << "\nTry 'tandrel-cli --help'.\n";
     return kExitUsage;
 }
 
@@ -69,9 +70,12 @@ std::optional<NasConnection> CliContext::Connection(int* exitCode) {
             return std::nullopt;
         }
         NasEntry entry;
-        const NasStatus status = LoadNasEntry(*store, options_.slot, credentials_, entry);
+        std::string problem;
+        const NasStatus status = LoadNasEntry(*store, options_.slot, credentials_, entry, &problem);
         if (status != NasStatus::kOk) {
-            err_ << "tandrel-cli: slot " << options_.slot << ": " << NasStatusText(status) << "\n";
+            err_ << "tandrel-cli: slot " << options_.slot << ": " << NasStatusText(status);
+            if (!problem.empty()) err_ << " (" << TerminalText(problem) << ")";
+            err_ << "\n";
             if (exitCode) *exitCode = kExitActFailed;
             return std::nullopt;
         }

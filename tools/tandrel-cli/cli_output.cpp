@@ -6,12 +6,14 @@
 
 #include "core/strings/string_table.h"
 #include "core/text/text_codec.h"
+#include "tools/tandrel-cli/terminal_text.h"
 
 namespace tandrel::cli {
 
 void StderrMessageSink::ShowMessage(const OutcomeMessage& message) {
     shown_.push_back(message);
-    err_ << "tandrel-cli: " << ToUtf8(message.text) << "\n";
+    // Messages carry the NAS's texts (names, its error pages' titles).
+    err_ << "tandrel-cli: " << TerminalText(message.text) << "\n";
     if (message.certificate.present()) {
         err_ << "  " << ToUtf8(LoadText(text_id::kCertificateFingerprint)) << " "
              << message.certificate.sha256Fingerprint << "\n"

@@ -57,6 +57,7 @@ COrnellApp::COrnellApp(int& argc, char** argv) : QApplication(argc, argv) {
         platform::RegistryOpenResult opened = platform::RegistryStore::Open(path);
         store_ = std::move(opened.store);
         if (!opened.message.empty()) qCDebug(lcTrace, "[Registry] %s", opened.message.c_str());
+        if (opened.movedAside) movedAsideStorePath_ = opened.movedAsidePath;
     }
     settings_ = LoadAppSettings(store_.get());
     language_.Set(settings_.language);

@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <functional>
 #include <memory>
+#include <string>
+#include <utility>
 
 #include "core/settings/app_settings.h"
 #include "core/strings/languages.h"
@@ -54,6 +56,9 @@ class COrnellApp : public QApplication {
 
     AppSettings& settings() { return settings_; }
     platform::RegistryStore* store() { return store_.get(); }
+    // Where the damaged settings store found at start was moved; empty when it was not, and
+    // after the first call (the main window says so once).
+    std::string TakeMovedAsideStorePath() { return std::exchange(movedAsideStorePath_, {}); }
     const QFont& uiFont() const { return uiFont_; }
     const UiScale& uiScale() const { return uiScale_; }
     const Language& language() const { return language_; }
@@ -87,6 +92,7 @@ class COrnellApp : public QApplication {
     void ExitInstance();
 
     std::unique_ptr<platform::RegistryStore> store_;
+    std::string movedAsideStorePath_;
     AppSettings settings_;
     Language language_;
     std::unique_ptr<CShareBuffer> buffer_;

@@ -32,6 +32,8 @@ namespace {
 
 constexpr int kTextRemoveNas = 184;
 constexpr int kTextTooManyNas = 185;
+constexpr int kTextStoreMovedAside = 9141;
+constexpr int kTextUnreadableNas = 9142;
 
 bool RunWizardSheet(CNasKernel* kernel, CMainView& view, NasEntry& entry) {
     CHandleWizardSheet wizard(kernel, &view);
@@ -91,16 +93,22 @@ bool CMainView::ShowsBackground() const {
 void CMainView::LoadNasList() {
     if (listLoaded_) return;
     listLoaded_ = true;
+    NasEntriesLoad loaded;
     if (platform::RegistryStore* store = app_.store()) {
-        NasEntriesLoad loaded = LoadAllNasEntries(*store, CredentialSettings{});
+        loaded = LoadAllNasEntries(*store, CredentialSettings{});
         if (loaded.status != NasStatus::kOk) {
             qCDebug(lcTrace, "[CMainView] NAS list: %s", NasStatusText(loaded.status));
         }
-        for (const NasEntry& entry : loaded.entries)
-            AddPage(entry);
-        // Damaged or missing slots: the stored list follows the pages again.
-        if (loaded.rewriteNeeded) SaveEntries();
+        unreadableSlots_ = loaded.UnreadableSlots();
     }
+    // Said before the wizard can open; a message box runs events, and the window may go.
+    QPointer<CMainView> alive(this);
+    ReportStartProblems(loaded);
+    if (!alive) return;
+    for (const NasEntry& entry : loaded.entries)
+        AddPage(entry);
+    // A missing slot: the stored list follows the pages again.
+    if (loaded.rewriteNeeded) SaveEntries();
     StartWatcher();
     UpdateBinding();
     if (PageCount() == 0) {
@@ -111,8 +119,28 @@ void CMainView::LoadNasList() {
     }
 }
 
+void CMainView::ReportStartProblems(const NasEntriesLoad& loaded) {
+    const std::string movedAside = app_.TakeMovedAsideStorePath();
+    if (!movedAside.empty()) {
+        app_.ShowMessage(kTextStoreMovedAside,
+                         QString::fromStdU16String(LoadText(kTextStoreMovedAside, movedAside)),
+                         AppMessage::Icon::kWarning, UiText(text_id::kAppTitle), window());
+    }
+    if (loaded.unreadable.empty()) return;
+    // Named by host where that much could be read, else by place.
+    std::u16string names;
+    for (const UnreadableNasEntry& u : loaded.unreadable) {
+        qCDebug(lcTrace, "[CMainView] NAS %d unreadable: %s", u.slot, u.problem.c_str());
+        if (!names.empty()) names += u", ";
+        names += u.host.empty() ? u"#" + QString::number(u.slot + 1).toStdU16String() : u.host;
+    }
+    app_.ShowMessage(kTextUnreadableNas,
+                     QString::fromStdU16String(LoadText(kTextUnreadableNas, names)),
+                     AppMessage::Icon::kWarning, UiText(text_id::kAppTitle), window());
+}
+
 void CMainView::AddNas() {
-    if (PageCount() >= kMaxNasEntries) {
+    if (PageCount() >= static_cast<int>(UsableSlots().size())) {
         app_.Ask(kTextTooManyNas, UiText(kTextTooManyNas), AppMessage::Icon::kWarning,
                  AskButtons::kOkCancel, UiText(text_id::kAppTitle), window());
         return;
@@ -120,8 +148,9 @@ void CMainView::AddNas() {
     NasEntry entry;
     if (wizard_(*this, entry)) {
         // The wizard may have taken long; the count is read again.
-        if (PageCount() >= kMaxNasEntries) return;
-        entry.slot = PageCount();
+        const std::vector<int> usable = UsableSlots();
+        if (PageCount() >= static_cast<int>(usable.size())) return;
+        entry.slot = usable[PageCount()];
         if (platform::RegistryStore* store = app_.store()) {
             NasStatus saved = SaveNasEntry(*store, entry, CredentialSettings{});
             if (saved != NasStatus::kOk) {
@@ -190,8 +219,13 @@ void CMainView::ChooseDoubleClickNas() {
 void CMainView::SaveEntries() {
     platform::RegistryStore* store = app_.store();
     if (!store) return;
-    const std::vector<NasEntry> entries = sheet_->Entries();
-    NasStatus saved = SaveAllNasEntries(*store, entries, CredentialSettings{});
+    std::vector<NasEntry> entries = sheet_->Entries();
+    const std::vector<int> usable = UsableSlots();
+    // Pages beyond the usable slots cannot happen: adding stops there.
+    if (entries.size() > usable.size()) entries.resize(usable.size());
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        entries[i].slot = usable[i];
+    NasStatus saved = SaveAllNasEntries(*store, entries, CredentialSettings{}, unreadableSlots_);
     if (saved != NasStatus::kOk) {
         qCDebug(lcTrace, "[CMainView] saving the NAS list: %s", NasStatusText(saved));
     }

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "core/settings/nas_entry.h"
 
@@ -83,6 +84,10 @@ class CMainView : public QWidget {
     CNasPage* AddPage(const NasEntry& entry);
     void ShowSheet();
     void SaveEntries();
+    // What the start found wrong with the settings, said once before the wizard can open.
+    void ReportStartProblems(const NasEntriesLoad& loaded);
+    // The slots the pages are saved in (those of unreadable entries are kept out).
+    std::vector<int> UsableSlots() const { return UsableNasSlots(unreadableSlots_); }
     void UpdateHandOffArming();
     bool HandOffItemTo(CNasPage& page, const HandOffItem& item);
     void StartWatcher();
@@ -96,6 +101,8 @@ class CMainView : public QWidget {
     std::atomic<bool> alive_{true};
     bool armed_ = false;
     bool listLoaded_ = false;
+    // Slots of saved entries that could not be read: left alone in the store.
+    std::vector<int> unreadableSlots_;
     int polls_ = 0;
 };
 

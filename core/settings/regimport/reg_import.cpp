@@ -5,7 +5,11 @@
 #include <cstring>
 #include <memory>
 
+#include "core/settings/nas_entry.h"
 #include "core/settings/registry_layout.h"
+#include "core/settings/value_rules.h"
+#include "core/text/text_codec.h"
+#include "platform/registry/key_names.h"
 
 namespace tandrel::regimport {
 
@@ -42,6 +46,58 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& err
     return true;
 }
 
+bool SameKey(std::u16string_view a, std::u16string_view b) {
+    return platform::FoldKey(a) == platform::FoldKey(b);
+}
+
+// The NAS slot a key of the file is, or -1 for another key.
+int NasSlotOf(std::u16string_view path) {
+    for (int slot = 0; slot < kMaxNasEntries; ++slot) {
+        std::u16string key(reg_layout::kRootKey);
+        key += u'\\';
+        key += static_cast<char16_t>(u'0' + slot);
+        if (SameKey(path, key)) return slot;
+    }
+    return -1;
+}
+
+// Values the program reads that break their rule, by line: such a value would make a setting,
+// or a whole saved NAS, unreadable at the next start.
+std::vector<RegFileMessage> ValueProblems(const RegFile& file) {
+    std::vector<RegFileMessage> problems;
+    for (const RegFileKey& key : file.keys) {
+        const bool root = SameKey(key.path, reg_layout::kRootKey);
+        const bool nas = NasSlotOf(key.path) >= 0;
+        if (!root && !nas) continue;
+        for (const RegFileValue& value : key.values) {
+            std::string problem = nas ? NasValueProblem(value.name, value.value)
+                                      : SettingValueProblem(value.name, value.value);
+            if (!problem.empty()) problems.push_back({value.line, std::move(problem)});
+        }
+    }
+    return problems;
+}
+
+// After the file is written (inside its transaction): a NAS entry the file touched that the
+// program could not read, such as one merged from an export that lacks "Port".
+RegStatus CheckImportedEntries(platform::RegistryStore& store, const RegFile& file,
+                               std::vector<RegFileMessage>& problems) {
+    for (const RegFileKey& key : file.keys) {
+        const int slot = NasSlotOf(key.path);
+        if (slot < 0) continue;
+        NasEntry entry;
+        std::string problem;
+        const NasStatus status = LoadNasEntry(store, slot, CredentialSettings{}, entry, &problem);
+        if (status == NasStatus::kStoreBusy) return RegStatus::kBusy;
+        if (status == NasStatus::kStoreError) return RegStatus::kIoError;
+        if (status == NasStatus::kUnreadable) {
+            problems.push_back({key.line, "the saved NAS [" + ToUtf8(key.path) +
+                                              "] would be unusable: " + problem});
+        }
+    }
+    return problems.empty() ? RegStatus::kOk : RegStatus::kInvalidArgument;
+}
+
 }  // namespace
 
 ImportResult ImportRegBytes(std::string_view bytes, platform::RegistryStore& store,
@@ -54,7 +110,10 @@ ImportResult ImportRegBytes(std::string_view bytes, platform::RegistryStore& sto
             result.errors = std::move(file.errors);
             return result;
         }
+        result.errors = ValueProblems(file);
+        if (!result.errors.empty()) return result;
         int failedLine = 0;
+        std::vector<RegFileMessage> entryProblems;
         RegStatus status = store.Transact([&] {
             result.keys = 0;
             result.values = 0;
@@ -74,8 +133,13 @@ ImportResult ImportRegBytes(std::string_view bytes, platform::RegistryStore& sto
                     ++result.values;
                 }
             }
-            return RegStatus::kOk;
+            return CheckImportedEntries(store, file, entryProblems);
         });
+        if (!entryProblems.empty()) {
+            result.keys = result.values = 0;
+            result.errors = std::move(entryProblems);
+            return result;
+        }
         if (status != RegStatus::kOk) {
             result.keys = result.values = 0;
             result.errors.push_back({failedLine, std::string("the settings store refused it (") +

@@ -12,15 +12,18 @@
 #include "tools/tandrel-cli/commands/act_commands.h"
 #include "tools/tandrel-cli/commands/nas_call.h"
 #include "tools/tandrel-cli/exit_codes.h"
+#include "tools/tandrel-cli/terminal_text.h"
 
 namespace tandrel::cli {
 namespace {
 
-// The folder new tasks go to: --dir, or the NAS's default download folder.
+// The folder new tasks go to: --dir, or the NAS's default download folder; nothing when the
+// NAS did not give one (tasks are never sent to an empty folder).
 std::optional<std::u16string> TargetFolder(NasCall& call, const std::optional<std::string>& dir) {
     if (dir) return FromUtf8(*dir);
     PreferencesRecord prefs;
     if (!call.Run(RequestKind::GetPref, {}, &prefs)) return std::nullopt;
+    if (prefs.prefs.defaultFolder.empty()) return std::nullopt;
     return prefs.prefs.defaultFolder;
 }
 
@@ -75,8 +78,8 @@ int RunAddCommand(CliContext& context) {
             row["added"] = result.added;
             doc["items"].append(row);
             if (!context.options().json) {
-                context.out() << (result.added ? "added   " : "failed  ") << item;
-                if (!shown.empty()) context.out() << "  (" << shown << ")";
+                context.out() << (result.added ? "added   " : "failed  ") << TerminalText(item);
+                if (!shown.empty()) context.out() << "  (" << TerminalText(shown) << ")";
                 context.out() << "\n";
             }
         }
@@ -142,7 +145,8 @@ int RunLinksCommand(CliContext& context) {
         if (!call.Run(RequestKind::DownloadAdd, args::Text{DownloadAddBody(lines, *folder, auth)}))
             return call.FailureExit();
         if (!context.options().json) {
-            context.out() << "added " << lines.size() << " link(s) to " << ToUtf8(*folder) << "\n";
+            context.out() << "added " << lines.size() << " link(s) to " << TerminalText(*folder)
+                          << "\n";
         }
         return kExitOk;
     });

@@ -10,6 +10,7 @@
 #include "discovery/kernel/nas_kernel.h"
 #include "tools/tandrel-cli/cli_context.h"
 #include "tools/tandrel-cli/exit_codes.h"
+#include "tools/tandrel-cli/terminal_text.h"
 
 namespace tandrel::cli {
 namespace {
@@ -87,6 +88,12 @@ int RunDiscoverCommand(CliContext& context) {
         }
         WriteJson(context.out(), out);
         return kExitOk;
+    }
+    // Names and models come from the units on the LAN; the widths are those of what is shown.
+    for (NasListRow& row : rows) {
+        row.name = TerminalText(row.name);
+        row.model = TerminalText(row.model);
+        row.address = TerminalText(row.address);
     }
     if (rows.empty()) {
         context.err() << "No NAS found.\n";

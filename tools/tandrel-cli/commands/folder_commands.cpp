@@ -9,6 +9,7 @@
 #include "tools/tandrel-cli/commands/act_commands.h"
 #include "tools/tandrel-cli/commands/nas_call.h"
 #include "tools/tandrel-cli/exit_codes.h"
+#include "tools/tandrel-cli/terminal_text.h"
 
 namespace tandrel::cli {
 namespace {
@@ -22,7 +23,7 @@ int List(CliContext& context, const std::string& path) {
         doc["folders"] = Json::Value(Json::arrayValue);
         for (const FolderNode& f : state.folders) {
             doc["folders"].append(ToUtf8(f.name));
-            if (!context.options().json) context.out() << ToUtf8(f.name) << "\n";
+            if (!context.options().json) context.out() << TerminalText(f.name) << "\n";
         }
         return kExitOk;
     });
@@ -36,8 +37,8 @@ int MakeFolder(CliContext& context, const std::string& parent, const std::string
                       args::Text{CreateDirBody(FromUtf8(parent), FromUtf8(name))}))
             return call.FailureExit();
         if (!context.options().json) {
-            context.out() << "created " << ToUtf8(FolderNodeText(FromUtf8(parent))) << "/" << name
-                          << "\n";
+            context.out() << "created " << TerminalText(FolderNodeText(FromUtf8(parent))) << "/"
+                          << TerminalText(name) << "\n";
         }
         return kExitOk;
     });

@@ -5,6 +5,7 @@
 #include "core/settings/regimport/reg_import.h"
 #include "tools/tandrel-cli/cli_context.h"
 #include "tools/tandrel-cli/exit_codes.h"
+#include "tools/tandrel-cli/terminal_text.h"
 
 namespace tandrel::cli {
 
@@ -18,13 +19,15 @@ int RunImportRegCommand(CliContext& context) {
     if (!store) return kExitActFailed;
 
     const std::string& file = args[0];
+    const std::string shownFile = TerminalText(file);
     const regimport::ImportResult result = regimport::ImportRegFile(
         file, *store, replace ? regimport::ImportMode::kReplace : regimport::ImportMode::kMerge);
     for (const regimport::RegFileMessage& m : result.skipped) {
-        context.err() << file << ":" << m.line << ": skipped: " << m.text << "\n";
+        context.err() << shownFile << ":" << m.line << ": skipped: " << TerminalText(m.text)
+                      << "\n";
     }
     for (const regimport::RegFileMessage& m : result.errors) {
-        context.err() << file << ":" << m.line << ": " << m.text << "\n";
+        context.err() << shownFile << ":" << m.line << ": " << TerminalText(m.text) << "\n";
     }
     if (!result.ok) {
         context.err() << "tandrel-cli: nothing was imported\n";

@@ -5,6 +5,7 @@
 #include "core/text/text_codec.h"
 #include "tools/tandrel-cli/cli_context.h"
 #include "tools/tandrel-cli/exit_codes.h"
+#include "tools/tandrel-cli/terminal_text.h"
 
 namespace tandrel::cli {
 
@@ -53,7 +54,7 @@ int NasCall::FailureExit() const {
 
 int NasCall::Fail(const std::string& message) {
     lastMessage_ = message;
-    context_.err() << "tandrel-cli: " << message << "\n";
+    context_.err() << "tandrel-cli: " << TerminalText(message) << "\n";
     return kExitActFailed;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iomanip>
+#include <optional>
 #include <ostream>
 
 #include "core/settings/nas_entry.h"
@@ -9,6 +10,7 @@
 #include "core/text/text_codec.h"
 #include "tools/tandrel-cli/cli_context.h"
 #include "tools/tandrel-cli/exit_codes.h"
+#include "tools/tandrel-cli/terminal_text.h"
 
 namespace tandrel::cli {
 namespace {
@@ -20,11 +22,33 @@ int StoreFailure(CliContext& context, NasStatus status) {
     return kExitActFailed;
 }
 
-int ListEntries(CliContext& context, platform::RegistryStore& store) {
-    const NasEntriesLoad load = LoadAllNasEntries(store, context.credentials());
+// The saved list, each unreadable entry reported once; nothing when the store failed (after a
+// message).
+std::optional<NasEntriesLoad> LoadList(CliContext& context, platform::RegistryStore& store) {
+    NasEntriesLoad load = LoadAllNasEntries(store, context.credentials());
     if (load.status == NasStatus::kStoreBusy || load.status == NasStatus::kStoreError) {
-        return StoreFailure(context, load.status);
+        StoreFailure(context, load.status);
+        return std::nullopt;
     }
+    for (const UnreadableNasEntry& u : load.unreadable) {
+        context.err() << "tandrel-cli: slot " << u.slot << ": the saved NAS cannot be read ("
+                      << TerminalText(u.problem) << "); it is kept as it is and left out ('nas "
+                      << "remove " << u.slot << "' deletes it)\n";
+    }
+    return load;
+}
+
+// The entries moved into the slots free of unreadable entries, in their order.
+void MoveIntoUsableSlots(NasEntriesLoad& load) {
+    const std::vector<int> usable = UsableNasSlots(load.UnreadableSlots());
+    for (size_t i = 0; i < load.entries.size() && i < usable.size(); ++i)
+        load.entries[i].slot = usable[i];
+}
+
+int ListEntries(CliContext& context, platform::RegistryStore& store) {
+    const std::optional<NasEntriesLoad> loaded = LoadList(context, store);
+    if (!loaded) return kExitActFailed;
+    const NasEntriesLoad& load = *loaded;
     if (context.options().json) {
         Json::Value out;
         out["command"] = "nas list";
@@ -40,6 +64,14 @@ int ListEntries(CliContext& context, platform::RegistryStore& store) {
             row["passwordReadable"] = e.passwordRecovered();
             out["entries"].append(row);
         }
+        out["unreadable"] = Json::Value(Json::arrayValue);
+        for (const UnreadableNasEntry& u : load.unreadable) {
+            Json::Value row;
+            row["slot"] = u.slot;
+            row["host"] = ToUtf8(u.host);
+            row["problem"] = u.problem;
+            out["unreadable"].append(row);
+        }
         WriteJson(context.out(), out);
         return kExitOk;
     }
@@ -48,8 +80,9 @@ int ListEntries(CliContext& context, platform::RegistryStore& store) {
         << std::setw(8) << "SCHEME"
         << "ACCOUNT\n";
     for (const NasEntry& e : load.entries) {
-        out << std::setw(6) << e.slot << std::setw(28) << ToUtf8(e.host) << std::setw(7)
-            << ToUtf8(e.port) << std::setw(8) << (e.https ? "https" : "http") << ToUtf8(e.account);
+        out << std::setw(6) << e.slot << std::setw(28) << TerminalText(e.host) << std::setw(7)
+            << TerminalText(e.port) << std::setw(8) << (e.https ? "https" : "http")
+            << TerminalText(e.account);
         if (!e.passwordRecovered()) out << "  (saved password unreadable)";
         out << "\n";
     }
@@ -59,11 +92,11 @@ int ListEntries(CliContext& context, platform::RegistryStore& store) {
 int AddEntry(CliContext& context, platform::RegistryStore& store, bool testFirst) {
     const CliOptions& o = context.options();
     if (o.slot >= 0) return context.UsageError("nas add takes --nas and --user, not --slot");
-    const NasEntriesLoad load = LoadAllNasEntries(store, context.credentials());
-    if (load.status == NasStatus::kStoreBusy || load.status == NasStatus::kStoreError) {
-        return StoreFailure(context, load.status);
-    }
-    if (load.entries.size() >= static_cast<size_t>(kMaxNasEntries)) {
+    const std::optional<NasEntriesLoad> loaded = LoadList(context, store);
+    if (!loaded) return kExitActFailed;
+    const NasEntriesLoad& load = *loaded;
+    // An unreadable entry keeps its slot.
+    if (load.entries.size() + load.unreadable.size() >= static_cast<size_t>(kMaxNasEntries)) {
         context.err() << "tandrel-cli: " << ToUtf8(LoadText(kMaxConnectionsMessage)) << "\n";
         return kExitActFailed;
     }
@@ -91,7 +124,9 @@ int AddEntry(CliContext& context, platform::RegistryStore& store, bool testFirst
     entry.pin = o.pin;
     entry.slot = 0;
     while (std::any_of(load.entries.begin(), load.entries.end(),
-                       [&](const NasEntry& e) { return e.slot == entry.slot; })) {
+                       [&](const NasEntry& e) { return e.slot == entry.slot; }) ||
+           std::any_of(load.unreadable.begin(), load.unreadable.end(),
+                       [&](const UnreadableNasEntry& u) { return u.slot == entry.slot; })) {
         ++entry.slot;
     }
     const NasStatus saved = SaveNasEntry(store, entry, context.credentials());
@@ -112,21 +147,27 @@ int RemoveEntry(CliContext& context, platform::RegistryStore& store, const std::
         return context.UsageError("nas remove wants a slot: 0, 1 or 2");
     }
     const int slot = slotText[0] - '0';
-    NasEntriesLoad load = LoadAllNasEntries(store, context.credentials());
-    if (load.status == NasStatus::kStoreBusy || load.status == NasStatus::kStoreError) {
-        return StoreFailure(context, load.status);
-    }
+    std::optional<NasEntriesLoad> loaded = LoadList(context, store);
+    if (!loaded) return kExitActFailed;
+    NasEntriesLoad& load = *loaded;
     auto it = std::find_if(load.entries.begin(), load.entries.end(),
                            [slot](const NasEntry& e) { return e.slot == slot; });
-    if (it == load.entries.end()) {
+    auto bad = std::find_if(load.unreadable.begin(), load.unreadable.end(),
+                            [slot](const UnreadableNasEntry& u) { return u.slot == slot; });
+    if (it != load.entries.end()) {
+        load.entries.erase(it);
+    } else if (bad != load.unreadable.end()) {
+        // Asked for by slot: the only way an unreadable entry is ever deleted.
+        load.unreadable.erase(bad);
+    } else {
         context.err() << "tandrel-cli: no NAS is saved in slot " << slot << "\n";
         return kExitActFailed;
     }
-    load.entries.erase(it);
-    // The NAS behind move forward, as the pages of the windowed client do.
-    for (size_t i = 0; i < load.entries.size(); ++i)
-        load.entries[i].slot = static_cast<int>(i);
-    const NasStatus saved = SaveAllNasEntries(store, load.entries, context.credentials());
+    // The NAS behind move forward, as the pages of the windowed client do; unreadable entries
+    // keep their slots.
+    MoveIntoUsableSlots(load);
+    const NasStatus saved =
+        SaveAllNasEntries(store, load.entries, context.credentials(), load.UnreadableSlots());
     if (saved != NasStatus::kOk) return StoreFailure(context, saved);
     if (!context.options().json) context.out() << "Removed slot " << slot << ".\n";
     return kExitOk;

@@ -14,6 +14,7 @@
 #include "tools/tandrel-cli/commands/pref_settings.h"
 #include "tools/tandrel-cli/commands/schedule_settings.h"
 #include "tools/tandrel-cli/exit_codes.h"
+#include "tools/tandrel-cli/terminal_text.h"
 
 namespace tandrel::cli {
 namespace {
@@ -35,7 +36,7 @@ std::string FirstProblem(const std::vector<std::string>& assignments,
 
 void PutPrefs(CliContext& context, const DownloadPrefs& prefs, Json::Value& doc) {
     for (const auto& [key, value] : PrefTexts(prefs)) {
-        if (!context.options().json) context.out() << key << "=" << value << "\n";
+        if (!context.options().json) context.out() << key << "=" << TerminalText(value) << "\n";
         // Typed in JSON: flags as booleans, numbers as numbers, folders as texts.
         const PrefField& field = *FindPrefField(key);
         switch (field.kind) {
@@ -107,6 +108,12 @@ int PrefsSet(CliContext& context, const std::vector<std::string>& assignments) {
         // set-pref sends every preference, so the others go back as the NAS has them.
         PreferencesRecord record;
         if (!call.Run(RequestKind::GetPref, {}, &record)) return call.FailureExit();
+        // What the reply lacked reads as false, 0 or "": sent back, it would be set on the NAS.
+        if (!record.prefsReplyComplete) {
+            return call.Fail(
+                "the NAS's preferences came back incomplete (get-pref lacked some of them); "
+                "nothing was sent");
+        }
         for (const std::string& a : assignments) {
             ApplyPrefSetting(record.prefs, a);
         }
@@ -178,6 +185,11 @@ int ScheduleSet(CliContext& context, const std::vector<std::string>& assignments
         PreferencesRecord record;
         int exitCode = kExitOk;
         if (!ReadSchedule(call, record, &exitCode)) return exitCode;
+        if (!record.scheduleReplyComplete) {
+            return call.Fail(
+                "the NAS's download schedule came back incomplete (settings or hours were "
+                "missing); nothing was sent");
+        }
         for (const std::string& a : assignments) {
             ApplyScheduleSetting(record.schedule, a);
         }

@@ -11,15 +11,17 @@
 #include "tools/tandrel-cli/commands/nas_call.h"
 #include "tools/tandrel-cli/commands/task_id_args.h"
 #include "tools/tandrel-cli/exit_codes.h"
+#include "tools/tandrel-cli/terminal_text.h"
 
 namespace tandrel::cli {
 namespace {
 
+// For text output.
 std::string Join(const std::vector<std::u16string>& names) {
     std::string text;
     for (const std::u16string& n : names) {
         if (!text.empty()) text += ",";
-        text += ToUtf8(n);
+        text += TerminalText(n);
     }
     return text;
 }
@@ -44,8 +46,9 @@ int Feeds(CliContext& context) {
             row["updating"] = f.updating;
             doc["feeds"].append(row);
             if (text) {
-                context.out() << std::setw(6) << f.id << std::setw(22) << ToUtf8(f.lastUpdate)
-                              << std::setw(24) << ToUtf8(f.title) << ToUtf8(f.url) << "\n";
+                context.out() << std::setw(6) << f.id << std::setw(22) << TerminalText(f.lastUpdate)
+                              << std::setw(24) << TerminalText(f.title) << TerminalText(f.url)
+                              << "\n";
             }
         }
         return kExitOk;
@@ -90,9 +93,10 @@ int Items(CliContext& context, const std::string& feedId) {
             row["ageText"] = ToUtf8(i.ageText);
             doc["items"].append(row);
             if (text) {
-                context.out() << std::setw(8) << i.id << std::setw(12) << ToUtf8(i.size)
-                              << std::setw(11) << ToUtf8(i.ageText) << ToUtf8(i.title) << "\n"
-                              << "    " << ToUtf8(i.url) << "\n";
+                context.out() << std::setw(8) << i.id << std::setw(12) << TerminalText(i.size)
+                              << std::setw(11) << TerminalText(i.ageText) << TerminalText(i.title)
+                              << "\n"
+                              << "    " << TerminalText(i.url) << "\n";
             }
         }
         return kExitOk;
@@ -106,7 +110,8 @@ int Add(CliContext& context, const std::string& title, const std::string& url) {
         if (!call.Run(RequestKind::RssFeedAdd,
                       args::Text{RssFeedAddBody(FromUtf8(title), FromUtf8(url))}))
             return call.FailureExit();
-        if (!context.options().json) context.out() << "feed '" << title << "' added\n";
+        if (!context.options().json)
+            context.out() << "feed '" << TerminalText(title) << "' added\n";
         return kExitOk;
     });
 }
@@ -156,8 +161,9 @@ int Filters(CliContext& context) {
             doc["filters"].append(row);
             if (text) {
                 context.out() << std::setw(6) << f.id << std::setw(8) << f.feedId << std::setw(24)
-                              << ToUtf8(f.name) << ToUtf8(f.include) << " / " << ToUtf8(f.exclude)
-                              << " / " << Join(f.qualitiesChosen) << "\n";
+                              << TerminalText(f.name) << TerminalText(f.include) << " / "
+                              << TerminalText(f.exclude) << " / " << Join(f.qualitiesChosen)
+                              << "\n";
             }
         }
         return kExitOk;
@@ -171,7 +177,8 @@ int FilterAdd(CliContext& context, const std::string& name) {
         created.name = FromUtf8(name);
         if (!call.Run(RequestKind::RssFilterAdd, args::Text{ComposeFilterBody(created)}))
             return call.FailureExit();
-        if (!context.options().json) context.out() << "filter '" << name << "' added\n";
+        if (!context.options().json)
+            context.out() << "filter '" << TerminalText(name) << "' added\n";
         return kExitOk;
     });
 }

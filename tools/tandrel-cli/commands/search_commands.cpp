@@ -9,6 +9,7 @@
 #include "tools/tandrel-cli/commands/act_commands.h"
 #include "tools/tandrel-cli/commands/nas_call.h"
 #include "tools/tandrel-cli/exit_codes.h"
+#include "tools/tandrel-cli/terminal_text.h"
 
 namespace tandrel::cli {
 namespace {
@@ -27,7 +28,7 @@ int Start(CliContext& context, const std::string& word) {
         if (Known(call, keyword)) {
             doc["started"] = false;
             if (!context.options().json) {
-                context.out() << "a search for '" << word << "' exists already\n";
+                context.out() << "a search for '" << TerminalText(word) << "' exists already\n";
             }
             return kExitOk;
         }
@@ -37,7 +38,7 @@ int Start(CliContext& context, const std::string& word) {
         doc["started"] = true;
         doc["searchId"] = static_cast<Json::Int64>(id);
         if (!context.options().json) {
-            context.out() << "search " << id << " started for '" << word << "'\n";
+            context.out() << "search " << id << " started for '" << TerminalText(word) << "'\n";
         }
         return kExitOk;
     });
@@ -64,7 +65,7 @@ int List(CliContext& context) {
             if (text) {
                 context.out() << std::setw(8) << e.searchId << std::setw(8) << e.total
                               << std::setw(10) << (e.finished ? "finished" : "searching")
-                              << ToUtf8(e.keyword) << "\n";
+                              << TerminalText(e.keyword) << "\n";
             }
         }
         return kExitOk;
@@ -114,10 +115,11 @@ int Results(CliContext& context, const std::string& word) {
             row["torrent"] = ToUtf8(r.torrent);
             doc["results"].append(row);
             if (text) {
-                context.out() << std::setw(12) << ToUtf8(r.size) << std::setw(7) << r.seeds
-                              << std::setw(7) << r.peers << std::setw(11) << ToUtf8(r.ageText)
-                              << std::setw(14) << ToUtf8(r.site) << ToUtf8(r.title) << "\n"
-                              << "    " << ToUtf8(r.torrent) << "\n";
+                context.out() << std::setw(12) << TerminalText(r.size) << std::setw(7) << r.seeds
+                              << std::setw(7) << r.peers << std::setw(11) << TerminalText(r.ageText)
+                              << std::setw(14) << TerminalText(r.site) << TerminalText(r.title)
+                              << "\n"
+                              << "    " << TerminalText(r.torrent) << "\n";
             }
         }
         if (text && !entry.finished) context.out() << "(the search is still running)\n";
@@ -130,7 +132,8 @@ int Delete(CliContext& context, const std::string& word) {
         doc["keyword"] = word;
         if (!call.Run(RequestKind::SearchDelete, args::Search{FromUtf8(word)}))
             return call.FailureExit();
-        if (!context.options().json) context.out() << "search '" << word << "' deleted\n";
+        if (!context.options().json)
+            context.out() << "search '" << TerminalText(word) << "' deleted\n";
         return kExitOk;
     });
 }

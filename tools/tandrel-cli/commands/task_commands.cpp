@@ -12,6 +12,7 @@
 #include "tools/tandrel-cli/commands/nas_call.h"
 #include "tools/tandrel-cli/commands/task_id_args.h"
 #include "tools/tandrel-cli/exit_codes.h"
+#include "tools/tandrel-cli/terminal_text.h"
 
 namespace tandrel::cli {
 namespace {
@@ -24,8 +25,13 @@ std::string U8(const std::u16string& text) {
     return ToUtf8(text);
 }
 
+// For text output.
+std::string Shown(const std::u16string& text) {
+    return TerminalText(text);
+}
+
 std::string EtaText(const TaskRecord& t) {
-    return t.etaText.empty() ? std::to_string(t.eta) : U8(t.etaText);
+    return t.etaText.empty() ? std::to_string(t.eta) : Shown(t.etaText);
 }
 
 Json::Value TaskJson(const TaskRecord& t) {
@@ -54,12 +60,13 @@ void PrintTasks(std::ostream& out, const TaskList& list) {
         << std::setw(10) << "ETA"
         << "NAME\n";
     for (const TaskRecord& t : list.tasks) {
-        out << std::setw(10) << U8(t.taskKey) << std::setw(14) << U8(t.status) << std::setw(9)
-            << U8(t.percent) << std::setw(12) << U8(t.size) << std::setw(12) << U8(t.download)
-            << std::setw(12) << U8(t.upload) << std::setw(10) << EtaText(t) << U8(t.name) << "\n";
+        out << std::setw(10) << Shown(t.taskKey) << std::setw(14) << Shown(t.status) << std::setw(9)
+            << Shown(t.percent) << std::setw(12) << Shown(t.size) << std::setw(12)
+            << Shown(t.download) << std::setw(12) << Shown(t.upload) << std::setw(10) << EtaText(t)
+            << Shown(t.name) << "\n";
     }
-    out << "Total: down " << U8(list.totalDownloadSpeed) << ", up " << U8(list.totalUploadSpeed)
-        << "\n";
+    out << "Total: down " << Shown(list.totalDownloadSpeed) << ", up "
+        << Shown(list.totalUploadSpeed) << "\n";
 }
 
 // One act of a task operation with the body composed for it.
@@ -88,7 +95,7 @@ int RunTaskActs(CliContext& context, const std::string& name, const std::vector<
             row["ok"] = ok;
             doc["acts"].append(row);
             if (!context.options().json) {
-                context.out() << ActName(act.kind) << " " << U8(act.body) << ": "
+                context.out() << ActName(act.kind) << " " << Shown(act.body) << ": "
                               << (ok ? "done" : "failed") << "\n";
             }
         }
@@ -181,11 +188,11 @@ int RunInfoCommand(CliContext& context) {
         std::ostream& out = context.out();
         const bool text = !context.options().json;
         if (text) {
-            out << "ID:       " << args[0] << "\nName:     " << U8(row->name)
-                << "\nStatus:   " << U8(row->status) << "\nSize:     " << U8(row->size)
-                << "\nPercent:  " << U8(row->percent) << "\nDown/up:  " << U8(row->download)
-                << " / " << U8(row->upload) << "\nETA:      " << EtaText(*row)
-                << "\nType:     " << U8(row->type) << "\n";
+            out << "ID:       " << TerminalText(args[0]) << "\nName:     " << Shown(row->name)
+                << "\nStatus:   " << Shown(row->status) << "\nSize:     " << Shown(row->size)
+                << "\nPercent:  " << Shown(row->percent) << "\nDown/up:  " << Shown(row->download)
+                << " / " << Shown(row->upload) << "\nETA:      " << EtaText(*row)
+                << "\nType:     " << Shown(row->type) << "\n";
         }
         // Only BitTorrent tasks have torrent details, as in the task panel's Edit command.
         if (ids->bitTorrent.empty()) return kExitOk;
@@ -207,12 +214,12 @@ int RunInfoCommand(CliContext& context) {
         }
         doc["torrent"] = torrent;
         if (text) {
-            out << "Folder:   " << U8(info.downloadFolder) << "\nTotal:    " << U8(info.totalSize)
-                << "\nFiles:\n";
+            out << "Folder:   " << Shown(info.downloadFolder)
+                << "\nTotal:    " << Shown(info.totalSize) << "\nFiles:\n";
             for (const TaskFileRecord& f : info.files) {
                 out << "  " << std::left << std::setw(5) << f.fileId << std::setw(8)
-                    << (f.wanted ? "wanted" : "skipped") << std::setw(12) << U8(f.fileSize)
-                    << U8(f.fileName) << "\n";
+                    << (f.wanted ? "wanted" : "skipped") << std::setw(12) << Shown(f.fileSize)
+                    << Shown(f.fileName) << "\n";
             }
         }
         return kExitOk;

@@ -6,6 +6,7 @@
 #include "core/text/text_codec.h"
 #include "tools/tandrel-cli/cli_context.h"
 #include "tools/tandrel-cli/exit_codes.h"
+#include "tools/tandrel-cli/terminal_text.h"
 
 namespace tandrel::cli {
 
@@ -36,7 +37,7 @@ int RunTestCommand(CliContext& context) {
         }
         WriteJson(context.out(), out);
     } else if (ok) {
-        context.out() << message << "\n";
+        context.out() << TerminalText(message) << "\n";
     }
     return exitCode;
 }
