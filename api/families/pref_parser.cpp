@@ -108,6 +108,7 @@ void ParseDownloadPrefs(ApiRequest& request) {
     for (const PrefField& field : PrefFields()) {
         ReadField(root, field, text, record->prefs);
     }
+    record->prefsLoaded = true;
 }
 
 void ParseSchedule(ApiRequest& request) {

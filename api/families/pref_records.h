@@ -58,6 +58,9 @@ struct ScheduleRecord {
 // The caller's record for get-pref (7), the preference bundle (8) and the site list (11).
 struct PreferencesRecord : ReplyRecord {
     DownloadPrefs prefs;
+    // Set by the act that read each part: a bundle reports only its last act, and a part that
+    // was never read must not be sent back as zeros.
+    bool prefsLoaded = false;
     ScheduleRecord schedule;
     bool scheduleLoaded = false;
     std::vector<SearchSiteRecord> sites;

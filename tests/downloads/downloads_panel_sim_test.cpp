@@ -420,9 +420,13 @@ class DownloadsPanelSimTest : public QObject {
         panel_->OpenPreferences();
         QCOMPARE(sheetNas, panel_->nasIndex());
         QVERIFY(testing::RecordingMessages::shown.empty());
-        for (const char* act : {"get-pref", "torrent-scheduler-get", "torrent-search-site-list"})
-            sim_->SetFailure(act, sim::FailMode::Fail);
+        // The preferences refused, the schedule and the engines read: still no sheet.
+        sim_->SetFailure("get-pref", sim::FailMode::Fail);
+        sheetNas = -1;
+        closer.start(20);
         panel_->OpenPreferences();
+        closer.stop();
+        QCOMPARE(sheetNas, -1);
         QCOMPARE(testing::RecordingMessages::shown, std::vector<int>{283});
     }
 

@@ -174,6 +174,7 @@ TEST(PrefBundleTest, EachActFillsItsPart) {
     PreferencesRecord record;
     RunAct(*session, RequestKind::PrefBundle, ActRun{kPrefReply, &record, nullptr, kGetPref});
     EXPECT_EQ(record.prefs, FullPrefs());
+    EXPECT_TRUE(record.prefsLoaded);
     EXPECT_FALSE(record.scheduleLoaded);
     EXPECT_TRUE(record.sites.empty());
 
@@ -192,10 +193,13 @@ TEST(PrefBundleTest, RefusedGetPrefLeavesPrefsButLaterActsStillFill) {
                         ActRun{R"({"success":false})", &record, nullptr, kGetPref});
     EXPECT_EQ(first->transferResult, 0);  // reached the NAS: the bundle goes on
     EXPECT_EQ(record.prefs, DownloadPrefs{});
+    EXPECT_FALSE(record.prefsLoaded);
     RunAct(*session, RequestKind::PrefBundle,
            ActRun{R"({"success":true,"sun":[2]})", &record, nullptr, kSchedulerGet});
     EXPECT_TRUE(record.scheduleLoaded);
     EXPECT_EQ(record.schedule.week[0][0], 2);
+    // A later success does not make the refused part read.
+    EXPECT_FALSE(record.prefsLoaded);
 }
 
 TEST(PrefBundleTest, WithoutARecordNothingIsRead) {

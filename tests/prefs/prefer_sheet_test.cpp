@@ -263,10 +263,21 @@ class PreferSheetTest : public QObject {
         QCOMPARE(nas_.nas().Count("torrent-search-site-enable"), 0);
     }
 
+    // Each act of the read refused alone, the others answering: the sheet opens only with all
+    // three, or OK would send what was never read (zeros, blank folders, an empty week).
+    void aFailedReadShowsItsMessageAndNoSheet_data() {
+        QTest::addColumn<QString>("refused");
+        for (const std::string& act : kReadActs) {
+            QTest::newRow(act.c_str()) << QString::fromStdString(act);
+        }
+    }
     void aFailedReadShowsItsMessageAndNoSheet() {
-        nas_.nas().sim().SetFailure("torrent-scheduler-get", sim::FailMode::Fail);
+        QFETCH(QString, refused);
+        nas_.nas().sim().SetFailure(refused.toStdString(), sim::FailMode::Fail);
         QVERIFY(!nas_.DriveSheet([](CPreferSheet& sheet) { testing::Cancel(sheet); }));
+        QCOMPARE(nas_.nas().Acts(), kReadActs);
         QCOMPARE(sink_->Count(kTextUnreadable), 1);
+        QCOMPARE(sink_->seen().size(), std::size_t{1});
     }
 };
 

@@ -27,6 +27,7 @@
 #include "ui/adding/task_content_ask_dlg.h"
 #include "ui/app/ornell_app.h"
 #include "ui/nas/wait_nas_response_dlg.h"
+#include "ui/prefs/prefer_sheet.h"
 #include "ui/search/search_result_model.h"
 #include "ui/search/torrent_search_dlg.h"
 #include "ui/search/ts_result_dlg.h"
@@ -454,6 +455,26 @@ class SearchPanesSimTest : public QObject {
         QCOMPARE(add.queryItemValue(QStringLiteral("enable_top_queue")), QStringLiteral("true"));
         QVERIFY(!add.queryItemValue(QStringLiteral("torrent")).isEmpty());
         QVERIFY(testing::RecordingMessages::shown.empty());
+    }
+
+    // The preferences refused while the schedule and the engines are read: message 283 and no
+    // sheet, which would otherwise send zeros and blank folders on OK.
+    void preferencesRefusedShowTheirMessageAndNoSheet() {
+        sim_->SetFailure("get-pref", sim::FailMode::Fail);
+        bool sheetShown = false;
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            auto* sheet = modal ? modal->findChild<CPreferSheet*>() : nullptr;
+            if (!sheet) return;
+            sheetShown = true;
+            if (QDialog* dialog = sheet->modalDialog()) dialog->reject();
+        });
+        closer.start(20);
+        results_->preferencesButton()->click();
+        QVERIFY(!sheetShown);
+        QCOMPARE(Count("torrent-scheduler-get"), 1);
+        QCOMPARE(testing::RecordingMessages::shown, std::vector<int>{283});
     }
 
     void removeWaitsForTheEndOfTheSearch() {
