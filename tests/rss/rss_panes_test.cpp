@@ -1,13 +1,17 @@
 // The feed pane and the results pane against a simulated NAS with the demo's three feeds: the
 // poll and its notice, the switch between the overview and a feed's items, the server-side sort,
 // the items cache, Edit, Remove and Open.
+#include <QDesktopServices>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTest>
+#include <QUrl>
+#include <functional>
 #include <memory>
+#include <utility>
 
 #include "api/bodies/rss_bodies.h"
 #include "api/session/nas_session.h"
@@ -40,6 +44,27 @@ RssItemRecord Item(const char16_t* title, const char16_t* size, std::int64_t age
     item.link = link;
     return item;
 }
+
+// Catches the links handed to the desktop.
+class LinkCatcher : public QObject {
+    Q_OBJECT
+
+  public:
+    QStringList opened;
+
+  public slots:
+    void Open(const QUrl& url) { opened << url.toString(); }
+};
+
+// A sink whose first message runs `whileShown`, as a message box runs the event loop.
+class LoopingSink : public ScriptedSink {
+  public:
+    std::function<void()> whileShown;
+    void Show(const AppMessage& message, QWidget* owner) override {
+        ScriptedSink::Show(message, owner);
+        if (std::function<void()> run = std::exchange(whileShown, nullptr)) run();
+    }
+};
 
 }  // namespace
 
@@ -264,6 +289,48 @@ class RssPanesTest : public QObject {
         results_->OpenItems();
         QCOMPARE(sink_->Count(kLinkRefused), 1);
         QVERIFY(sink_->LastText(kLinkRefused).contains(QStringLiteral("file:///etc/passwd")));
+    }
+
+    // Three items opened; the first link is refused, and while its message is up a poll finds
+    // the shown feed removed elsewhere and forgets its rows. The links were read before: the
+    // other two still go (one opened, one refused), and no row is looked at again.
+    void openReadsTheLinksBeforeAnyMessage() {
+        ChooseFeedRow(1);
+        QVERIFY(ItemRows() >= 3);
+        QStandardItemModel* items = results_->itemsList()->standardModel();
+        items->item(0, 3)->setText(QStringLiteral("file:///etc/passwd"));
+        items->item(1, 3)->setText(QStringLiteral("http://films.example.org/item/2"));
+        items->item(2, 3)->setText(QStringLiteral("smb://nas/share/x.exe"));
+        results_->itemsList()->clearSelection();
+        for (int row : {0, 1, 2})
+            results_->itemsList()->SelectRow(row);
+        QCOMPARE(results_->itemsList()->selectionModel()->selectedRows().size(), 3);
+
+        auto owned = std::make_unique<LoopingSink>();
+        LoopingSink* sink = owned.get();
+        COrnellApp::instance()->SetMessageSink(std::move(owned));
+        bool loggedIn = false;
+        std::unique_ptr<NasSession> other =
+            testing::PageLikeSession(*nas_.nas, nas_.hooks.get(), &loggedIn);
+        QVERIFY(loggedIn);
+        sink->whileShown = [&] {
+            QVERIFY(other->RunRequest(RequestKind::RssFeedDelete,
+                                      args::Text{RssFeedDeleteBody(u"1")}, nullptr, false));
+            pane_->SetPollInterval(20);
+            QTRY_COMPARE_WITH_TIMEOUT(ItemRows(), 0, 10000);
+            pane_->SetPollInterval(3600 * 1000);
+        };
+        LinkCatcher catcher;
+        for (const char* scheme : {"http", "https", "magnet"})
+            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &catcher, "Open");
+        results_->OpenItems();
+        for (const char* scheme : {"http", "https", "magnet"})
+            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+        QVERIFY(!sink->whileShown);  // the feed was removed while the first message was up
+        QCOMPARE(ItemRows(), 0);
+        QCOMPARE(catcher.opened, QStringList{QStringLiteral("http://films.example.org/item/2")});
+        QCOMPARE(sink->Count(kLinkRefused), 2);
+        QVERIFY(sink->LastText(kLinkRefused).contains(QStringLiteral("smb://nas/share/x.exe")));
     }
 
     // The preferences first, then the item's URL handed to the NAS; the content dialog that

@@ -1,5 +1,6 @@
 // The results pane's operations on feeds and items, from the toolbar and the context menus.
 #include <QPointer>
+#include <QStringList>
 
 #include "api/bodies/rss_bodies.h"
 #include "api/families/pref_records.h"
@@ -71,10 +72,17 @@ void CRSSResultDlg::RemoveFeed() {
 }
 
 void CRSSResultDlg::OpenItems() {
-    const RequestScope::Life alive = scope_->life();
+    // A refused link shows a message, whose event loop lets a poll forget the shown feed and
+    // its rows: the links are read first, and no row is touched after a message.
+    QStringList links;
+    QStandardItemModel* model = items_->standardModel();
     for (int row : SelectedItemRows()) {
+        if (const QStandardItem* cell = model->item(row, 3)) links.push_back(cell->text());
+    }
+    const RequestScope::Life alive = scope_->life();
+    for (const QString& link : links) {
         if (!alive) return;
-        OpenWebLink(items_->standardModel()->item(row, 3)->text(), this);
+        OpenWebLink(link, this);
     }
 }
 
