@@ -1,6 +1,7 @@
 // The filter manager against a simulated NAS with the demo's two filters ("Series in 720p" with
 // a folder, "Films" without one and with zero season and episode numbers): the bodies of Create
 // and OK, renaming, removing, and the cells that show 1 for 0.
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -129,6 +130,27 @@ class RssFilterTest : public QObject {
             QVERIFY2(Has(edits[0], part), part);
         QVERIFY2(edits[0].ends_with("&save_as=%2FDownload"), edits[0].c_str());
         QCOMPARE(dialog->result(), int(QDialog::Accepted));
+    }
+
+    // Opening the Quality list with a click, as often as the user likes, ticks nothing: the
+    // untouched filter is not sent at OK.
+    void openingTheQualityListChangesNoQuality() {
+        auto dialog = Open();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+        CCMBExt* quality = dialog->panel()->qualityBox();
+        const QString before = quality->CheckedText();
+        QCOMPARE(before, QStringLiteral("720p"));
+        const QPoint onBox = quality->mapTo(dialog.get(), quality->rect().center());
+        for (int opening = 0; opening < 3; ++opening) {
+            // Through the window, as a real click comes: its release lands in the list.
+            QTest::mouseClick(dialog->windowHandle(), Qt::LeftButton, {}, onBox);
+            QTRY_VERIFY(quality->view()->isVisible());
+            QCOMPARE(quality->CheckedText(), before);
+            quality->hidePopup();
+            QTRY_VERIFY(!quality->view()->isVisible());
+        }
+        dialog->okButton()->click();
+        QCOMPARE(nas_.nas->Count("rss-filter-edit"), 0);
     }
 
     void renameSendsTheNewName() {

@@ -161,6 +161,43 @@ class EditControlsTest : public QObject {
         combo->hidePopup();
     }
 
+    // The release of the click that opens the list lands in the list, over an item: it must
+    // not tick that item, however often the list is opened.
+    void openingTheListWithAClickChangesNoCheck() {
+        QWidget host;
+        auto* combo = new CCMBExt(&host);
+        combo->AddCheckItem(QStringLiteral("One"));
+        combo->AddCheckItem(QStringLiteral("Two"), true);
+        combo->AddCheckItem(QStringLiteral("Three"));
+        combo->move(10, 10);
+        host.resize(300, 200);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        QSignalSpy changes(combo, &CCMBExt::selChange);
+        QAbstractItemView* view = combo->view();
+        // Through the window, as a real click comes: the release goes to the list just shown.
+        const QPoint onCombo = combo->mapTo(&host, combo->rect().center());
+        for (int opening = 0; opening < 3; ++opening) {
+            QTest::mouseClick(host.windowHandle(), Qt::LeftButton, {}, onCombo);
+            QTRY_VERIFY(view->isVisible());
+            QCOMPARE(changes.count(), 0);
+            QCOMPARE(combo->CheckedText(), QStringLiteral("Two"));
+            combo->hidePopup();
+            QTRY_VERIFY(!view->isVisible());
+        }
+        // A click of its own in the open list still toggles.
+        combo->showPopup();
+        QTRY_VERIFY(view->isVisible());
+        const QRect first = view->visualRect(view->model()->index(0, 0));
+        QWidget* list = view->window();
+        const QPoint onFirst(first.left() + 4, first.center().y());
+        QTest::mouseClick(list->windowHandle(), Qt::LeftButton, {},
+                          view->viewport()->mapTo(list, onFirst));
+        QCOMPARE(changes.count(), 1);
+        QCOMPARE(combo->CheckedText(), QStringLiteral("One, Two"));
+        combo->hidePopup();
+    }
+
     void enterIsPostedAndEscapeSwallowed() {
         QDialog dialog;
         auto* layout = new QVBoxLayout(&dialog);

@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QStandardItemModel>
 #include <QStylePainter>
+#include <utility>
 
 namespace tandrel {
 
@@ -41,6 +42,12 @@ void CCMBExt::Toggle(int index) {
     emit selChange();
 }
 
+void CCMBExt::showPopup() {
+    // The press that opens the list was not in it.
+    pressedRow_ = -1;
+    QComboBox::showPopup();
+}
+
 QString CCMBExt::CheckedText() const {
     QStringList checked;
     for (int row = 0; row < items_->rowCount(); ++row) {
@@ -54,14 +61,19 @@ bool CCMBExt::eventFilter(QObject* watched, QEvent* event) {
         switch (event->type()) {
             case QEvent::MouseButtonRelease: {
                 auto* mouse = static_cast<QMouseEvent*>(event);
-                QModelIndex index = view()->indexAt(mouse->position().toPoint());
-                if (index.isValid()) Toggle(index.row());
+                const QModelIndex index = view()->indexAt(mouse->position().toPoint());
+                const int pressed = std::exchange(pressedRow_, -1);
+                if (index.isValid() && index.row() == pressed) Toggle(index.row());
                 // Eaten: the list stays open and nothing is selected.
                 return true;
             }
             case QEvent::MouseButtonPress:
-            case QEvent::MouseButtonDblClick:
+            case QEvent::MouseButtonDblClick: {
+                auto* mouse = static_cast<QMouseEvent*>(event);
+                const QModelIndex index = view()->indexAt(mouse->position().toPoint());
+                pressedRow_ = index.isValid() ? index.row() : -1;
                 return true;
+            }
             default:
                 break;
         }

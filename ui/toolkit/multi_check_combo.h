@@ -1,7 +1,8 @@
 #pragma once
 // A combo box whose items carry check boxes: a click on an item toggles it and leaves the list
 // open; the closed combo shows the checked items' texts joined with ", ". No item is ever
-// selected.
+// selected. Only a click pressed and released on the same item of the open list toggles: the
+// release of the click that opened the list lands on an item too.
 
 #include <QComboBox>
 #include <QStringList>
@@ -22,6 +23,8 @@ class CCMBExt : public QComboBox {
     // Flips the item as a click does, and notifies.
     void Toggle(int index);
 
+    void showPopup() override;
+
     // The checked items' texts, in list order, joined with ", ".
     QString CheckedText() const;
 
@@ -35,6 +38,7 @@ class CCMBExt : public QComboBox {
 
   private:
     QStandardItemModel* items_;
+    int pressedRow_ = -1;  // the item a press in the open list went to
 };
 
 }  // namespace tandrel
