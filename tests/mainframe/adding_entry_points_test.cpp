@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+#include <chrono>
 #include <memory>
 
 #include "api/session/nas_session.h"
@@ -28,6 +29,8 @@
 #include "ui/mainframe/main_frame.h"
 #include "ui/mainframe/main_view.h"
 #include "ui/nas/nas_page.h"
+#include "ui/session/request_wait_window.h"
+#include "ui/session/ui_request_waiter.h"
 
 namespace tandrel {
 namespace {
@@ -154,6 +157,52 @@ class AddingEntryPointsTest : public QObject {
         QTRY_COMPARE_WITH_TIMEOUT(nas_->Count("torrent-add"), 2, kWaitMs);
         QCOMPARE(nas_->Count("torrent-upload"), 2);
         QCOMPARE(nas_->Count("get-pref"), 1);
+        QCOMPARE(sink_->seen().size(), size_t{0});
+    }
+
+    // The preferences refused, files dropped: they go on without a default folder, as the Add
+    // dialog does. A read given up on stops the drop, and nothing is said.
+    void droppedFilesWhenThePreferencesAreNotRead_data() {
+        QTest::addColumn<bool>("givenUp");
+        QTest::addColumn<int>("uploads");
+        QTest::newRow("get-pref refused") << false << 2;
+        QTest::newRow("get-pref given up") << true << 0;
+    }
+    void droppedFilesWhenThePreferencesAreNotRead() {
+        QFETCH(bool, givenUp);
+        QFETCH(int, uploads);
+        CNasPage* page = OpenPage();
+        QVERIFY(page);
+        const QStringList files = {Torrent("unread-one"), Torrent("unread-two")};
+        nas_->sim().ClearRequests();
+        nas_->sim().SetFailure("get-pref", givenUp ? sim::FailMode::Silent : sim::FailMode::Fail);
+        // Only a silent NAS is given up on: a refusal that is slow to come is still a refusal.
+        UiRequestWaiter& waiter = UiRequestWaiter::ForApplication();
+        bool cancelled = false;
+        QMetaObject::Connection cancel;
+        if (givenUp) {
+            waiter.SetWindowDelay(std::chrono::milliseconds(20));
+            cancel = connect(&waiter, &UiRequestWaiter::waitWindowShown, this, [&] {
+                if (CRequestWaitWindow* w = waiter.waitWindow()) {
+                    w->cancelButton()->click();
+                    cancelled = true;
+                }
+            });
+        }
+        AutoAddDriver wizard;
+        page->downloadsPanel()->AddTorrentItems(files);
+        disconnect(cancel);
+        waiter.SetWindowDelay(UiRequestWaiter::kWindowDelay);
+        nas_->sim().ClearFailures();
+        QCOMPARE(cancelled, givenUp);
+        QCOMPARE(nas_->Count("get-pref"), 1);
+        QCOMPARE(wizard.finished, !givenUp);
+        if (!givenUp) {
+            QCOMPARE(wizard.rows, 2);
+            QCOMPARE(wizard.done, 2);
+        }
+        QCOMPARE(nas_->Count("torrent-upload"), uploads);
+        QTRY_COMPARE_WITH_TIMEOUT(nas_->Count("torrent-add"), uploads, kWaitMs);
         QCOMPARE(sink_->seen().size(), size_t{0});
     }
 

@@ -177,10 +177,11 @@ void CTorrentOptDlg::OpenAddDialog(const std::optional<PastedLinks>& preset) {
 
 void CTorrentOptDlg::AddTorrentItems(const QStringList& items) {
     if (items.isEmpty()) return;
-    // Without the default folder nothing could be added; the failure was shown.
+    // As the Add dialog: without the default folder the items still go, the folder empty.
+    // A read given up on is the user's stop.
     PreferencesRecord prefs;
     const ScopedRun read = scope_->Run(RequestKind::GetPref, {}, &prefs, true);
-    if (!read || read.gone) return;
+    if (read.gone || read.cancelled) return;
     RunTorrentUpload(items, prefs.prefs.defaultFolder);
 }
 
