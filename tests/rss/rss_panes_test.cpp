@@ -7,8 +7,10 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStandardItemModel>
+#include <QTableWidget>
 #include <QTest>
 #include <QUrl>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -21,8 +23,11 @@
 #include "ui/app/ornell_app.h"
 #include "ui/rss/rss_add_dlg.h"
 #include "ui/rss/rss_dlg.h"
+#include "ui/rss/rss_filter_dlg.h"
 #include "ui/rss/rss_item_sort.h"
 #include "ui/rss/rss_result_dlg.h"
+#include "ui/session/request_wait_window.h"
+#include "ui/session/ui_request_waiter.h"
 #include "ui/toolkit/list_ctrl_ext.h"
 
 namespace tandrel {
@@ -34,6 +39,11 @@ namespace {
 
 constexpr int kRemoveQuestion = 121;
 constexpr int kLinkRefused = 9211;
+constexpr int kFeedAddFailed = 271;
+constexpr int kFeedRemoveFailed = 272;
+constexpr int kItemsUnreadable = 273;
+constexpr int kApplyFailed = 284;
+constexpr int kFilterListUnreadable = 285;
 
 RssItemRecord Item(const char16_t* title, const char16_t* size, std::int64_t age,
                    const char16_t* link) {
@@ -98,6 +108,20 @@ class RssPanesTest : public QObject {
             return at == std::string::npos ? std::string() : all.substr(at);
         }
         return {};
+    }
+
+    // "All RSS Feeds" chosen after a feed, as a user reaches the overview; nothing logged.
+    void ShowOverview() {
+        ChooseFeedRow(1);
+        ChooseFeedRow(0);
+        nas_.nas->sim().ClearRequests();
+    }
+    // The messages shown, questions left out.
+    std::vector<int> Messages() const {
+        std::vector<int> ids;
+        for (const ScriptedSink::Seen& seen : sink_->seen())
+            if (!seen.question) ids.push_back(seen.textId);
+        return ids;
     }
 
     testing::RssNas nas_;
@@ -277,6 +301,183 @@ class RssPanesTest : public QObject {
         QCOMPARE(results_->currentFeedId(), QString());
         QCOMPARE(FeedRowText(2), QStringLiteral("  Retired Mirror"));
         QCOMPARE(FeedRowText(3), QStringLiteral("  Fresh"));
+    }
+
+    // Each act refused by the NAS: its message once, nothing sent after it, and the panes as
+    // they were. `act` runs the operation; `after` checks what the panes show.
+    void aRefusedActShowsItsMessageAndChangesNothing_data() {
+        using Step = std::function<void()>;
+        QTest::addColumn<QString>("refused");
+        QTest::addColumn<int>("message");
+        QTest::addColumn<Step>("act");
+        QTest::addColumn<Step>("after");
+        const auto feedsAsBefore = [this] {
+            QCOMPARE(pane_->feedList()->standardModel()->rowCount(), 4);
+            QCOMPARE(FeedRowText(2), QStringLiteral("  Series Tracker"));
+            QCOMPARE(results_->feedsList()->standardModel()->rowCount(), 3);
+        };
+        // The edit dialog stays open after a refused OK; the user then cancels it.
+        const auto editRefused = [this](const std::function<void()>& edit) {
+            bool stayedOpen = false;
+            ModalDriver<CRSSAddDlg> driver([&](CRSSAddDlg* dialog) {
+                dialog->titleEdit()->setText(QStringLiteral("Renamed"));
+                dialog->okButton()->click();
+                stayedOpen = dialog->isVisible();
+                dialog->reject();
+            });
+            edit();
+            QVERIFY(driver.handled);
+            QVERIFY(stayedOpen);
+        };
+        QTest::newRow("feed add") << QStringLiteral("rss-feed-add") << kFeedAddFailed
+                                  << Step([this] {
+                                         ModalDriver<CRSSAddDlg> driver([](CRSSAddDlg* dialog) {
+                                             dialog->titleEdit()->setText(QStringLiteral("New"));
+                                             dialog->urlEdit()->setText(
+                                                 QStringLiteral("http://new.example.org/rss"));
+                                             dialog->okButton()->click();
+                                         });
+                                         pane_->AddFeed();
+                                         QVERIFY(driver.handled);
+                                     })
+                                  << Step(feedsAsBefore);
+        QTest::newRow("feed edit from the overview")
+            << QStringLiteral("rss-feed-edit") << kApplyFailed << Step([this, editRefused] {
+                   ShowOverview();
+                   Choose(results_->feedsList(), OverviewRowOf(QStringLiteral("Series Tracker")));
+                   editRefused([this] { results_->EditFeed(); });
+               })
+            << Step(feedsAsBefore);
+        QTest::newRow("feed edit from the feed pane")
+            << QStringLiteral("rss-feed-edit") << kApplyFailed << Step([this, editRefused] {
+                   ChooseFeedRow(2);
+                   nas_.nas->sim().ClearRequests();
+                   editRefused([this] { pane_->EditFeed(); });
+               })
+            << Step(feedsAsBefore);
+        QTest::newRow("feed remove from the overview")
+            << QStringLiteral("rss-feed-delete") << kFeedRemoveFailed << Step([this] {
+                   ShowOverview();
+                   Choose(results_->feedsList(), OverviewRowOf(QStringLiteral("Series Tracker")));
+                   sink_->Answer(kRemoveQuestion, true);
+                   results_->RemoveFeed();
+               })
+            << Step(feedsAsBefore);
+        QTest::newRow("feed remove from the feed pane")
+            << QStringLiteral("rss-feed-delete") << kFeedRemoveFailed << Step([this] {
+                   ChooseFeedRow(2);
+                   nas_.nas->sim().ClearRequests();
+                   sink_->Answer(kRemoveQuestion, true);
+                   pane_->RemoveFeed();
+               })
+            << Step([this, feedsAsBefore] {
+                   feedsAsBefore();
+                   // The feed stays shown with its items.
+                   QCOMPARE(results_->currentFeedId(), QStringLiteral("2"));
+                   QVERIFY(ItemRows() > 0);
+               });
+        QTest::newRow("items") << QStringLiteral("rss-item-list") << kItemsUnreadable
+                               << Step([this] { ChooseFeedRow(1); }) << Step([this] {
+                                      QVERIFY(results_->itemsShown());
+                                      QCOMPARE(ItemRows(), 0);
+                                  });
+    }
+    void aRefusedActShowsItsMessageAndChangesNothing() {
+        using Step = std::function<void()>;
+        QFETCH(QString, refused);
+        QFETCH(int, message);
+        QFETCH(Step, act);
+        QFETCH(Step, after);
+        const std::string refusedAct = refused.toStdString();
+        nas_.nas->sim().SetFailure(refusedAct, sim::FailMode::Fail);
+        act();
+        QCOMPARE(Messages(), std::vector<int>{message});
+        // Tried once, and the feed list is not read again after a refusal.
+        QCOMPARE(nas_.nas->Count(refusedAct), 1);
+        QCOMPARE(nas_.nas->Count("rss-feed-list"), 0);
+        nas_.nas->sim().ClearFailures();
+        after();
+    }
+
+    // The filter manager is shown only with the NAS's filters read: a refused list shows 285
+    // and no manager. Without the preferences it opens all the same, with no default folder.
+    void filterManagerOpensOnlyWithItsFilters_data() {
+        QTest::addColumn<QString>("refused");
+        QTest::addColumn<bool>("shown");
+        QTest::addColumn<std::vector<int>>("messages");
+        QTest::addColumn<QString>("folder");  // of "Films", which has none of its own
+        QTest::newRow("filters refused") << QStringLiteral("rss-filter-list") << false
+                                         << std::vector<int>{kFilterListUnreadable} << QString();
+        QTest::newRow("preferences refused")
+            << QStringLiteral("get-pref") << true << std::vector<int>{} << QString();
+        QTest::newRow("both read")
+            << QString() << true << std::vector<int>{} << QStringLiteral("/Download");
+    }
+    void filterManagerOpensOnlyWithItsFilters() {
+        QFETCH(QString, refused);
+        QFETCH(bool, shown);
+        QFETCH(std::vector<int>, messages);
+        QFETCH(QString, folder);
+        if (!refused.isEmpty())
+            nas_.nas->sim().SetFailure(refused.toStdString(), sim::FailMode::Fail);
+        ChooseFeedRow(1);
+        nas_.nas->sim().ClearRequests();
+        QString shownFolder;
+        int rows = -1;
+        ModalDriver<CRSSFilterDlg> driver([&](CRSSFilterDlg* dialog) {
+            rows = dialog->filterList()->rowCount();
+            dialog->SelectRow(1);
+            shownFolder = dialog->panel()->folderEdit()->text();
+            dialog->reject();
+        });
+        results_->OpenFilterManager();
+        QCOMPARE(driver.handled, shown);
+        QCOMPARE(Messages(), messages);
+        QCOMPARE(nas_.nas->Count("get-pref"), 1);
+        QCOMPARE(nas_.nas->Count("rss-filter-list"), 1);
+        if (shown) {
+            QCOMPARE(rows, 2);
+            QCOMPARE(shownFolder, folder);
+        }
+    }
+
+    // The preferences read given up on (a silent NAS, Cancel in the waiting window): the
+    // operation stops there, sends nothing more and says nothing.
+    void aPreferenceReadGivenUpStops_data() {
+        QTest::addColumn<bool>("download");
+        QTest::newRow("download") << true;
+        QTest::newRow("filter manager") << false;
+    }
+    void aPreferenceReadGivenUpStops() {
+        QFETCH(bool, download);
+        ChooseFeedRow(1);
+        Choose(results_->itemsList(), 0);
+        nas_.nas->sim().ClearRequests();
+        nas_.nas->sim().SetFailure("get-pref", sim::FailMode::Silent);
+        UiRequestWaiter& waiter = UiRequestWaiter::ForApplication();
+        waiter.SetWindowDelay(std::chrono::milliseconds(20));
+        bool cancelled = false;
+        const QMetaObject::Connection cancel =
+            connect(&waiter, &UiRequestWaiter::waitWindowShown, this, [&] {
+                if (CRequestWaitWindow* window = waiter.waitWindow()) {
+                    window->cancelButton()->click();
+                    cancelled = true;
+                }
+            });
+        // Whatever dialog would open is closed, and counted.
+        ModalDriver<QDialog> opened([](QDialog* dialog) { dialog->reject(); });
+        if (download) {
+            results_->DownloadItems();
+        } else {
+            results_->OpenFilterManager();
+        }
+        disconnect(cancel);
+        waiter.SetWindowDelay(UiRequestWaiter::kWindowDelay);
+        nas_.nas->sim().ClearFailures();
+        QVERIFY(cancelled);
+        QVERIFY(!opened.handled);
+        QCOMPARE(nas_.nas->Acts(), std::vector<std::string>{"get-pref"});
+        QVERIFY(sink_->seen().empty());
     }
 
     void openRefusesAFileLink() {

@@ -93,11 +93,12 @@ void CRSSResultDlg::DownloadItems() {
     for (int row : rows)
         urls.push_back(
             items_->standardModel()->item(row, 0)->data(kRssIdRole).toString().toStdU16String());
-    // A failed read is shown; the items still go, with no default folder.
+    // A failed read is shown; the items still go, with no default folder. A read given up on
+    // is the user's stop.
     PreferencesRecord prefs;
     const RequestScope::Life alive = scope_->life();
-    scope_->Run(RequestKind::GetPref, {}, &prefs, true);
-    if (!alive) return;
+    const ScopedRun read = scope_->Run(RequestKind::GetPref, {}, &prefs, true);
+    if (read.gone || read.cancelled || !alive) return;
     // Asked on the UI thread only: gone once the pane or its page is on the way out.
     UploadJob job(
         [alive, session = &session_]() -> NasSession* {
@@ -110,9 +111,12 @@ void CRSSResultDlg::DownloadItems() {
 }
 
 void CRSSResultDlg::OpenFilterManager() {
+    // The default folder only fills the folder of a filter that has none: without it the
+    // manager opens all the same. A read given up on is the user's stop.
     PreferencesRecord prefs;
     const RequestScope::Life alive = scope_->life();
-    if (!scope_->Run(RequestKind::GetPref, {}, &prefs, true) || !alive) return;
+    const ScopedRun read = scope_->Run(RequestKind::GetPref, {}, &prefs, true);
+    if (read.gone || read.cancelled || !alive) return;
     CRSSFilterDlg dialog(session_, QString::fromStdU16String(prefs.prefs.defaultFolder), this);
     if (!dialog.ReadFilters() || !alive) return;
     dialog.exec();
