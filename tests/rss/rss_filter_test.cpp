@@ -8,12 +8,17 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QTreeWidget>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "api/session/nas_session.h"
 #include "sim/nas_simulator.h"
 #include "tests/mainframe/modal_driver.h"
 #include "tests/rss/rss_test_support.h"
+#include "ui/adding/select_folder_dlg.h"
+#include "ui/adding/tree_file_explorer.h"
 #include "ui/app/ornell_app.h"
 #include "ui/rss/rss_filter_create_dlg.h"
 #include "ui/rss/rss_filter_dlg.h"
@@ -29,6 +34,8 @@ using testing::ScriptedSink;
 namespace {
 
 constexpr int kRemoveQuestion = 121;
+constexpr int kFilterAddFailed = 274;
+constexpr int kFilterRemoveFailed = 275;
 const QString kDefaultFolder = QStringLiteral("/Download");
 
 bool Has(const std::string& body, const std::string& part) {
@@ -58,6 +65,22 @@ class RssFilterTest : public QObject {
         });
         dialog.CreateFilter();
         QVERIFY(driver.handled);
+    }
+
+    // The messages shown, questions left out.
+    std::vector<int> Messages() const {
+        std::vector<int> ids;
+        for (const ScriptedSink::Seen& seen : sink_->seen())
+            if (!seen.question) ids.push_back(seen.textId);
+        return ids;
+    }
+    std::vector<std::u16string> NamesOnTheNas() const {
+        RssFilterList list;
+        std::vector<std::u16string> names;
+        if (!nas_.session->RunRequest(RequestKind::RssFilterList, {}, &list, false)) return names;
+        for (const RssFilterRecord& filter : list.filters)
+            names.push_back(filter.name);
+        return names;
     }
 
     testing::RssNas nas_;
@@ -151,6 +174,136 @@ class RssFilterTest : public QObject {
         }
         dialog->okButton()->click();
         QCOMPARE(nas_.nas->Count("rss-filter-edit"), 0);
+    }
+
+    // Create and Remove refused by the NAS: their message once, the list and the panel as they
+    // were, and nothing read or sent after the refusal.
+    void aRefusedCreateOrRemoveChangesNothing_data() {
+        QTest::addColumn<QString>("refused");
+        QTest::addColumn<int>("message");
+        QTest::newRow("create") << QStringLiteral("rss-filter-add") << kFilterAddFailed;
+        QTest::newRow("remove") << QStringLiteral("rss-filter-delete") << kFilterRemoveFailed;
+    }
+    void aRefusedCreateOrRemoveChangesNothing() {
+        QFETCH(QString, refused);
+        QFETCH(int, message);
+        auto dialog = Open();
+        QVERIFY(dialog);
+        dialog->SelectRow(1);
+        nas_.nas->sim().SetFailure(refused.toStdString(), sim::FailMode::Fail);
+        if (refused == QStringLiteral("rss-filter-add")) {
+            Create(*dialog, QStringLiteral("News"));
+        } else {
+            sink_->Answer(kRemoveQuestion, true);
+            dialog->RemoveFilter();
+            QCOMPARE(sink_->Count(kRemoveQuestion), 1);
+        }
+        nas_.nas->sim().ClearFailures();
+        QCOMPARE(Messages(), std::vector<int>{message});
+        QCOMPARE(nas_.nas->Acts(), std::vector<std::string>{refused.toStdString()});
+        QCOMPARE(dialog->filterList()->rowCount(), 2);
+        QCOMPARE(dialog->currentRow(), 1);
+        QCOMPARE(dialog->panel()->includeEdit()->text(), QStringLiteral("1080p,WebRip"));
+        QVERIFY(dialog->panel()->feedBox()->isEnabled());
+        QCOMPARE(NamesOnTheNas(), (std::vector<std::u16string>{u"Series in 720p", u"Films"}));
+    }
+
+    // Both filters edited, every edit refused: each is sent all the same, one after the other,
+    // and the manager closes.
+    void refusedEditsGoOnToTheNextFilter() {
+        auto dialog = Open();
+        dialog->panel()->includeEdit()->setText(QStringLiteral("1080p"));
+        dialog->SelectRow(1);
+        dialog->panel()->excludeEdit()->setText(QStringLiteral("CAM"));
+        nas_.nas->sim().SetFailure("rss-filter-edit", sim::FailMode::Fail);
+        dialog->okButton()->click();
+        nas_.nas->sim().ClearFailures();
+        const std::vector<std::string> edits = nas_.Bodies("rss-filter-edit");
+        QCOMPARE(edits.size(), size_t(2));
+        QVERIFY2(edits[0].rfind("id=1&", 0) == 0 && Has(edits[0], "&include=1080p&"),
+                 edits[0].c_str());
+        QVERIFY2(edits[1].rfind("id=2&", 0) == 0 && Has(edits[1], "&exclude=CAM&"),
+                 edits[1].c_str());
+        QCOMPARE(dialog->result(), int(QDialog::Accepted));
+        QVERIFY(!dialog->isVisible());
+    }
+
+    // Create acts on the NAS at once: the name dialog cancelled sends nothing; a filter created
+    // and edited, then the manager cancelled, stays on the NAS as created, and no edit is sent.
+    void cancelAfterCreateKeepsTheCreatedFilterAndSendsNoEdit() {
+        auto dialog = Open();
+        ModalDriver<CRssFilterCreateDlg> cancelled([](CRssFilterCreateDlg* ask) {
+            ask->nameEdit()->setText(QStringLiteral("Never"));
+            ask->reject();
+        });
+        dialog->CreateFilter();
+        QVERIFY(cancelled.handled);
+        QVERIFY(nas_.nas->Acts().empty());
+        QCOMPARE(dialog->filterList()->rowCount(), 2);
+
+        Create(*dialog, QStringLiteral("News"));
+        QCOMPARE(dialog->filterList()->rowCount(), 3);
+        QCOMPARE(dialog->currentRow(), 2);
+        dialog->panel()->includeEdit()->setText(QStringLiteral("evening"));
+        dialog->SelectRow(0);
+        dialog->panel()->includeEdit()->setText(QStringLiteral("1080p"));
+        dialog->reject();
+        QCOMPARE(nas_.nas->Count("rss-filter-add"), 1);
+        QCOMPARE(nas_.nas->Count("rss-filter-edit"), 0);
+        QVERIFY(sink_->seen().empty());
+        QCOMPARE(NamesOnTheNas(),
+                 (std::vector<std::u16string>{u"Series in 720p", u"Films", u"News"}));
+    }
+
+    // Browse opens the NAS folder chooser: a folder chosen there fills the field and is sent at
+    // OK; a chooser cancelled, or one whose shares could not be read (it opens empty, OK off, as
+    // the chooser does everywhere), leaves the field alone.
+    void browseTakesOnlyAChosenFolder_data() {
+        QTest::addColumn<bool>("choose");
+        QTest::addColumn<bool>("sharesRefused");
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("chosen") << true << false << QStringLiteral("/Multimedia");
+        QTest::newRow("cancelled") << false << false << QStringLiteral("/Download/TV");
+        QTest::newRow("shares unreadable") << true << true << QStringLiteral("/Download/TV");
+    }
+    void browseTakesOnlyAChosenFolder() {
+        QFETCH(bool, choose);
+        QFETCH(bool, sharesRefused);
+        QFETCH(QString, folder);
+        auto dialog = Open();
+        CRssFilterPanel* panel = dialog->panel();
+        QCOMPARE(panel->folderEdit()->text(), QStringLiteral("/Download/TV"));
+        if (sharesRefused) nas_.nas->sim().SetFailure("get_tree", sim::FailMode::Fail);
+        int shares = -1;
+        bool okOffered = false;
+        ModalDriver<CSelectFolderDlg> chooser([&](CSelectFolderDlg* select) {
+            CTreeFileExplorer* tree = select->tree();
+            shares = tree->topLevelItemCount();
+            QTreeWidgetItem* share = nullptr;
+            for (int i = 0; i < shares; ++i)
+                if (tree->topLevelItem(i)->text(0) == QStringLiteral("Multimedia"))
+                    share = tree->topLevelItem(i);
+            if (choose && share) {
+                QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                                  tree->visualItemRect(share).center());
+            }
+            okOffered = select->okButton()->isEnabled();
+            if (choose && okOffered) select->okButton()->click();
+            // An OK that took nothing leaves the chooser open: closed, the test goes on.
+            if (select->isVisible()) select->reject();
+        });
+        panel->browseButton()->click();
+        nas_.nas->sim().ClearFailures();
+        QVERIFY(chooser.handled);
+        QCOMPARE(shares > 0, !sharesRefused);
+        QCOMPARE(okOffered, !sharesRefused);
+        QCOMPARE(panel->folderEdit()->text(), folder);
+        QVERIFY(sink_->seen().empty());
+        dialog->okButton()->click();
+        const std::vector<std::string> edits = nas_.Bodies("rss-filter-edit");
+        const bool taken = folder != QStringLiteral("/Download/TV");
+        QCOMPARE(edits.size(), size_t(taken ? 1 : 0));
+        if (taken) QVERIFY2(edits[0].ends_with("&save_as=%2FMultimedia"), edits[0].c_str());
     }
 
     void renameSendsTheNewName() {

@@ -45,6 +45,8 @@ void CSelectFolderDlg::Load() {
     if (loaded_) return;
     loaded_ = true;
     tree_->LoadShareFolders();
+    // Shares that could not be read leave the tree empty, and no current item to offer.
+    OnSelectionChanged();
 }
 
 int CSelectFolderDlg::exec() {
