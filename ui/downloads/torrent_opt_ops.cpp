@@ -177,11 +177,14 @@ void CTorrentOptDlg::OpenAddDialog(const std::optional<PastedLinks>& preset) {
 
 void CTorrentOptDlg::AddTorrentItems(const QStringList& items) {
     if (items.isEmpty()) return;
-    // As the Add dialog: without the default folder the items still go, the folder empty.
-    // A read given up on is the user's stop.
+    // As the Add dialog: a NAS that refuses its preferences still takes the items, the folder
+    // empty. A read given up on is the user's stop.
     PreferencesRecord prefs;
     const ScopedRun read = scope_->Run(RequestKind::GetPref, {}, &prefs, true);
     if (read.gone || read.cancelled) return;
+    // Not connected (nothing sent, or the NAS lost on the way): nothing could be uploaded, and
+    // the page says why.
+    if (!read && !session_.IsConnected()) return;
     RunTorrentUpload(items, prefs.prefs.defaultFolder);
 }
 
