@@ -267,13 +267,21 @@ class PreferSheetTest : public QObject {
     // three, or OK would send what was never read (zeros, blank folders, an empty week).
     void aFailedReadShowsItsMessageAndNoSheet_data() {
         QTest::addColumn<QString>("refused");
+        QTest::addColumn<int>("mode");
         for (const std::string& act : kReadActs) {
-            QTest::newRow(act.c_str()) << QString::fromStdString(act);
+            QTest::newRow(act.c_str())
+                << QString::fromStdString(act) << static_cast<int>(sim::FailMode::Fail);
+        }
+        // A success without the members: OK would send zeros and blank folders back.
+        for (const char* act : {"get-pref", "torrent-scheduler-get"}) {
+            QTest::newRow((std::string(act) + " empty").c_str())
+                << QString::fromLatin1(act) << static_cast<int>(sim::FailMode::EmptySuccess);
         }
     }
     void aFailedReadShowsItsMessageAndNoSheet() {
         QFETCH(QString, refused);
-        nas_.nas().sim().SetFailure(refused.toStdString(), sim::FailMode::Fail);
+        QFETCH(int, mode);
+        nas_.nas().sim().SetFailure(refused.toStdString(), static_cast<sim::FailMode>(mode));
         QVERIFY(!nas_.DriveSheet([](CPreferSheet& sheet) { testing::Cancel(sheet); }));
         QCOMPARE(nas_.nas().Acts(), kReadActs);
         QCOMPARE(sink_->Count(kTextUnreadable), 1);

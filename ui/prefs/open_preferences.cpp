@@ -17,9 +17,10 @@ bool OpenPreferences(QWidget* owner, NasSession& session, int nasIndex) {
     QPointer<QWidget> alive(owner);
     const RunResult read = session.RunRequest(RequestKind::PrefBundle, {}, &record, false);
     if ((owner && !alive) || read.cancelled) return false;
-    // The bundle's result is its last act's. Without the preferences OK would send zeros and
-    // blank folders, without the schedule an empty week.
-    if (!read || !record.prefsLoaded || !record.scheduleLoaded) {
+    // The bundle's result is its last act's. Without the preferences (or with some of their
+    // members missing) OK would send zeros and blank folders, without the schedule an empty week.
+    if (!read || !record.prefsLoaded || !record.scheduleLoaded || !record.prefsReplyComplete ||
+        !record.scheduleReplyComplete) {
         if (COrnellApp* app = COrnellApp::instance()) {
             app->ShowMessage(prefs_text::kPreferencesUnreadable,
                              UiText(prefs_text::kPreferencesUnreadable), AppMessage::Icon::kError,
