@@ -24,8 +24,9 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_TANDREL_PACKAGE_NAME tandrel)
 set(CPACK_DEBIAN_TANDREL_PACKAGE_SECTION net)
 # TLS to the NAS and the update server needs the CA certificates; the updater's install helper
-# runs through pkexec and installs with apt-get.
-set(CPACK_DEBIAN_TANDREL_PACKAGE_DEPENDS "ca-certificates, pkexec, apt")
+# runs through pkexec and installs with apt-get; Qt's own buttons and menus speak the user's
+# language from Qt's catalogues.
+set(CPACK_DEBIAN_TANDREL_PACKAGE_DEPENDS "ca-certificates, pkexec, apt, qt6-translations-l10n")
 # Options > "Open torrent files and magnet links with Tandrel" runs xdg-mime.
 set(CPACK_DEBIAN_TANDREL_PACKAGE_RECOMMENDS "xdg-utils")
 # The windows in Chinese, Japanese and Korean need a font with their glyphs.

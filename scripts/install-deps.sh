@@ -11,8 +11,9 @@ packages=(
   libcurl4-openssl-dev libjsoncpp-dev libsimdjson-dev libssl-dev openssl libsqlite3-dev
   libcpp-httplib-dev ca-certificates
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev fonts-dejavu-core
-  # Chinese, Japanese and Korean glyphs for the windows in those languages
-  fonts-noto-cjk
+  # Chinese, Japanese and Korean glyphs for the windows in those languages; Qt's own texts
+  # (message box and file dialog buttons, context menus) in the user's language
+  fonts-noto-cjk qt6-translations-l10n
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # network namespaces for discovery tests, screenshots under a virtual display, a private

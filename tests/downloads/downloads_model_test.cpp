@@ -23,6 +23,8 @@
 #include "api/session/nas_session.h"
 #include "core/settings/column_settings.h"
 #include "core/settings/registry_layout.h"
+#include "core/strings/languages.h"
+#include "core/strings/text_tables.h"
 #include "platform/registry/registry_store.h"
 #include "tests/downloads/downloads_test_support.h"
 #include "ui/adding/link_ask_dlg.h"
@@ -34,6 +36,7 @@
 #include "ui/downloads/t_list_ctrl.h"
 #include "ui/downloads/task_ids.h"
 #include "ui/downloads/task_list_model.h"
+#include "ui/downloads/task_status_text.h"
 #include "ui/downloads/torrent_opt_dlg.h"
 #include "ui/session/request_scope.h"
 #include "ui/session/ui_session_hooks.h"
@@ -486,6 +489,87 @@ class DownloadsModelTest : public QObject {
         Feed(session, panel, {}, u"0 KB/s", u"0 KB/s");
         QCOMPARE(rows->item(0)->text(), QStringLiteral("All (0)"));
         QCOMPARE(panel.taskList()->taskModel().rowCount(), 0);
+    }
+
+    // In German the known status words of the NAS show in German and an unknown word as it came;
+    // the cells keep the NAS's word, and the order (the NAS's), the categories, the counts and
+    // the notices go by it.
+    void statusWordsShowInTheUserLanguage() {
+        struct EnglishAgain {
+            ~EnglishAgain() { SetTextLanguage(kEnglishLanguageId); }
+        } englishAgain;
+        QCOMPARE(TaskListModel().headerData(kColumnStatus, Qt::Horizontal).toString(),
+                 QStringLiteral("Status"));
+        SetTextLanguage(1031);
+        NasSession session;
+        CTorrentOptDlg panel(session, 0, nullptr);
+        QStringList notices;
+        panel.SetNotifier(std::make_unique<testing::RecordingNotifier>(&notices));
+        // Sorted by status on the NAS: by the English word, an order the German words would break.
+        const std::vector<TaskRecord> tasks{
+            Task(u"1", u"a", u"Downloading"), Task(u"2", u"b", u"Error"),
+            Task(u"3", u"c", u"Finished"),    Task(u"4", u"d", u"Paused"),
+            Task(u"5", u"e", u"Queued"),      Task(u"6", u"f", u"Seeding"),
+            Task(u"7", u"g", u"Verifying"),   Task(u"8", u"h", u"downloading")};
+        const QStringList shown{"Lädt herunter",    "Fehler",  "Fertig",    "Angehalten",
+                                "In Warteschlange", "Seeding", "Verifying", "downloading"};
+        Feed(session, panel, tasks);
+        const TaskListModel& model = panel.taskList()->taskModel();
+        QCOMPARE(ShownIds(*panel.taskList()),
+                 (QStringList{"1", "2", "3", "4", "5", "6", "7", "8"}));
+        for (int row = 0; row < model.rowCount(); ++row) {
+            const QModelIndex cell = model.index(row, kColumnStatus);
+            QCOMPARE(cell.data(Qt::DisplayRole).toString(), shown[row]);
+            QCOMPARE(cell.data(Qt::ToolTipRole).toString(), shown[row]);
+            QCOMPARE(cell.data(TaskListModel::kNasTextRole).toString(),
+                     QString::fromStdU16String(tasks[static_cast<size_t>(row)].status));
+            QCOMPARE(model.RowAt(row)->cells[kColumnStatus],
+                     QString::fromStdU16String(tasks[static_cast<size_t>(row)].status));
+        }
+        // The header is German too, and the column fits the longest German word.
+        QCOMPARE(model.headerData(kColumnStatus, Qt::Horizontal).toString(),
+                 QStringLiteral("Status"));
+        QVERIFY(
+            panel.taskList()->DefaultColumnWidth(kColumnStatus) >
+            panel.taskList()->fontMetrics().horizontalAdvance(QStringLiteral("In Warteschlange")));
+
+        // Completed: Finished and Seeding; Active: Downloading and Seeding (exactly so written).
+        const CategoryCounts& counts = panel.counts();
+        QCOMPARE(counts[TaskCategory::All], 8);
+        QCOMPARE(counts[TaskCategory::Downloading], 6);
+        QCOMPARE(counts[TaskCategory::Completed], 2);
+        QCOMPARE(counts[TaskCategory::Active], 2);
+        QCOMPARE(counts[TaskCategory::Inactive], 6);
+        panel.SetCategory(static_cast<int>(TaskCategory::Completed));
+        QCOMPARE(ShownIds(*panel.taskList()), (QStringList{"3", "6"}));
+        panel.SetCategory(static_cast<int>(TaskCategory::Active));
+        QCOMPARE(ShownIds(*panel.taskList()), (QStringList{"1", "6"}));
+        panel.SetCategory(static_cast<int>(TaskCategory::All));
+
+        // A task turning to seeding is told as seeding, in German.
+        std::vector<TaskRecord> later = tasks;
+        later[0].status = u"Seeding";
+        Feed(session, panel, later);
+        QCOMPARE(notices, QStringList{QStringLiteral("a wird jetzt geseedet.")});
+        QCOMPARE(model.index(0, kColumnStatus).data().toString(), QStringLiteral("Seeding"));
+    }
+
+    // Every language names every status word the NAS sends.
+    void everyLanguageNamesTheStatusWords() {
+        const std::u16string_view words[] = {u"Downloading", u"Seeding",  u"Paused",
+                                             u"Queued",      u"Finished", u"Error"};
+        for (std::u16string_view word : words) {
+            const int id = TaskStatusTextId(word);
+            QVERIFY2(id != 0, qPrintable(QString::fromStdU16String(std::u16string(word))));
+            for (const LanguageInfo& info : Languages()) {
+                const TextTable* table = FindTextTable(TextCatalog::kTandrel, info.id);
+                QVERIFY(table);
+                auto text = table->find(id);
+                QVERIFY2(text != table->end() && !text->second.empty(), info.tag.data());
+            }
+        }
+        QCOMPARE(TaskStatusTextId(u"Verifying"), 0);
+        QCOMPARE(TaskStatusTextId(u"seeding"), 0);
     }
 
     void finishedTasksAreAnnouncedOnce() {

@@ -67,7 +67,8 @@ TEST(TextTableDataTest, EnglishHoldsTheTextsAsTheUserKnowsThem) {
     const Case cases[] = {
         {TextCatalog::kTandrel, 57344, u"Tandrel"},
         {TextCatalog::kTandrel, 128, u"Tandrel"},
-        {TextCatalog::kTandrel, 175, u"Statuts"},
+        {TextCatalog::kTandrel, 175, u"Status"},
+        {TextCatalog::kTandrel, 215, u"Connect to a VELMORA NAS"},
         {TextCatalog::kTandrel, 119, u"Status"},
         {TextCatalog::kTandrel, 165, u"    Files    "},
         {TextCatalog::kTandrel, 184, u"Do you really want to remove %s from Tandrel ?"},
@@ -76,7 +77,7 @@ TEST(TextTableDataTest, EnglishHoldsTheTextsAsTheUserKnowsThem) {
          u"application to open torrent files."},
         {TextCatalog::kTandrel, 1392, u"Port:"},
         {TextCatalog::kTandrel, 9010, u"The system cannot open the device or file specified."},
-        {TextCatalog::kUpdater, 103, u"Relaese notes"},
+        {TextCatalog::kUpdater, 103, u"Release notes"},
         {TextCatalog::kUpdater, 102,
          u"A new version of %s (%s) is available. Would you like to download it now?"},
         {TextCatalog::kUpdater, 120, u"Close"},
@@ -84,6 +85,38 @@ TEST(TextTableDataTest, EnglishHoldsTheTextsAsTheUserKnowsThem) {
     for (const Case& c : cases) {
         EXPECT_EQ(ToUtf8(LookUpText(c.catalog, kEnglishLanguageId, c.id)), ToUtf8(c.text))
             << CatalogName(c.catalog) << " " << c.id;
+    }
+}
+
+// Misspellings the tables once showed: none may come back, in any language or catalogue. "an"
+// before "VELMORA" is wrong in English only.
+TEST(TextTableDataTest, NoTableHoldsAKnownMisspelling) {
+    struct Misspelling {
+        std::u16string_view text;
+        bool englishOnly;
+    };
+    const Misspelling misspellings[] = {
+        {u"statuts", false}, {u"relaese", false}, {u"an velmora", true}};
+    auto lower = [](std::u16string text) {
+        for (char16_t& c : text) {
+            if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+        }
+        return text;
+    };
+    for (TextCatalog catalog : kCatalogs) {
+        for (const LanguageInfo& info : Languages()) {
+            const TextTable* table = FindTextTable(catalog, info.id);
+            ASSERT_NE(table, nullptr) << CatalogName(catalog) << "/" << info.tag;
+            for (const auto& [id, text] : *table) {
+                const std::u16string shown = lower(text);
+                for (const Misspelling& wrong : misspellings) {
+                    if (wrong.englishOnly && info.id != kEnglishLanguageId) continue;
+                    EXPECT_EQ(shown.find(wrong.text), std::u16string::npos)
+                        << CatalogName(catalog) << "/" << info.tag << " id " << id << ": "
+                        << ToUtf8(text);
+                }
+            }
+        }
     }
 }
 
@@ -132,7 +165,7 @@ TEST_F(CurrentLanguageTest, UpdaterTableIsSeparate) {
     EXPECT_EQ(ToUtf8(LoadUpdaterText(106)), "停止");
     EXPECT_EQ(ToUtf8(LoadUpdaterText(103)), "リリースノート");
     SetTextLanguage(kEnglishLanguageId);
-    EXPECT_EQ(LoadUpdaterText(103), u"Relaese notes");
+    EXPECT_EQ(LoadUpdaterText(103), u"Release notes");
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "ui/app/placeholder_frame.h"
 #include "ui/app/updater_launch.h"
 #include "ui/toolkit/image_table.h"
+#include "ui/toolkit/qt_language.h"
 #include "ui/toolkit/trace.h"
 #include "ui/toolkit/ui_text.h"
 
@@ -61,8 +62,12 @@ COrnellApp::COrnellApp(int& argc, char** argv) : QApplication(argc, argv) {
     }
     settings_ = LoadAppSettings(store_.get());
     language_.Set(settings_.language);
-    // Applied before any message, so that a second start speaks the user's language as well.
-    ApplyLanguage(language_, DesktopLanguages());
+    // Applied before any message, so that a second start speaks the user's language as well;
+    // Qt's own buttons and menus too.
+    const int languageId = ApplyLanguage(language_, DesktopLanguages());
+    const QtLanguageResult qtTexts = ApplyQtLanguage(languageId);
+    qCDebug(lcTrace, "[COrnellApp] language %d, Qt's catalogue %s", languageId,
+            qtTexts.catalogue ? "loaded" : "absent");
     if (store_) {
         buffer_ = std::make_unique<CRegShareBuf>(*store_);
     } else {

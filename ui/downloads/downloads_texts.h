@@ -17,6 +17,13 @@ inline constexpr int kTaskSeeding = 9206;
 inline constexpr int kClear = 9208;
 inline constexpr int kToolTipWithShortcut = 9209;
 inline constexpr int kTasksFinished = 9230;
+// The status words of the NAS (task_status_text.h).
+inline constexpr int kStatusDownloading = 9240;
+inline constexpr int kStatusSeeding = 9241;
+inline constexpr int kStatusPaused = 9242;
+inline constexpr int kStatusQueued = 9243;
+inline constexpr int kStatusFinished = 9244;
+inline constexpr int kStatusError = 9245;
 
 // Texts of the original table used by the panel.
 inline constexpr int kTotals = 243;

@@ -21,9 +21,10 @@ namespace {
 const std::vector<std::u16string_view> kColumnKeys = {u"Name",   u"Size", u"Percent", u"Download",
                                                       u"Upload", u"ETA",  u"Status",  u"Type"};
 
-// The longest texts a column usually shows; the default widths fit them.
+// The longest texts a column usually shows; the default widths fit them. The status column
+// fits its words in the user's language instead.
 constexpr const char* kWidestTexts[kTaskColumnCount] = {
-    "", "999.99 MB", "100.0", "999.99 KB/s", "999.99 KB/s", "99:59:59", "Downloading", "BT"};
+    "", "999.99 MB", "100.0", "999.99 KB/s", "999.99 KB/s", "99:59:59", "", "BT"};
 
 }  // namespace
 
@@ -95,8 +96,12 @@ int CTListCtrl::DefaultColumnWidth(int column) const {
     const QFontMetrics cells = fontMetrics();
     const QFontMetrics header = horizontalHeader()->fontMetrics();
     // Cell margins on both sides; the header text also leaves room for the sort arrow.
-    int cellWidth = cells.horizontalAdvance(QLatin1String(kWidestTexts[column])) +
-                    2 * cells.averageCharWidth() + 4;
+    int textWidth = cells.horizontalAdvance(QLatin1String(kWidestTexts[column]));
+    if (column == kColumnStatus) {
+        for (const QString& word : model_->statusTexts().ShownTexts())
+            textWidth = std::max(textWidth, cells.horizontalAdvance(word));
+    }
+    int cellWidth = textWidth + 2 * cells.averageCharWidth() + 4;
     // The percent's bar needs room beyond its number to be seen as a bar.
     if (column == kColumnPercent) cellWidth += 4 * cells.averageCharWidth();
     const int headerWidth =

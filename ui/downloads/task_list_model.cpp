@@ -139,9 +139,12 @@ int TaskListModel::columnCount(const QModelIndex& parent) const {
 
 QVariant TaskListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= static_cast<int>(rows_.size())) return {};
-    if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
-        return rows_[static_cast<size_t>(index.row())].cells[index.column()];
-    return {};
+    if (role != Qt::DisplayRole && role != Qt::ToolTipRole && role != kNasTextRole) return {};
+    const QString& cell = rows_[static_cast<size_t>(index.row())].cells[index.column()];
+    if (role == kNasTextRole) return cell;
+    // The cell keeps the NAS's word; the user reads it in their language.
+    if (index.column() == kColumnStatus) return statusTexts_.Shown(cell);
+    return cell;
 }
 
 QVariant TaskListModel::headerData(int section, Qt::Orientation orientation, int role) const {

@@ -15,6 +15,7 @@
 
 #include "ui/downloads/task_category.h"
 #include "ui/downloads/task_row.h"
+#include "ui/downloads/task_status_text.h"
 
 namespace tandrel {
 
@@ -48,6 +49,10 @@ class TaskListModel : public QAbstractTableModel {
         bool shifts = false;
     };
 
+    // The cell's text as the NAS sent it (the display shows the status words translated): what
+    // code that reads the rows through the view's model compares.
+    static constexpr int kNasTextRole = Qt::UserRole;
+
     explicit TaskListModel(QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -76,6 +81,9 @@ class TaskListModel : public QAbstractTableModel {
     // The first row holding `id`, or -1. Looked up in an index built on demand.
     int FindRowById(const QString& id) const;
 
+    // The status words as the status column shows them (the cells keep the NAS's word).
+    const TaskStatusTexts& statusTexts() const { return statusTexts_; }
+
     // Every cell written since the model was made (for tests and the benchmark).
     std::uint64_t cellWrites() const { return cellWrites_; }
 
@@ -87,6 +95,7 @@ class TaskListModel : public QAbstractTableModel {
     TaskRow MakeRow(const TaskRecord& task);
 
     std::vector<TaskRow> rows_;
+    TaskStatusTexts statusTexts_;
     std::vector<QString> sharedCells_[kTaskColumnCount];
     mutable QHash<QString, int> index_;
     mutable bool indexValid_ = false;

@@ -15,6 +15,7 @@
 #include "ui/app/instance_channel.h"
 #include "ui/skyren/skyren_frame.h"
 #include "ui/skyren/skyren_instance.h"
+#include "ui/toolkit/qt_language.h"
 #include "ui/toolkit/trace.h"
 #include "updater/skyren_arguments.h"
 #include "updater/trusted_keys.h"
@@ -75,7 +76,7 @@ int main(int argc, char** argv) {
     updater::UpdateContext context = MakeContext(args);
     Language language;
     language.Set(FromUtf8(context.settings.language));
-    ApplyLanguage(language, DesktopLanguages());
+    ApplyQtLanguage(ApplyLanguage(language, DesktopLanguages()));
 
     skyren::CSkyrenFrame frame(std::move(context), args.active, skyren::SkyrenTiming{});
     InstanceServer server;

@@ -35,6 +35,7 @@
 #include "ui/adding/upload_flow.h"
 #include "ui/app/ornell_app.h"
 #include "ui/downloads/t_list_ctrl.h"
+#include "ui/downloads/task_list_model.h"
 #include "ui/downloads/torrent_opt_dlg.h"
 #include "ui/nas/handle_wizard_sheet.h"
 #include "ui/nas/nas_page.h"
@@ -94,7 +95,9 @@ bool SelectDownloadingTorrent(QWidget* window) {
     QAbstractItemModel* model = view->model();
     for (int row = 0; row < model->rowCount(); ++row) {
         if (model->index(row, kTypeColumn).data().toString() != QLatin1String("BT")) continue;
-        if (model->index(row, kStatusColumn).data().toString() != QLatin1String("Downloading"))
+        // The NAS's word: the cell shows it in the user's language.
+        if (model->index(row, kStatusColumn).data(TaskListModel::kNasTextRole).toString() !=
+            QLatin1String("Downloading"))
             continue;
         const QRect cell = view->visualRect(model->index(row, 0));
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
