@@ -155,7 +155,8 @@ void AddSampleData(HaulbayWorld& world) {
     ActivateQueue(world.tasks, world.settings);
 }
 
-void AddGeneratedTasks(HaulbayWorld& world, std::size_t count, GeneratedMotion motion) {
+void AddGeneratedTasks(HaulbayWorld& world, std::size_t count, GeneratedMotion motion,
+                       std::size_t nameBytes) {
     const bool allMove = motion == GeneratedMotion::AllMove;
     world.folders.MakeFolders("/Download/Bench");
     if (allMove) world.settings.unlimitedQueue = true;
@@ -199,6 +200,13 @@ void AddGeneratedTasks(HaulbayWorld& world, std::size_t count, GeneratedMotion m
                      Pick(Mix(seed, 6 + f), smallest, largest), 0, true});
             }
         }
+        const std::string shortName = task.name;
+        for (std::uint64_t word = 0; task.name.size() < nameBytes; ++word) {
+            task.name += ' ' + MadeUpTitle(Mix(seed, 100 + word), -1);
+        }
+        if (task.name.size() > nameBytes && nameBytes > shortName.size()) {
+            task.name.resize(nameBytes);  // the words are ASCII
+        }
         const std::uint64_t state = Mix(seed, 2) % 100;
         TaskStatus status = TaskStatus::Finished;
         double fraction = 1.0;
@@ -226,11 +234,33 @@ void AddGeneratedTasks(HaulbayWorld& world, std::size_t count, GeneratedMotion m
         }
         for (const TaskFileState& file : task.files) {
             world.folders.PutFile(task.downloadDir,
-                                  task.multiFile ? task.name + "/" + file.path : file.path,
+                                  task.multiFile ? shortName + "/" + file.path : file.path,
                                   file.size);
         }
     }
     ActivateQueue(world.tasks, world.settings);
+}
+
+void AddGeneratedFeeds(HaulbayWorld& world, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        RssFeed feed;
+        feed.title = MadeUpTitle(Mix(0xFEED, i), -1) + " #" + std::to_string(i + 1);
+        feed.url = "http://feeds.example.org/bench/" + std::to_string(i + 1) + ".rss";
+        feed.addedAt = world.now - 86400;
+        feed.seed = HashText(feed.url);
+        world.rss.AppendFeed(std::move(feed));
+    }
+}
+
+void AddGeneratedSearches(HaulbayWorld& world, std::size_t count) {
+    constexpr std::size_t kSearchSeconds = 300;
+    for (std::size_t i = 0; i < count; ++i) {
+        // One after another for five minutes, so the index changes every second meanwhile.
+        world.search.AppendSearch(MadeUpTitle(Mix(0x5EA5C4, i), -1) + " #" + std::to_string(i + 1),
+                                  world.now - 60,
+                                  world.now + static_cast<std::int64_t>(i % kSearchSeconds));
+    }
+    world.search.Refresh(world.now);
 }
 
 }  // namespace tandrel::sim
