@@ -103,7 +103,8 @@ struct NasSimulator::Impl {
                                                                : GeneratedMotion::Mixed,
                                   std::min(config.generatedNameBytes, kLongestGeneratedName));
             }
-            AddGeneratedFeeds(world, std::min(config.generatedFeeds, kMostGeneratedTasks));
+            AddGeneratedFeeds(world, std::min(config.generatedFeeds, kMostGeneratedTasks),
+                              std::min(config.generatedNameBytes, kLongestGeneratedName));
             AddGeneratedSearches(world, std::min(config.generatedSearches, kMostGeneratedTasks));
             return 0;
         });

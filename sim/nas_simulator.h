@@ -73,7 +73,7 @@ struct SimConfig {
     // (whole-program benchmarks); otherwise most of them are finished or waiting.
     bool generatedTasksMove = false;
     bool generatedTasksStill = false;    // none downloads or seeds: every list reply is the same
-    std::size_t generatedNameBytes = 0;  // the generated tasks' names filled up to this length
+    std::size_t generatedNameBytes = 0;  // generated task and feed names filled up to this
     std::size_t generatedFeeds = 0;      // made-up feeds past the NAS's limit (benchmarks)
     std::size_t generatedSearches = 0;   // made-up searches past the NAS's limit
     // Loaded by Start() when the file exists (instead of the sample and generated data), written

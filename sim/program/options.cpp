@@ -211,8 +211,8 @@ Options:
                          change from poll to poll)
   --tasks-still          none of the generated tasks downloads or seeds (every list reply
                          is the same as the last)
-  --task-name-bytes N    the generated tasks' names are filled up with words to N bytes
-                         (at most 4194304)
+  --task-name-bytes N    the names of the generated tasks and feeds are filled up with
+                         words to N bytes (at most 4194304)
   --feeds N              add N generated feeds (at most 100000, past the NAS's limit)
   --searches N           add N generated searches (at most 100000, past the limit) that
                          find nothing and finish one after another over five minutes

@@ -143,6 +143,17 @@ void AddFeeds(HaulbayWorld& world) {
     world.rss.AddFilter(films, &id);
 }
 
+// Makes a name `bytes` long with more made-up words; a longer one stays as it is.
+void FillUp(std::string* name, std::uint64_t seed, std::size_t bytes) {
+    if (name->size() >= bytes) {
+        return;
+    }
+    for (std::uint64_t word = 0; name->size() < bytes; ++word) {
+        *name += ' ' + MadeUpTitle(Mix(seed, 100 + word), -1);
+    }
+    name->resize(bytes);  // the words are ASCII
+}
+
 }  // namespace
 
 void AddSampleData(HaulbayWorld& world) {
@@ -201,12 +212,7 @@ void AddGeneratedTasks(HaulbayWorld& world, std::size_t count, GeneratedMotion m
             }
         }
         const std::string shortName = task.name;
-        for (std::uint64_t word = 0; task.name.size() < nameBytes; ++word) {
-            task.name += ' ' + MadeUpTitle(Mix(seed, 100 + word), -1);
-        }
-        if (task.name.size() > nameBytes && nameBytes > shortName.size()) {
-            task.name.resize(nameBytes);  // the words are ASCII
-        }
+        FillUp(&task.name, seed, nameBytes);
         const std::uint64_t state = Mix(seed, 2) % 100;
         TaskStatus status = TaskStatus::Finished;
         double fraction = 1.0;
@@ -241,10 +247,11 @@ void AddGeneratedTasks(HaulbayWorld& world, std::size_t count, GeneratedMotion m
     ActivateQueue(world.tasks, world.settings);
 }
 
-void AddGeneratedFeeds(HaulbayWorld& world, std::size_t count) {
+void AddGeneratedFeeds(HaulbayWorld& world, std::size_t count, std::size_t titleBytes) {
     for (std::size_t i = 0; i < count; ++i) {
         RssFeed feed;
         feed.title = MadeUpTitle(Mix(0xFEED, i), -1) + " #" + std::to_string(i + 1);
+        FillUp(&feed.title, Mix(0xFEED, i), titleBytes);
         feed.url = "http://feeds.example.org/bench/" + std::to_string(i + 1) + ".rss";
         feed.addedAt = world.now - 86400;
         feed.seed = HashText(feed.url);

@@ -24,8 +24,8 @@ void AddGeneratedTasks(HaulbayWorld& world, std::size_t count,
                        GeneratedMotion motion = GeneratedMotion::Mixed, std::size_t nameBytes = 0);
 
 // `count` made-up feeds past the NAS's limit (benchmarks), added a day ago, numbered in their
-// titles and URLs.
-void AddGeneratedFeeds(HaulbayWorld& world, std::size_t count);
+// titles and URLs; `titleBytes` as `nameBytes` above.
+void AddGeneratedFeeds(HaulbayWorld& world, std::size_t count, std::size_t titleBytes = 0);
 // `count` made-up searches past the NAS's limit (benchmarks): numbered queries that asked no
 // site, so they find nothing; they finish one after another over five minutes.
 void AddGeneratedSearches(HaulbayWorld& world, std::size_t count);

@@ -255,8 +255,8 @@ TEST(GeneratedTasksTest, StillTasksKeepTheirListAsTheClockRuns) {
 
 // Feeds and searches past the NAS's limits, and long task names, for the freeze benchmarks.
 TEST(GeneratedTasksTest, FeedsSearchesAndLongNamesPastTheLimits) {
-    constexpr std::size_t kCount = 3000;  // past 100 feeds and 64 searches
-    constexpr std::size_t kNameBytes = 70000;
+    constexpr std::size_t kCount = 3000;      // past 100 feeds and 64 searches
+    constexpr std::size_t kNameBytes = 2000;  // past the 255 bytes the NAS takes
     HaulbayHarness nas([](SimConfig& config) {
         config.generatedTasks = 5;
         config.generatedNameBytes = kNameBytes;
@@ -274,6 +274,7 @@ TEST(GeneratedTasksTest, FeedsSearchesAndLongNamesPastTheLimits) {
     std::set<int> ids;
     std::set<std::string> urls;
     for (const Json::Value& feed : feeds["items"]) {
+        EXPECT_EQ(feed["title"].asString().size(), kNameBytes);
         ids.insert(feed["id"].asInt());
         urls.insert(feed["url"].asString());
     }
