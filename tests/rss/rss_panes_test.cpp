@@ -48,7 +48,7 @@ class RssPanesTest : public QObject {
 
   private:
     QString FeedRowText(int row) const {
-        return pane_->feedList()->standardModel()->item(row, 0)->text();
+        return pane_->feedList()->model()->index(row, 0).data().toString();
     }
     // As a click in a single-selection list: the row alone is selected.
     static void Choose(CListCtrlExt* list, int row) {
@@ -57,9 +57,9 @@ class RssPanesTest : public QObject {
     }
     void ChooseFeedRow(int row) { Choose(pane_->feedList(), row); }
     int OverviewRowOf(const QString& title) const {
-        QStandardItemModel* model = results_->feedsList()->standardModel();
+        const QAbstractItemModel* model = results_->feedsList()->model();
         for (int row = 0; row < model->rowCount(); ++row)
-            if (model->item(row, 0)->text() == title) return row;
+            if (model->index(row, 0).data().toString() == title) return row;
         return -1;
     }
     int ItemRows() const { return results_->itemsList()->standardModel()->rowCount(); }
@@ -93,7 +93,7 @@ class RssPanesTest : public QObject {
         QSignalSpy applied(pane_, &CRSSDlg::feedsApplied);
         pane_->show();
         QVERIFY(applied.wait(10000));
-        QCOMPARE(pane_->feedList()->standardModel()->rowCount(), 4);
+        QCOMPARE(pane_->feedList()->model()->rowCount(), 4);
         nas_.nas->sim().ClearRequests();
     }
 
@@ -113,8 +113,8 @@ class RssPanesTest : public QObject {
         QCOMPARE(FeedRowText(0), QStringLiteral("All RSS Feeds"));
         QCOMPARE(FeedRowText(1), QStringLiteral("  Open Film Releases"));
         QCOMPARE(FeedRowText(3), QStringLiteral("  Retired Mirror"));
-        QCOMPARE(results_->feedsList()->standardModel()->rowCount(), 3);
-        QCOMPARE(results_->feedsList()->standardModel()->item(1, 1)->text(),
+        QCOMPARE(results_->feedsList()->model()->rowCount(), 3);
+        QCOMPARE(results_->feedsList()->model()->index(1, 1).data().toString(),
                  QStringLiteral("https://series.example.net/rss?quality=720p"));
         QVERIFY(nas_.nas->Count("rss-feed-list") >= 1);
     }
@@ -200,7 +200,7 @@ class RssPanesTest : public QObject {
         QCOMPARE(nas_.Bodies("rss-feed-delete"), std::vector<std::string>{"id=1"});
         QCOMPARE(ItemRows(), 0);
         QCOMPARE(results_->currentFeedId(), QString());
-        QCOMPARE(pane_->feedList()->standardModel()->rowCount(), 3);
+        QCOMPARE(pane_->feedList()->model()->rowCount(), 3);
     }
 
     void removeFromTheOverviewAsksWithTheUrl() {
@@ -213,7 +213,7 @@ class RssPanesTest : public QObject {
         sink_->Answer(kRemoveQuestion, true);
         results_->RemoveFeed();
         QCOMPARE(nas_.Bodies("rss-feed-delete"), std::vector<std::string>{"id=3"});
-        QCOMPARE(results_->feedsList()->standardModel()->rowCount(), 2);
+        QCOMPARE(results_->feedsList()->model()->rowCount(), 2);
     }
 
     void updateReadsAgainReselectingDoesNot() {

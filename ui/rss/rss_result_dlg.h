@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "api/families/rss_records.h"
+#include "ui/rss/rss_feed_rows.h"
 #include "ui/rss/rss_toolbar.h"
 #include "ui/toolkit/base_pane.h"
 
@@ -42,7 +43,8 @@ class CRSSResultDlg : public CBasePane {
     void ShowFeeds();
     void ShowItems();
     bool itemsShown() const { return itemsView_; }
-    void RefreshFeedsOverview();
+    // The feeds the feed pane applied.
+    void RefreshFeedsOverview(const FeedRows& feeds);
     void LoadFeedItems(bool force);
     QString currentFeedId() const { return currentFeedId_; }
     void SetCurrentFeedId(const QString& id) { currentFeedId_ = id; }
@@ -91,6 +93,7 @@ class CRSSResultDlg : public CBasePane {
     CRSSDlg* feedPane_ = nullptr;
     RssToolbar* toolbar_;
     CListCtrlExt* feeds_;
+    RssFeedRowsModel* overview_;
     CListCtrlExt* items_;
     bool itemsView_ = false;
 

@@ -44,10 +44,11 @@ void CRSSResultDlg::EditFeed() {
     if (id == QStringLiteral("-1")) id = SelectedOverviewId();
     const QModelIndexList rows = feeds_->selectionModel()->selectedRows();
     if (id.isEmpty() || id == QStringLiteral("-1") || rows.isEmpty()) return;
-    QStandardItemModel* model = feeds_->standardModel();
-    const int row = rows.front().row();
-    CRSSAddDlg dialog(session_, nasIndex_, false, id, model->item(row, kFeedName)->text(),
-                      model->item(row, kFeedUrl)->text(), this);
+    // The whole title and URL: the row may show them cut.
+    const RssFeedRecord* feed = overview_->FeedAt(rows.front().row());
+    if (!feed) return;
+    CRSSAddDlg dialog(session_, nasIndex_, false, id, QString::fromStdU16String(feed->title),
+                      QString::fromStdU16String(feed->url), this);
     const RequestScope::Life alive = scope_->life();
     if (dialog.exec() != QDialog::Accepted || !alive) return;
     RefreshFeedsNow();
@@ -57,11 +58,10 @@ void CRSSResultDlg::EditFeed() {
 void CRSSResultDlg::RemoveFeed() {
     const QModelIndexList rows = feeds_->selectionModel()->selectedRows();
     if (rows.isEmpty()) return;
-    QStandardItemModel* model = feeds_->standardModel();
     const int row = rows.front().row();
-    const QString id = model->item(row, kFeedName)->data(kRssIdRole).toString();
+    const QString id = overview_->index(row, kFeedName).data(kRssIdRole).toString();
     const RequestScope::Life alive = scope_->life();
-    if (!AskRemoveFeed(model->item(row, kFeedUrl)->text(), this) || !alive) return;
+    if (!AskRemoveFeed(overview_->index(row, kFeedUrl).data().toString(), this) || !alive) return;
     if (!scope_->Run(RequestKind::RssFeedDelete, args::Text{RssFeedDeleteBody(id.toStdU16String())},
                      nullptr, true) ||
         !alive)

@@ -468,7 +468,7 @@ void ShotDirector::TickRss(QWidget* window) {
     CListCtrlExt* feeds = page->rssPane()->feedList();
     switch (step_) {
         case Step::kRssFeeds:
-            if (page->rssResultsPanel()->feedsList()->standardModel()->rowCount() == 0) return;
+            if (page->rssResultsPanel()->feedsList()->model()->rowCount() == 0) return;
             Save(window, scene_.name + QStringLiteral("-feeds"));
             feeds->clearSelection();
             feeds->SelectRow(1);
