@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "ui/rss/rss_feed_rows.h"
+#include "ui/rss/rss_item_rows.h"
+#include "ui/rss/rss_item_sort.h"
 #include "ui/rss/rss_list_cells.h"
 
 namespace tandrel {
@@ -148,6 +150,94 @@ class RssFeedRowsTest : public QObject {
         }
         QCOMPARE(overview.index(1, 0).data().toString(), QStringLiteral("short"));
         QVERIFY(!overview.index(1, 0).data(Qt::ToolTipRole).isValid());
+    }
+
+    // Sorting by a text column orders as Qt's case-insensitive comparison, whatever the script.
+    void itemTextSortMatchesCaseInsensitiveComparison() {
+        const std::vector<std::u16string> titles = {u"beta",
+                                                    u"Alpha",
+                                                    u"\u00c9cole",
+                                                    u"ecole",
+                                                    u"\u00e9cole",
+                                                    u"Stra\u00dfe",
+                                                    u"STRASSE",
+                                                    u"\u0130stanbul",
+                                                    u"\u0131",
+                                                    u"I",
+                                                    u"\u03a3\u03bf\u03c6",
+                                                    u"\u03c3\u03bf\u03c6",
+                                                    u"\U00010400x",
+                                                    u"\U00010428x",
+                                                    u"zeta",
+                                                    u"\u0416\u0443\u043a",
+                                                    u"\u0436\u0443\u043a",
+                                                    u"",
+                                                    u"alpha",
+                                                    u"\uffff",
+                                                    u"\U0001F600"};
+        for (const RssItemColumn column : {RssItemColumn::Name, RssItemColumn::Download}) {
+            for (const int direction : {1, -1}) {
+                std::vector<RssItemRecord> items;
+                for (const std::u16string& text : titles) {
+                    RssItemRecord item;
+                    (column == RssItemColumn::Name ? item.title : item.link) = text;
+                    item.id = static_cast<std::int64_t>(items.size());
+                    items.push_back(item);
+                }
+                std::vector<RssItemRecord> expected = items;
+                std::stable_sort(
+                    expected.begin(), expected.end(),
+                    [&](const RssItemRecord& a, const RssItemRecord& b) {
+                        const std::u16string& x = column == RssItemColumn::Name ? a.title : a.link;
+                        const std::u16string& y = column == RssItemColumn::Name ? b.title : b.link;
+                        const int order =
+                            QString::compare(QString::fromStdU16String(x),
+                                             QString::fromStdU16String(y), Qt::CaseInsensitive);
+                        return direction * (order > 0 ? 1 : order < 0 ? -1 : 0) > 0;
+                    });
+                SortRssItems(items, column, direction);
+                QCOMPARE(items, expected);
+            }
+        }
+    }
+
+    // The items list: changed rows in runs, the whole link for a link shown cut.
+    void itemRowsMergeInPlace() {
+        RssItemRowsModel model;
+        const auto item = [](std::int64_t id, const char16_t* title) {
+            RssItemRecord record;
+            record.id = id;
+            record.title = title;
+            record.link = u"http://l/" + std::u16string(title);
+            record.url = u"http://u/" + std::u16string(title);
+            return record;
+        };
+        model.Merge({item(1, u"a"), item(2, u"b"), item(3, u"c")});
+        Runs changed, removed;
+        connect(&model, &QAbstractItemModel::dataChanged, this,
+                [&](const QModelIndex& top, const QModelIndex& bottom) {
+                    changed.append({top.row(), bottom.row()});
+                });
+        connect(&model, &QAbstractItemModel::rowsRemoved, this,
+                [&](const QModelIndex&, int first, int last) {
+                    removed.append({first, last});
+                });
+        model.Merge({item(1, u"a"), item(3, u"c")});
+        QCOMPARE(changed, (Runs{{1, 1}}));
+        QCOMPARE(removed, (Runs{{2, 2}}));
+        QCOMPARE(model.index(1, 0).data().toString(), QStringLiteral("c"));
+        QCOMPARE(model.index(1, 0).data(kRssIdRole).toString(), QStringLiteral("http://u/c"));
+        QCOMPARE(model.index(1, 3).data().toString(), QStringLiteral("http://l/c"));
+
+        RssItemRecord longLink = item(4, u"d");
+        longLink.link = u"http://l/" + std::u16string(4000, u'x');
+        model.Merge({longLink});
+        QCOMPARE(model.index(0, 3).data().toString(),
+                 QString::fromStdU16String(ShownText(longLink.link)));
+        QCOMPARE(model.index(0, 3).data(Qt::ToolTipRole).toString(),
+                 QString::fromStdU16String(longLink.link));
+        QCOMPARE(model.ItemAt(0)->link, longLink.link);
+        QVERIFY(!model.ItemAt(1));
     }
 };
 

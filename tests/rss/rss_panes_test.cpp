@@ -62,7 +62,7 @@ class RssPanesTest : public QObject {
             if (model->index(row, 0).data().toString() == title) return row;
         return -1;
     }
-    int ItemRows() const { return results_->itemsList()->standardModel()->rowCount(); }
+    int ItemRows() const { return results_->itemsList()->model()->rowCount(); }
     // The sort pair of the last feed-list request, wherever it travelled.
     std::string LastFeedSort() const {
         const std::vector<sim::LoggedRequest> requests = nas_.nas->Requests();
@@ -257,8 +257,16 @@ class RssPanesTest : public QObject {
     void openRefusesAFileLink() {
         ChooseFeedRow(1);
         QVERIFY(ItemRows() > 0);
-        results_->itemsList()->standardModel()->item(0, 3)->setText(
-            QStringLiteral("file:///etc/passwd"));
+        // A feed whose item points at a file: its items are shown from the record again.
+        nas_.session->records().rss().Write([](RssState& state) {
+            for (RssFeedRecord& feed : state.feeds)
+                if (feed.id == 1)
+                    for (RssItemRecord& item : feed.items)
+                        item.link = u"file:///etc/passwd";
+        });
+        results_->LoadFeedItems(false);
+        QCOMPARE(results_->itemsList()->model()->index(0, 3).data().toString(),
+                 QStringLiteral("file:///etc/passwd"));
         Choose(results_->itemsList(), 0);
         QVERIFY(results_->button(CRSSResultDlg::Tool::Open)->isEnabled());
         results_->OpenItems();

@@ -1,22 +1,11 @@
 #include "ui/rss/rss_feed_rows.h"
 
-#include "core/text/shown_text.h"
 #include "ui/rss/rss_list_cells.h"
 
 namespace tandrel {
 namespace {
 
 const std::vector<RssFeedRecord> kNoFeeds;
-
-QString Shown(const std::u16string& text) {
-    return QString::fromStdU16String(IsCutForShowing(text) ? ShownText(text) : text);
-}
-
-// The whole text as a tool tip, for a text shown cut.
-QVariant CutTip(const std::u16string& text) {
-    if (!IsCutForShowing(text)) return {};
-    return QString::fromStdU16String(text);
-}
 
 }  // namespace
 
@@ -68,11 +57,11 @@ QVariant RssFeedRowsModel::data(const QModelIndex& index, int role) const {
     if (layout_ == Layout::kPane) {
         if (role == Qt::DisplayRole) {
             if (column == 1) return feed ? QString::number(feed->id) : allFeedsId_;
-            return feed ? QStringLiteral("  ") + Shown(feed->title) : allFeeds_;
+            return feed ? QStringLiteral("  ") + ShownCellText(feed->title) : allFeeds_;
         }
         if (column != 0) return {};
         if (role == Qt::DecorationRole) return feed ? feedImage_ : allImage_;
-        if (role == Qt::ToolTipRole && feed) return CutTip(feed->title);
+        if (role == Qt::ToolTipRole && feed) return CutTextTip(feed->title);
         return {};
     }
     if (!feed) return {};
@@ -80,8 +69,8 @@ QVariant RssFeedRowsModel::data(const QModelIndex& index, int role) const {
     const std::u16string& text = column == 0   ? feed->title
                                  : column == 1 ? feed->url
                                                : feed->lastUpdate;
-    if (role == Qt::DisplayRole) return Shown(text);
-    if (role == Qt::ToolTipRole) return CutTip(text);
+    if (role == Qt::DisplayRole) return ShownCellText(text);
+    if (role == Qt::ToolTipRole) return CutTextTip(text);
     return {};
 }
 

@@ -13,6 +13,7 @@
 #include "api/session/nas_session.h"
 #include "ui/rss/rss_dlg.h"
 #include "ui/rss/rss_feed_rows.h"
+#include "ui/rss/rss_item_rows.h"
 #include "ui/rss/rss_item_sort.h"
 #include "ui/rss/rss_list_cells.h"
 #include "ui/rss/rss_texts.h"
@@ -37,10 +38,9 @@ constexpr Column kItemColumns[] = {
 // The NAS's sort key of each overview column.
 constexpr const char16_t* kFeedSortKeys[] = {u"title", u"url", u"last_update"};
 
-// `rows`: the list shows that model instead of its own.
-template <std::size_t N>
-CListCtrlExt* MakeList(const Column (&columns)[N], QWidget* parent,
-                       RssFeedRowsModel* rows = nullptr) {
+// `rows`: the list's model (a feed or item rows model).
+template <std::size_t N, class Rows>
+CListCtrlExt* MakeList(const Column (&columns)[N], QWidget* parent, Rows* rows) {
     auto* list = new CListCtrlExt(parent);
     list->SetFullRowSelect(true);
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -50,15 +50,8 @@ CListCtrlExt* MakeList(const Column (&columns)[N], QWidget* parent,
     QStringList headers;
     for (const Column& column : columns)
         headers << UiText(column.textId);
-    if (rows) {
-        rows->SetHeaders(headers);
-        list->setModel(rows);
-    } else {
-        QStandardItemModel* model = list->standardModel();
-        model->setColumnCount(static_cast<int>(N));
-        for (int column = 0; column < headers.size(); ++column)
-            model->setHeaderData(column, Qt::Horizontal, headers[column]);
-    }
+    rows->SetHeaders(headers);
+    list->setModel(rows);
     for (std::size_t i = 0; i < N; ++i)
         list->setColumnWidth(static_cast<int>(i), DluToPixelsX(list->font(), columns[i].width));
     list->horizontalHeader()->setSectionsClickable(true);
@@ -77,7 +70,8 @@ CRSSResultDlg::CRSSResultDlg(NasSession& session, int nasIndex, RssSortShare& sh
     toolbar_ = new RssToolbar(this);
     overview_ = new RssFeedRowsModel(RssFeedRowsModel::Layout::kOverview, this);
     feeds_ = MakeList(kFeedColumns, this, overview_);
-    items_ = MakeList(kItemColumns, this);
+    itemRows_ = new RssItemRowsModel(this);
+    items_ = MakeList(kItemColumns, this, itemRows_);
     feeds_->SetMultiSelection(false);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -201,38 +195,23 @@ void CRSSResultDlg::LoadFeedItems(bool force) {
          !alive))
         return;
     // Each item goes on top of the list, then the list takes the current order.
-    shownItems_ = session_.records().rss().Read([&](const RssState& state) {
-        std::vector<RssItemRecord> items;
+    std::vector<RssItemRecord> items = session_.records().rss().Read([&](const RssState& state) {
+        std::vector<RssItemRecord> newestFirst;
         for (const RssFeedRecord& feed : state.feeds) {
-            if (feed.id == feedId) items.assign(feed.items.rbegin(), feed.items.rend());
+            if (feed.id == feedId) newestFirst.assign(feed.items.rbegin(), feed.items.rend());
         }
-        return items;
+        return newestFirst;
     });
-    SortRssItems(shownItems_, static_cast<RssItemColumn>(itemSortColumn_), share_.itemDirection);
-    WriteItemRows();
-    emit itemsShownChanged();
-}
-
-void CRSSResultDlg::WriteItemRows() {
-    QStandardItemModel* model = items_->standardModel();
-    const int count = static_cast<int>(shownItems_.size());
-    FitRowCount(model, count);
-    for (int row = 0; row < count; ++row) {
-        const RssItemRecord& item = shownItems_[static_cast<size_t>(row)];
-        SetNameCell(model, row, 0, QString(), item.title);
-        SetCellText(model, row, 1, QString::fromStdU16String(item.size));
-        SetCellText(model, row, 2, QString::fromStdU16String(item.ageText));
-        SetCellText(model, row, 3, QString::fromStdU16String(item.link));
-        SetCellData(model, row, 0, kRssIdRole, QString::fromStdU16String(item.url));
-    }
+    SortRssItems(items, static_cast<RssItemColumn>(itemSortColumn_), share_.itemDirection);
+    itemRows_->Merge(std::move(items));
     UpdateItemButtons();
+    emit itemsShownChanged();
 }
 
 void CRSSResultDlg::ForgetFeed(const QString& id) {
     if (currentFeedId_ != id) return;
     currentFeedId_.clear();
-    shownItems_.clear();
-    items_->standardModel()->removeRows(0, items_->standardModel()->rowCount());
+    itemRows_->Merge({});
     UpdateFeedButtons();
     UpdateItemButtons();
 }
@@ -241,8 +220,8 @@ void CRSSResultDlg::OnItemsHeaderClicked(int column) {
     if (!itemsView_ || column < 0 || column >= kRssItemColumnCount) return;
     ClickRssItemSort(column, &itemSortColumn_, &share_.itemDirection);
     items_->SetSortArrow(itemSortColumn_, share_.itemDirection > 0);
-    SortRssItems(shownItems_, static_cast<RssItemColumn>(itemSortColumn_), share_.itemDirection);
-    WriteItemRows();
+    itemRows_->Sort(static_cast<RssItemColumn>(itemSortColumn_), share_.itemDirection);
+    UpdateItemButtons();
 }
 
 void CRSSResultDlg::OnFeedsHeaderClicked(int column) {

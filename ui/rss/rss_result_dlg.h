@@ -19,6 +19,7 @@ namespace tandrel {
 class RequestScope;
 class CListCtrlExt;
 class CRSSDlg;
+class RssItemRowsModel;
 class NasSession;
 
 // Question 121 with `what` in it, caption "Remove"; true for OK.
@@ -81,8 +82,6 @@ class CRSSResultDlg : public CBasePane {
   private:
     void UpdateFeedButtons();
     void UpdateItemButtons();
-    void FillItems();
-    void WriteItemRows();
     void RefreshFeedsNow();
     std::vector<int> SelectedItemRows() const;
 
@@ -95,6 +94,7 @@ class CRSSResultDlg : public CBasePane {
     CListCtrlExt* feeds_;
     RssFeedRowsModel* overview_;
     CListCtrlExt* items_;
+    RssItemRowsModel* itemRows_;
     bool itemsView_ = false;
 
     QString currentFeedId_ = QStringLiteral("-1");
@@ -102,7 +102,6 @@ class CRSSResultDlg : public CBasePane {
     int feedsSortColumn_ = kFeedUrl;
     QString feedsSortKey_;
     QString feedsSortOrder_;
-    std::vector<RssItemRecord> shownItems_;  // in the rows' order
 };
 
 }  // namespace tandrel

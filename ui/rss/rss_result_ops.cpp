@@ -11,6 +11,7 @@
 #include "ui/app/ornell_app.h"
 #include "ui/rss/rss_add_dlg.h"
 #include "ui/rss/rss_filter_dlg.h"
+#include "ui/rss/rss_item_rows.h"
 #include "ui/rss/rss_list_cells.h"
 #include "ui/rss/rss_result_dlg.h"
 #include "ui/rss/rss_texts.h"
@@ -74,7 +75,9 @@ void CRSSResultDlg::OpenItems() {
     const RequestScope::Life alive = scope_->life();
     for (int row : SelectedItemRows()) {
         if (!alive) return;
-        OpenWebLink(items_->standardModel()->item(row, 3)->text(), this);
+        // The whole link: the row may show it cut.
+        if (const RssItemRecord* item = itemRows_->ItemAt(row))
+            OpenWebLink(QString::fromStdU16String(item->link), this);
     }
 }
 
@@ -82,9 +85,9 @@ void CRSSResultDlg::DownloadItems() {
     const std::vector<int> rows = SelectedItemRows();
     if (rows.empty()) return;
     std::vector<std::u16string> urls;
-    for (int row : rows)
-        urls.push_back(
-            items_->standardModel()->item(row, 0)->data(kRssIdRole).toString().toStdU16String());
+    for (int row : rows) {
+        if (const RssItemRecord* item = itemRows_->ItemAt(row)) urls.push_back(item->url);
+    }
     // A failed read is shown; the items still go, with no default folder.
     PreferencesRecord prefs;
     const RequestScope::Life alive = scope_->life();

@@ -475,7 +475,7 @@ void ShotDirector::TickRss(QWidget* window) {
             step_ = Step::kRssItems;
             break;
         case Step::kRssItems: {
-            if (page->rssResultsPanel()->itemsList()->standardModel()->rowCount() == 0) return;
+            if (page->rssResultsPanel()->itemsList()->model()->rowCount() == 0) return;
             Save(window, scene_.name + QStringLiteral("-items"));
             // Modal: it opens from a tick of its own and the ticks go on.
             CRSSResultDlg* results = page->rssResultsPanel();
