@@ -6,6 +6,7 @@
 #   feeds      100,000 feeds
 #   searches   100,000 searches (also times 'tandrel-cli search list' at 12,500, 50,000, 100,000)
 #   names      10 tasks whose names are 1 MiB each
+#   tasks      100,000 tasks (nas-sim's default mix)
 #   all        each of the above in turn
 # The window runs for `seconds` (default 40) and prints every stall over 100 ms.
 # TANDREL_WRAP runs the window under a tool, e.g. TANDREL_WRAP="perf record -g -o feeds.data".
@@ -72,11 +73,12 @@ case "$which" in
     run_case searches "$seconds" --searches 100000
     ;;
   names) run_case names "$seconds" --tasks 10 --task-name-bytes 1048576 ;;
+  tasks) run_case tasks "$seconds" --tasks 100000 ;;
   all)
-    for c in feeds searches names; do "$0" "$c" "$seconds"; done
+    for c in feeds searches names tasks; do "$0" "$c" "$seconds"; done
     ;;
   *)
-    echo "unknown case '$which' (feeds, searches, names, all)" >&2
+    echo "unknown case '$which' (feeds, searches, names, tasks, all)" >&2
     exit 2
     ;;
 esac
