@@ -134,7 +134,6 @@ class SearchListModelTest : public QObject {
 
 }  // namespace tandrel
 
-
 int main(int argc, char** argv) {
     QTemporaryDir home;
     tandrel::testing::PrepareEnvironment(home.path());
