@@ -100,8 +100,12 @@ struct NasSimulator::Impl {
                 AddGeneratedTasks(world, std::min(config.generatedTasks, kMostGeneratedTasks),
                                   config.generatedTasksMove    ? GeneratedMotion::AllMove
                                   : config.generatedTasksStill ? GeneratedMotion::Still
-                                                               : GeneratedMotion::Mixed);
+                                                               : GeneratedMotion::Mixed,
+                                  std::min(config.generatedNameBytes, kLongestGeneratedName));
             }
+            AddGeneratedFeeds(world, std::min(config.generatedFeeds, kMostGeneratedTasks),
+                              std::min(config.generatedNameBytes, kLongestGeneratedName));
+            AddGeneratedSearches(world, std::min(config.generatedSearches, kMostGeneratedTasks));
             return 0;
         });
     }

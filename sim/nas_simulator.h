@@ -72,7 +72,10 @@ struct SimConfig {
     // The generated tasks all download at once, so every speed and percent keeps changing
     // (whole-program benchmarks); otherwise most of them are finished or waiting.
     bool generatedTasksMove = false;
-    bool generatedTasksStill = false;  // none downloads or seeds: every list reply is the same
+    bool generatedTasksStill = false;    // none downloads or seeds: every list reply is the same
+    std::size_t generatedNameBytes = 0;  // generated task and feed names filled up to this
+    std::size_t generatedFeeds = 0;      // made-up feeds past the NAS's limit (benchmarks)
+    std::size_t generatedSearches = 0;   // made-up searches past the NAS's limit
     // Loaded by Start() when the file exists (instead of the sample and generated data), written
     // by SaveState(). Empty: nothing is kept.
     std::string stateFile;
@@ -80,7 +83,8 @@ struct SimConfig {
         std::uint64_t{16} * 1000 * 1000 * 1000 * 1000;  // the shares' volume
 };
 
-inline constexpr std::size_t kMostGeneratedTasks = 100000;
+inline constexpr std::size_t kMostGeneratedTasks = 100000;  // also feeds and searches
+inline constexpr std::size_t kLongestGeneratedName = 4 * 1024 * 1024;
 
 class NasSimulator {
   public:

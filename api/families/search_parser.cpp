@@ -10,6 +10,7 @@
 #include "api/families/pref_records.h"
 #include "api/families/record_limits.h"
 #include "api/families/reply_read.h"
+#include "api/families/search_index_merge.h"
 #include "api/families/strip_bold.h"
 #include "api/session/nas_session.h"
 
@@ -24,44 +25,6 @@ void ReadInt(const reply::Node& object, std::string_view name, std::int64_t& out
 
 void ReadBool(const reply::Node& object, std::string_view name, bool& out) {
     if (const auto value = reply::Bool(Get(object, name))) out = *value;
-}
-
-// Returns what left the index.
-SearchIndexChange MergeIndex(const reply::Node& reply, const std::u16string& shownKeyword,
-                             const reply::TextDecoder& text, SearchState& state) {
-    // A missing counter reads as 0, like any missing number.
-    const std::int64_t count = reply::Int(Get(reply, "change_count")).value_or(0);
-    // The first index read counts as a change, so the window fills its rows at once.
-    state.changed = state.changeCount != count;
-    if (state.changed) {
-        state.previousChangeCount = state.changeCount.value_or(0);
-        state.changeCount = count;
-    }
-    for (SearchEntry& entry : state.entries)
-        entry.seen = false;
-    reply::ForEachTaken(reply::Array(reply, "items"), [&](std::size_t, const reply::Node& item) {
-        const std::u16string keyword = text.Utf8(Get(item, "query"));
-        if (SearchEntry* entry = state.Find(keyword)) {
-            entry->seen = true;
-            ReadInt(item, "total", entry->total);
-            ReadBool(item, "finish", entry->finished);
-            return;
-        }
-        SearchEntry& added = state.entries.emplace_back();
-        added.keyword = keyword;
-        added.seen = true;
-        ReadInt(item, "total", added.total);
-        ReadBool(item, "finish", added.finished);
-        ReadInt(item, "search_id", added.searchId);
-    });
-    SearchIndexChange change = SearchIndexChange::kNothingGone;
-    std::erase_if(state.entries, [&](const SearchEntry& entry) {
-        if (entry.seen) return false;
-        if (change == SearchIndexChange::kNothingGone) change = SearchIndexChange::kSearchGone;
-        if (entry.keyword == shownKeyword) change = SearchIndexChange::kShownSearchGone;
-        return true;
-    });
-    return change;
 }
 
 // The filter-and-category and sort-and-order texts, the way the response body carries them.
@@ -157,10 +120,11 @@ void ParseSearchIndex(ApiRequest& request) {
     const reply::TextDecoder text(session.settings().ansiCodePage);
     const auto* asked = request.argsAs<args::SearchIndex>();
     const std::u16string shown = asked ? asked->shownKeyword : std::u16string();
+    // Read before the lock: the window's reads of the list wait only for the merge itself.
+    const SearchIndexReply read = ReadSearchIndex(request.transfer->replyJson.root(), text);
     bool changed = false;
     const SearchIndexChange gone = session.records().search().Write([&](SearchState& state) {
-        const SearchIndexChange value =
-            MergeIndex(request.transfer->replyJson.root(), shown, text, state);
+        const SearchIndexChange value = MergeSearchIndex(read, shown, state);
         changed = state.changed;
         return value;
     });

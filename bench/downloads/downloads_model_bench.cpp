@@ -1,7 +1,8 @@
 // The task list's merge with 10,000 tasks, on a shown list as the UI thread meets it: a steady
 // list, a tenth of the tasks changing speed and percent, a task gone from the middle under a
 // select-all, every task moving at once, and a category switch; the panel's whole apply step, and
-// the plan it makes under the session's lock; selection records over as many rows.
+// the plan it makes under the session's lock; selection records over as many rows; ten names of
+// a megabyte each.
 // Counters: cells written per merge.
 
 #include <benchmark/benchmark.h>
@@ -97,6 +98,32 @@ void BM_UnchangedMerge(benchmark::State& state) {
                            benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_UnchangedMerge)->Unit(benchmark::kMillisecond);
+
+// Ten tasks named with a megabyte each, as a broken NAS may list them: the first list merged
+// and painted, then the same list again. The name cells are cut (ShownText); whole names were
+// laid out and elided on every paint, 3.8 s for the first list in the window.
+void BM_MegabyteNames(benchmark::State& state) {
+    const bool again = state.range(0) == 1;
+    std::vector<TaskRecord> tasks = MakeTasks(10);
+    for (TaskRecord& task : tasks)
+        task.name += std::u16string(1 << 20, u'n');
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto shown = std::make_unique<ShownList>();
+        if (again) {
+            Merge(*shown, tasks, TaskCategory::All);
+            QApplication::processEvents();
+        }
+        state.ResumeTiming();
+        Merge(*shown, tasks, TaskCategory::All);
+        shown->list.viewport()->repaint();
+        state.PauseTiming();
+        shown.reset();
+        state.ResumeTiming();
+    }
+    state.SetLabel(again ? "the same list again" : "first list");
+}
+BENCHMARK(BM_MegabyteNames)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Merges the two lists in turn, as polls of a NAS whose tasks move would, and reports the cells
 // each merge rewrote.

@@ -86,7 +86,8 @@ bool ReadConfigObject(const Json::Value& root, SimConfig* config, std::string* e
     }
     if (!OnlyKnownMembers(root,
                           {"bind", "httpPort", "httpsPort", "cert", "key", "accounts", "haulbay",
-                           "failures", "delayMs", "sampleData", "tasks", "stateFile", "volumeGB"},
+                           "failures", "delayMs", "sampleData", "tasks", "taskNameBytes", "feeds",
+                           "searches", "stateFile", "volumeGB"},
                           "the configuration", error) ||
         !ReadString(root, "bind", &config->bindAddress, error) ||
         !ReadInt(root, "httpPort", 0, 65535, &config->httpPort, error) ||
@@ -136,14 +137,25 @@ bool ReadConfigObject(const Json::Value& root, SimConfig* config, std::string* e
     }
     config->replyDelay = std::chrono::milliseconds(delayMs);
     int tasks = static_cast<int>(config->generatedTasks);
+    int nameBytes = static_cast<int>(config->generatedNameBytes);
+    int feeds = static_cast<int>(config->generatedFeeds);
+    int searches = static_cast<int>(config->generatedSearches);
     int volumeGB = static_cast<int>(config->volumeBytes / 1000000000);
+    constexpr int kMost = static_cast<int>(kMostGeneratedTasks);
     if (!ReadBool(root, "sampleData", &config->sampleData, error) ||
-        !ReadInt(root, "tasks", 0, static_cast<int>(kMostGeneratedTasks), &tasks, error) ||
+        !ReadInt(root, "tasks", 0, kMost, &tasks, error) ||
+        !ReadInt(root, "taskNameBytes", 0, static_cast<int>(kLongestGeneratedName), &nameBytes,
+                 error) ||
+        !ReadInt(root, "feeds", 0, kMost, &feeds, error) ||
+        !ReadInt(root, "searches", 0, kMost, &searches, error) ||
         !ReadString(root, "stateFile", &config->stateFile, error) ||
         !ReadInt(root, "volumeGB", 1, 1000000, &volumeGB, error)) {
         return false;
     }
     config->generatedTasks = static_cast<std::size_t>(tasks);
+    config->generatedNameBytes = static_cast<std::size_t>(nameBytes);
+    config->generatedFeeds = static_cast<std::size_t>(feeds);
+    config->generatedSearches = static_cast<std::size_t>(searches);
     config->volumeBytes = static_cast<std::uint64_t>(volumeGB) * 1000000000;
     return true;
 }

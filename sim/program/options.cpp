@@ -55,8 +55,9 @@ bool ParseProgramOptions(const std::vector<std::string>& args, ProgramOptions* o
         }
     }
     static const std::vector<std::string> kValued = {
-        "--bind", "--http-port", "--https-port", "--cert",   "--key",   "--user",  "--haulbay",
-        "--fail", "--delay-ms",  "--ports-file", "--config", "--tasks", "--state", "--volume-gb"};
+        "--bind",    "--http-port", "--https-port",      "--cert",       "--key",     "--user",
+        "--haulbay", "--fail",      "--delay-ms",        "--ports-file", "--config",  "--tasks",
+        "--state",   "--volume-gb", "--task-name-bytes", "--feeds",      "--searches"};
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& option = args[i];
         if (option == "--help" || option == "-h") {
@@ -143,6 +144,17 @@ bool ParseProgramOptions(const std::vector<std::string>& args, ProgramOptions* o
                                        std::to_string(kMostGeneratedTasks));
             }
             options.config.generatedTasks = static_cast<std::size_t>(count);
+        } else if (option == "--task-name-bytes" || option == "--feeds" || option == "--searches") {
+            const bool name = option == "--task-name-bytes";
+            const std::size_t most = name ? kLongestGeneratedName : kMostGeneratedTasks;
+            int count = 0;
+            if (!ParseInt(text, 0, static_cast<int>(most), &count)) {
+                return Fail(error, option + " needs a number from 0 to " + std::to_string(most));
+            }
+            (name                  ? options.config.generatedNameBytes
+             : option == "--feeds" ? options.config.generatedFeeds
+                                   : options.config.generatedSearches) =
+                static_cast<std::size_t>(count);
         } else if (option == "--state") {
             options.config.stateFile = text;
         } else if (option == "--volume-gb") {
@@ -184,7 +196,8 @@ Options:
                          {"bind", "httpPort", "httpsPort" (-1: none), "cert", "key",
                           "accounts": [{"name", "password", "haulbayRight", "admin"}],
                           "haulbay", "failures": ["ACT=MODE[:CODE]"], "delayMs",
-                          "sampleData", "tasks", "stateFile", "volumeGB"}
+                          "sampleData", "tasks", "taskNameBytes", "feeds", "searches",
+                          "stateFile", "volumeGB"}
   --haulbay STATE        installed (default), disabled or missing
   --fail ACT=MODE[:CODE] answer ACT (or every request, with ACT "*") with a failure
                          (repeatable). MODE: html404, html500, html-no-title, no-success,
@@ -198,6 +211,11 @@ Options:
                          change from poll to poll)
   --tasks-still          none of the generated tasks downloads or seeds (every list reply
                          is the same as the last)
+  --task-name-bytes N    the names of the generated tasks and feeds are filled up with
+                         words to N bytes (at most 4194304)
+  --feeds N              add N generated feeds (at most 100000, past the NAS's limit)
+  --searches N           add N generated searches (at most 100000, past the limit) that
+                         find nothing and finish one after another over five minutes
   --state FILE           keep Haulbay's state in FILE: read at start when it exists (then
                          --sample-data and --tasks are not used), written at exit
   --volume-gb N          size of the volume that holds the share folders (default 16000)

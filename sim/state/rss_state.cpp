@@ -325,6 +325,12 @@ std::vector<RssItem> RssState::TakeNewItems(int filterId, std::int64_t now) {
     return fresh;
 }
 
+int RssState::AppendFeed(RssFeed feed) {
+    feed.id = nextFeedId_++;
+    feeds_.push_back(std::move(feed));
+    return feeds_.back().id;
+}
+
 void RssState::RestoreFeed(RssFeed feed) {
     if (feeds_.size() >= kMaxFeeds || feed.id <= 0 || FindFeed(feed.id) != nullptr) {
         return;

@@ -93,6 +93,10 @@ class RssState {
     // has seen them. Empty on its first look and for a filter without a feed.
     std::vector<RssItem> TakeNewItems(int filterId, std::int64_t now);
 
+    // Benchmarks: a feed appended past kMaxFeeds without the checks (the caller keeps the URLs
+    // apart); its id is the next one.
+    int AppendFeed(RssFeed feed);
+
     // State files.
     void RestoreFeed(RssFeed feed);
     void RestoreFilter(RssFilter filter);

@@ -143,6 +143,17 @@ void AddFeeds(HaulbayWorld& world) {
     world.rss.AddFilter(films, &id);
 }
 
+// Makes a name `bytes` long with more made-up words; a longer one stays as it is.
+void FillUp(std::string* name, std::uint64_t seed, std::size_t bytes) {
+    if (name->size() >= bytes) {
+        return;
+    }
+    for (std::uint64_t word = 0; name->size() < bytes; ++word) {
+        *name += ' ' + MadeUpTitle(Mix(seed, 100 + word), -1);
+    }
+    name->resize(bytes);  // the words are ASCII
+}
+
 }  // namespace
 
 void AddSampleData(HaulbayWorld& world) {
@@ -155,7 +166,8 @@ void AddSampleData(HaulbayWorld& world) {
     ActivateQueue(world.tasks, world.settings);
 }
 
-void AddGeneratedTasks(HaulbayWorld& world, std::size_t count, GeneratedMotion motion) {
+void AddGeneratedTasks(HaulbayWorld& world, std::size_t count, GeneratedMotion motion,
+                       std::size_t nameBytes) {
     const bool allMove = motion == GeneratedMotion::AllMove;
     world.folders.MakeFolders("/Download/Bench");
     if (allMove) world.settings.unlimitedQueue = true;
@@ -199,6 +211,8 @@ void AddGeneratedTasks(HaulbayWorld& world, std::size_t count, GeneratedMotion m
                      Pick(Mix(seed, 6 + f), smallest, largest), 0, true});
             }
         }
+        const std::string shortName = task.name;
+        FillUp(&task.name, seed, nameBytes);
         const std::uint64_t state = Mix(seed, 2) % 100;
         TaskStatus status = TaskStatus::Finished;
         double fraction = 1.0;
@@ -226,11 +240,34 @@ void AddGeneratedTasks(HaulbayWorld& world, std::size_t count, GeneratedMotion m
         }
         for (const TaskFileState& file : task.files) {
             world.folders.PutFile(task.downloadDir,
-                                  task.multiFile ? task.name + "/" + file.path : file.path,
+                                  task.multiFile ? shortName + "/" + file.path : file.path,
                                   file.size);
         }
     }
     ActivateQueue(world.tasks, world.settings);
+}
+
+void AddGeneratedFeeds(HaulbayWorld& world, std::size_t count, std::size_t titleBytes) {
+    for (std::size_t i = 0; i < count; ++i) {
+        RssFeed feed;
+        feed.title = MadeUpTitle(Mix(0xFEED, i), -1) + " #" + std::to_string(i + 1);
+        FillUp(&feed.title, Mix(0xFEED, i), titleBytes);
+        feed.url = "http://feeds.example.org/bench/" + std::to_string(i + 1) + ".rss";
+        feed.addedAt = world.now - 86400;
+        feed.seed = HashText(feed.url);
+        world.rss.AppendFeed(std::move(feed));
+    }
+}
+
+void AddGeneratedSearches(HaulbayWorld& world, std::size_t count) {
+    constexpr std::size_t kSearchSeconds = 300;
+    for (std::size_t i = 0; i < count; ++i) {
+        // One after another for five minutes, so the index changes every second meanwhile.
+        world.search.AppendSearch(MadeUpTitle(Mix(0x5EA5C4, i), -1) + " #" + std::to_string(i + 1),
+                                  world.now - 60,
+                                  world.now + static_cast<std::int64_t>(i % kSearchSeconds));
+    }
+    world.search.Refresh(world.now);
 }
 
 }  // namespace tandrel::sim

@@ -17,8 +17,17 @@ void AddSampleData(HaulbayWorld& world);
 // How the generated tasks behave: a mix (the queue's head downloads, some seed), every task
 // downloading from the start, or none moving at all (finished or paused), so that every list
 // reply is the same as the last.
+// `nameBytes`: each name is filled up with words to that many bytes (a NAS that lists very long
+// names); their folders and files keep the short names.
 enum class GeneratedMotion { Mixed, AllMove, Still };
 void AddGeneratedTasks(HaulbayWorld& world, std::size_t count,
-                       GeneratedMotion motion = GeneratedMotion::Mixed);
+                       GeneratedMotion motion = GeneratedMotion::Mixed, std::size_t nameBytes = 0);
+
+// `count` made-up feeds past the NAS's limit (benchmarks), added a day ago, numbered in their
+// titles and URLs; `titleBytes` as `nameBytes` above.
+void AddGeneratedFeeds(HaulbayWorld& world, std::size_t count, std::size_t titleBytes = 0);
+// `count` made-up searches past the NAS's limit (benchmarks): numbered queries that asked no
+// site, so they find nothing; they finish one after another over five minutes.
+void AddGeneratedSearches(HaulbayWorld& world, std::size_t count);
 
 }  // namespace tandrel::sim

@@ -198,6 +198,17 @@ void SearchState::Refresh(std::int64_t now) {
     }
 }
 
+void SearchState::AppendSearch(const std::string& query, std::int64_t startedAt,
+                               std::int64_t finishesAt) {
+    Search search;
+    search.id = nextId_++;
+    search.query = query;
+    search.startedAt = startedAt;
+    search.finishesAt = finishesAt;
+    searches_.push_back(std::move(search));
+    ++changeCount_;
+}
+
 void SearchState::RestoreSites(std::vector<SearchSite> sites) {
     if (!sites.empty()) {
         sites_ = std::move(sites);

@@ -68,6 +68,11 @@ class SearchState {
     void Refresh(std::int64_t now);
     std::int64_t changeCount() const { return changeCount_; }
 
+    // Benchmarks: a search that asks no site (so it finds nothing) and finishes at `finishesAt`,
+    // appended past kMaxSearches without looking for its query first (the caller keeps the
+    // queries apart).
+    void AppendSearch(const std::string& query, std::int64_t startedAt, std::int64_t finishesAt);
+
     // State files.
     void RestoreSites(std::vector<SearchSite> sites);
     // `reported` is what the index last showed of it, so a restart moves no counter.

@@ -25,6 +25,7 @@
 #include "core/settings/registry_layout.h"
 #include "core/strings/languages.h"
 #include "core/strings/text_tables.h"
+#include "core/text/shown_text.h"
 #include "platform/registry/registry_store.h"
 #include "tests/downloads/downloads_test_support.h"
 #include "ui/adding/link_ask_dlg.h"
@@ -156,6 +157,59 @@ class DownloadsModelTest : public QObject {
         QCOMPARE(second.at(0).toModelIndex(), model.index(20, kColumnEta));
         QCOMPARE(second.at(1).toModelIndex(), model.index(20, kColumnEta));
         QCOMPARE(model.index(7, kColumnPercent).data().toString(), QStringLiteral("55.5"));
+    }
+
+    // A name too long for a row: the cell shows it cut, the tool tip and the session's record
+    // keep it whole, and a steady list rewrites nothing. A change past the cut is a change of
+    // the name (the tool tip), a name that becomes short leaves nothing whole behind.
+    void longNamesAreShownCutAndKeptWhole() {
+        NasSession session;
+        CTorrentOptDlg panel(session, 0, nullptr);
+        std::vector<TaskRecord> tasks = ManyTasks(5);
+        const std::u16string longName = std::u16string(1 << 20, u'n') + u" end";
+        tasks[1].name = longName;
+        tasks[3].name = std::u16string(kLongestShownText, u's');  // shown whole
+        Feed(session, panel, tasks);
+        const TaskListModel& model = panel.taskList()->taskModel();
+        const auto name = [&](int row, int role) {
+            return model.index(row, kColumnName).data(role).toString();
+        };
+        QCOMPARE(name(1, Qt::DisplayRole), QString::fromStdU16String(ShownText(longName)));
+        QVERIFY(name(1, Qt::DisplayRole).endsWith(QChar(kCutMark)));
+        QCOMPARE(name(1, Qt::ToolTipRole), QString::fromStdU16String(longName));
+        QCOMPARE(name(3, Qt::DisplayRole), QString::fromStdU16String(tasks[3].name));
+        QCOMPARE(name(3, Qt::ToolTipRole), QString::fromStdU16String(tasks[3].name));
+        QCOMPARE(session.records().tasks().Read(
+                     [](const TaskState& state) { return state.list.tasks[1].name; }),
+                 longName);
+
+        const std::uint64_t writes = model.cellWrites();
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        Feed(session, panel, tasks);
+        QCOMPARE(model.cellWrites(), writes);
+        QCOMPARE(changed.count(), 0);
+
+        struct Step {
+            const char* what;
+            std::u16string name;
+            bool cut;
+        };
+        const Step steps[] = {
+            {"changed past the cut", longName + u"!", true},
+            {"changed within the cut", u"m" + longName, true},
+            {"short again", u"short", false},
+            {"long again", longName, true},
+        };
+        for (const Step& step : steps) {
+            tasks[1].name = step.name;
+            changed.clear();
+            Feed(session, panel, tasks);
+            QVERIFY2(changed.count() == 1, step.what);
+            QCOMPARE(changed.at(0).at(0).toModelIndex(), model.index(1, kColumnName));
+            QCOMPARE(name(1, Qt::DisplayRole), QString::fromStdU16String(ShownText(step.name)));
+            QCOMPARE(name(1, Qt::ToolTipRole), QString::fromStdU16String(step.name));
+            QCOMPARE(model.RowAt(1)->wholeName.isEmpty(), !step.cut);
+        }
     }
 
     // Status and type cells of equal text share one string among their rows; changing one
@@ -594,6 +648,20 @@ class DownloadsModelTest : public QObject {
         Feed(session, panel, {Task(u"HF3", u"iso", u"Downloading")});
         Feed(session, panel, {Task(u"HF3", u"iso", u"Finished")});
         QCOMPARE(notices.size(), 2);
+    }
+
+    // The notice names a task as its row does: a name too long for a row is cut there too.
+    void finishNoticeCutsALongName() {
+        NasSession session;
+        CTorrentOptDlg panel(session, 0, nullptr);
+        QStringList notices;
+        panel.SetNotifier(std::make_unique<testing::RecordingNotifier>(&notices));
+        const std::u16string longName(200000, u'x');
+        Feed(session, panel, {Task(u"7", longName, u"Downloading")});
+        Feed(session, panel, {Task(u"7", longName, u"Finished")});
+        QCOMPARE(notices.size(), 1);
+        QCOMPARE(notices.front(), QString::fromStdU16String(ShownText(longName)) +
+                                      QStringLiteral(" has finished downloading."));
     }
 
     // Several tasks finishing in one list make one notice, and each task still counts once.

@@ -118,6 +118,127 @@ INSTANTIATE_TEST_SUITE_P(Cases, SearchVanishTest, ::testing::Values(
     [](const ::testing::TestParamInfo<VanishCase>& p) { return p.param.name; });
 // clang-format on
 
+// What a search of the list holds after a merge.
+struct Held {
+    std::u16string keyword;
+    std::int64_t total;
+    bool finished;
+    std::int64_t searchId;
+    bool operator==(const Held&) const = default;
+};
+
+void PrintTo(const Held& h, std::ostream* os) {
+    *os << std::string(h.keyword.begin(), h.keyword.end()) << " total " << h.total
+        << (h.finished ? " finished" : " running") << " id " << h.searchId;
+}
+
+std::vector<Held> Holding(const NasSession& session) {
+    std::vector<Held> held;
+    for (const SearchEntry& e : Search(session).entries)
+        held.push_back({e.keyword, e.total, e.finished, e.searchId});
+    return held;
+}
+
+struct MergeCase {
+    const char* name;
+    std::string first;   // items of the first reply (change count 1)
+    std::string second;  // items of the next one (change count 2)
+    std::vector<Held> held;
+    SearchIndexChange change;
+};
+
+void PrintTo(const MergeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SearchMergeTest : public ::testing::TestWithParam<MergeCase> {};
+
+TEST_P(SearchMergeTest, KeepsTheOrderAndTakesTheLastValues) {
+    const MergeCase& c = GetParam();
+    auto session = test::ConnectedSession();
+    Index(*session, R"({"success":true,"change_count":1,"items":[)" + c.first + "]}");
+    RecordingWindow window;
+    Index(*session, R"({"success":true,"change_count":2,"items":[)" + c.second + "]}", &window,
+          u"b");
+    EXPECT_EQ(Holding(*session), c.held);
+    EXPECT_EQ(window.messages(),
+              (std::vector<Message>{{notice::SearchIndexChanged{c.change}, false}}));
+}
+
+// clang-format off
+const std::string kABC = R"({"query":"a","total":1,"search_id":1},{"query":"b","total":2,"search_id":2},{"query":"c","total":3,"search_id":3})";
+INSTANTIATE_TEST_SUITE_P(Cases, SearchMergeTest, ::testing::Values(
+    MergeCase{"reversed_keeps_the_list_order", kABC,
+              R"({"query":"c","total":30,"search_id":9},{"query":"b"},{"query":"a","finish":true})",
+              {{u"a", 1, true, 1}, {u"b", 2, false, 2}, {u"c", 30, false, 3}},
+              SearchIndexChange::kNothingGone},
+    MergeCase{"new_ones_after_the_known_in_reply_order", kABC,
+              R"({"query":"y","search_id":8},{"query":"c"},{"query":"x","total":5,"search_id":7},{"query":"a"},{"query":"b"})",
+              {{u"a", 1, false, 1}, {u"b", 2, false, 2}, {u"c", 3, false, 3},
+               {u"y", 0, false, 8}, {u"x", 5, false, 7}},
+              SearchIndexChange::kNothingGone},
+    MergeCase{"a_keyword_twice_is_one_search_with_its_last_values", kABC,
+              R"({"query":"n","total":1,"search_id":5},{"query":"a","total":10},{"query":"b"},{"query":"n","total":4,"finish":true,"search_id":6},{"query":"a","total":11},{"query":"c"},{"query":"a","total":"x"})",
+              {{u"a", 11, false, 1}, {u"b", 2, false, 2}, {u"c", 3, false, 3},
+               {u"n", 4, true, 5}},
+              SearchIndexChange::kNothingGone},
+    MergeCase{"one_gone_from_the_middle", kABC + R"(,{"query":"d","search_id":4})",
+              R"({"query":"d"},{"query":"b"},{"query":"a"})",
+              {{u"a", 1, false, 1}, {u"b", 2, false, 2}, {u"d", 0, false, 4}},
+              SearchIndexChange::kSearchGone},
+    MergeCase{"the_shown_one_gone_with_others", kABC,
+              R"({"query":"e","search_id":5},{"query":"c"})",
+              {{u"c", 3, false, 3}, {u"e", 0, false, 5}},
+              SearchIndexChange::kShownSearchGone},
+    MergeCase{"a_first_reply_with_a_keyword_twice", R"({"query":"a","search_id":1},{"query":"a","total":2,"search_id":2})",
+              R"({"query":"a"})", {{u"a", 2, false, 1}}, SearchIndexChange::kNothingGone}),
+    [](const ::testing::TestParamInfo<MergeCase>& p) { return p.param.name; });
+// clang-format on
+
+// A large list merged with its searches in another order, a third gone and new ones between
+// them: known searches keep their order, new ones follow in the reply's.
+TEST(SearchIndexTest, LargeIndexMergesByKeyword) {
+    constexpr int kSearches = 20000;
+    auto keyword = [](int i) { return "search " + std::to_string(i); };
+    auto item = [&](int i, int total) {
+        return R"({"query":")" + keyword(i) + R"(","total":)" + std::to_string(total) +
+               R"(,"search_id":)" + std::to_string(i) + "}";
+    };
+    auto reply = [](int count, const std::string& items) {
+        return R"({"success":true,"change_count":)" + std::to_string(count) + R"(,"items":[)" +
+               items + "]}";
+    };
+    std::string first;
+    for (int i = 0; i < kSearches; ++i)
+        first += (i ? "," : "") + item(i, 1);
+    auto session = test::ConnectedSession();
+    Index(*session, reply(1, first));
+    ASSERT_EQ(Search(*session).entries.size(), static_cast<size_t>(kSearches));
+
+    std::string second;
+    std::vector<Held> expected;
+    for (int i = kSearches - 1; i >= 0; --i) {
+        if (i % 3 == 0) continue;
+        second += (second.empty() ? "" : ",") + item(i, 2);
+        if (i % 4 == 0) second += "," + item(kSearches + i, 3);
+    }
+    for (int i = 0; i < kSearches; ++i) {
+        const std::string k = keyword(i);
+        if (i % 3 != 0) expected.push_back({std::u16string(k.begin(), k.end()), 2, false, i});
+    }
+    for (int i = kSearches - 1; i >= 0; --i) {
+        const std::string k = keyword(kSearches + i);
+        if (i % 3 != 0 && i % 4 == 0)
+            expected.push_back({std::u16string(k.begin(), k.end()), 3, false, kSearches + i});
+    }
+    RecordingWindow window;
+    Index(*session, reply(2, second), &window, u"search 3");
+    EXPECT_EQ(Holding(*session), expected);
+    EXPECT_EQ(window.messages(),
+              (std::vector<Message>{
+                  {notice::SearchIndexChanged{SearchIndexChange::kShownSearchGone}, false}}));
+}
+
 TEST(SearchIndexTest, PendingFlagIsClearedWhenTheRequestFails) {
     auto session = test::ConnectedSession();
     Index(*session, kIndexTwo);

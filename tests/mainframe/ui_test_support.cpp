@@ -66,13 +66,15 @@ SimNas::~SimNas() {
     if (sim_) sim_->Stop();
 }
 
-bool SimNas::Start(std::string* error, std::size_t tasks, bool sampleData) {
+bool SimNas::Start(std::string* error, std::size_t tasks, bool sampleData,
+                   const std::function<void(sim::SimConfig&)>& configure) {
     sim::SimConfig config;
     config.accounts.push_back({kAccount, kPassword, true, false});
     config.httpsPort = -1;
     config.generatedTasks = tasks;
     config.generatedTasksMove = tasks > 0;
     config.sampleData = sampleData;
+    if (configure) configure(config);
     sim_ = std::make_unique<sim::NasSimulator>(config);
     return sim_->Start(error);
 }

@@ -20,6 +20,7 @@
 namespace tandrel::sim {
 class NasSimulator;
 struct LoggedRequest;
+struct SimConfig;
 }  // namespace tandrel::sim
 
 namespace tandrel::testing {
@@ -74,8 +75,9 @@ class SimNas {
     SimNas();
     ~SimNas();
     // `tasks`: that many generated tasks, all downloading, so every poll changes the list.
-    // `sampleData`: the demo's folders, tasks and feeds.
-    bool Start(std::string* error, std::size_t tasks = 0, bool sampleData = false);
+    // `sampleData`: the demo's folders, tasks and feeds. `configure` changes the rest.
+    bool Start(std::string* error, std::size_t tasks = 0, bool sampleData = false,
+               const std::function<void(sim::SimConfig&)>& configure = {});
     sim::NasSimulator& sim() { return *sim_; }
     // The saved entry for this NAS under `host` (127.0.0.1 or localhost both reach it).
     NasEntry Entry(const std::u16string& host = u"127.0.0.1") const;

@@ -83,7 +83,7 @@ class RssPanesTest : public QObject {
 
   private:
     QString FeedRowText(int row) const {
-        return pane_->feedList()->standardModel()->item(row, 0)->text();
+        return pane_->feedList()->model()->index(row, 0).data().toString();
     }
     // As a click in a single-selection list: the row alone is selected.
     static void Choose(CListCtrlExt* list, int row) {
@@ -92,12 +92,12 @@ class RssPanesTest : public QObject {
     }
     void ChooseFeedRow(int row) { Choose(pane_->feedList(), row); }
     int OverviewRowOf(const QString& title) const {
-        QStandardItemModel* model = results_->feedsList()->standardModel();
+        const QAbstractItemModel* model = results_->feedsList()->model();
         for (int row = 0; row < model->rowCount(); ++row)
-            if (model->item(row, 0)->text() == title) return row;
+            if (model->index(row, 0).data().toString() == title) return row;
         return -1;
     }
-    int ItemRows() const { return results_->itemsList()->standardModel()->rowCount(); }
+    int ItemRows() const { return results_->itemsList()->model()->rowCount(); }
     // The sort pair of the last feed-list request, wherever it travelled.
     std::string LastFeedSort() const {
         const std::vector<sim::LoggedRequest> requests = nas_.nas->Requests();
@@ -142,7 +142,7 @@ class RssPanesTest : public QObject {
         QSignalSpy applied(pane_, &CRSSDlg::feedsApplied);
         pane_->show();
         QVERIFY(applied.wait(10000));
-        QCOMPARE(pane_->feedList()->standardModel()->rowCount(), 4);
+        QCOMPARE(pane_->feedList()->model()->rowCount(), 4);
         nas_.nas->sim().ClearRequests();
     }
 
@@ -162,8 +162,8 @@ class RssPanesTest : public QObject {
         QCOMPARE(FeedRowText(0), QStringLiteral("All RSS Feeds"));
         QCOMPARE(FeedRowText(1), QStringLiteral("  Open Film Releases"));
         QCOMPARE(FeedRowText(3), QStringLiteral("  Retired Mirror"));
-        QCOMPARE(results_->feedsList()->standardModel()->rowCount(), 3);
-        QCOMPARE(results_->feedsList()->standardModel()->item(1, 1)->text(),
+        QCOMPARE(results_->feedsList()->model()->rowCount(), 3);
+        QCOMPARE(results_->feedsList()->model()->index(1, 1).data().toString(),
                  QStringLiteral("https://series.example.net/rss?quality=720p"));
         QVERIFY(nas_.nas->Count("rss-feed-list") >= 1);
     }
@@ -249,7 +249,7 @@ class RssPanesTest : public QObject {
         QCOMPARE(nas_.Bodies("rss-feed-delete"), std::vector<std::string>{"id=1"});
         QCOMPARE(ItemRows(), 0);
         QCOMPARE(results_->currentFeedId(), QString());
-        QCOMPARE(pane_->feedList()->standardModel()->rowCount(), 3);
+        QCOMPARE(pane_->feedList()->model()->rowCount(), 3);
     }
 
     void removeFromTheOverviewAsksWithTheUrl() {
@@ -262,7 +262,7 @@ class RssPanesTest : public QObject {
         sink_->Answer(kRemoveQuestion, true);
         results_->RemoveFeed();
         QCOMPARE(nas_.Bodies("rss-feed-delete"), std::vector<std::string>{"id=3"});
-        QCOMPARE(results_->feedsList()->standardModel()->rowCount(), 2);
+        QCOMPARE(results_->feedsList()->model()->rowCount(), 2);
     }
 
     void updateReadsAgainReselectingDoesNot() {
@@ -312,9 +312,9 @@ class RssPanesTest : public QObject {
         QTest::addColumn<Step>("act");
         QTest::addColumn<Step>("after");
         const auto feedsAsBefore = [this] {
-            QCOMPARE(pane_->feedList()->standardModel()->rowCount(), 4);
+            QCOMPARE(pane_->feedList()->model()->rowCount(), 4);
             QCOMPARE(FeedRowText(2), QStringLiteral("  Series Tracker"));
-            QCOMPARE(results_->feedsList()->standardModel()->rowCount(), 3);
+            QCOMPARE(results_->feedsList()->model()->rowCount(), 3);
         };
         // The edit dialog stays open after a refused OK; the user then cancels it.
         const auto editRefused = [this](const std::function<void()>& edit) {
@@ -483,8 +483,16 @@ class RssPanesTest : public QObject {
     void openRefusesAFileLink() {
         ChooseFeedRow(1);
         QVERIFY(ItemRows() > 0);
-        results_->itemsList()->standardModel()->item(0, 3)->setText(
-            QStringLiteral("file:///etc/passwd"));
+        // A feed whose item points at a file: its items are shown from the record again.
+        nas_.session->records().rss().Write([](RssState& state) {
+            for (RssFeedRecord& feed : state.feeds)
+                if (feed.id == 1)
+                    for (RssItemRecord& item : feed.items)
+                        item.link = u"file:///etc/passwd";
+        });
+        results_->LoadFeedItems(false);
+        QCOMPARE(results_->itemsList()->model()->index(0, 3).data().toString(),
+                 QStringLiteral("file:///etc/passwd"));
         Choose(results_->itemsList(), 0);
         QVERIFY(results_->button(CRSSResultDlg::Tool::Open)->isEnabled());
         results_->OpenItems();
@@ -498,10 +506,22 @@ class RssPanesTest : public QObject {
     void openReadsTheLinksBeforeAnyMessage() {
         ChooseFeedRow(1);
         QVERIFY(ItemRows() >= 3);
-        QStandardItemModel* items = results_->itemsList()->standardModel();
-        items->item(0, 3)->setText(QStringLiteral("file:///etc/passwd"));
-        items->item(1, 3)->setText(QStringLiteral("http://films.example.org/item/2"));
-        items->item(2, 3)->setText(QStringLiteral("smb://nas/share/x.exe"));
+        // The first three rows get these links, by their titles in the session's records.
+        const QStringList links = {QStringLiteral("file:///etc/passwd"),
+                                   QStringLiteral("http://films.example.org/item/2"),
+                                   QStringLiteral("smb://nas/share/x.exe")};
+        QStringList titles;
+        for (int row = 0; row < 3; ++row)
+            titles.push_back(results_->itemsList()->model()->index(row, 0).data().toString());
+        nas_.session->records().rss().Write([&](RssState& state) {
+            for (RssFeedRecord& feed : state.feeds) {
+                for (RssItemRecord& item : feed.items) {
+                    const qsizetype at = titles.indexOf(QString::fromStdU16String(item.title));
+                    if (at >= 0) item.link = links[at].toStdU16String();
+                }
+            }
+        });
+        results_->LoadFeedItems(false);
         results_->itemsList()->clearSelection();
         for (int row : {0, 1, 2})
             results_->itemsList()->SelectRow(row);

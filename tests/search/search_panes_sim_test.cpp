@@ -9,7 +9,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QUrlQuery>
 #include <atomic>
 #include <chrono>
@@ -28,6 +28,7 @@
 #include "ui/app/ornell_app.h"
 #include "ui/nas/wait_nas_response_dlg.h"
 #include "ui/prefs/prefer_sheet.h"
+#include "ui/search/search_list_model.h"
 #include "ui/search/search_result_model.h"
 #include "ui/search/torrent_search_dlg.h"
 #include "ui/search/ts_result_dlg.h"
@@ -111,21 +112,24 @@ class SearchPanesSimTest : public QObject {
         return true;
     }
 
-    QTreeWidgetItem* RowOf(const QString& keyword) const {
-        QTreeWidget* list = pane_->searchList();
-        for (int i = 0; i < list->topLevelItemCount(); ++i) {
-            if (list->topLevelItem(i)->data(0, Qt::UserRole).toString() == keyword)
-                return list->topLevelItem(i);
+    // The row of the search; invalid when none shows it.
+    QModelIndex RowOf(const QString& keyword) const {
+        const QAbstractItemModel* model = pane_->searchList()->model();
+        for (int i = 0; i < model->rowCount(); ++i) {
+            const QModelIndex row = model->index(i, 0);
+            if (row.data(SearchListModel::kKeywordRole).toString() == keyword) return row;
         }
-        return nullptr;
+        return {};
+    }
+    bool Selected(const QModelIndex& row) const {
+        return pane_->searchList()->selectionModel()->isSelected(row);
     }
 
     void ClickRow(const QString& keyword) {
-        QTreeWidgetItem* item = RowOf(keyword);
-        QVERIFY(item);
-        QTreeWidget* list = pane_->searchList();
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                          list->visualItemRect(item).center());
+        const QModelIndex row = RowOf(keyword);
+        QVERIFY(row.isValid());
+        QTreeView* list = pane_->searchList();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(row).center());
     }
 
     // Starts a search from the keyword field; the NAS's clock has not moved yet, so the pane
@@ -133,9 +137,9 @@ class SearchPanesSimTest : public QObject {
     void StartSearch(const QString& keyword) {
         pane_->keywordField()->setText(keyword);
         pane_->searchButton()->click();
-        QVERIFY(RowOf(keyword));
+        QVERIFY(RowOf(keyword).isValid());
         QCOMPARE(pane_->currentKeyword(), keyword.toStdU16String());
-        QVERIFY(RowOf(keyword)->isSelected());
+        QVERIFY(Selected(RowOf(keyword)));
     }
 
     // Lets the search run to its end and waits until the pane shows all of it.
@@ -235,13 +239,13 @@ class SearchPanesSimTest : public QObject {
             if (Rows() > shown) ++grewWhileRunning;
             shown = Rows();
         }
-        QVERIFY(RowOf(QStringLiteral("ubuntu"))->text(0).startsWith(QStringLiteral("ubuntu(")));
+        QVERIFY(RowOf(QStringLiteral("ubuntu")).data().toString().startsWith(QStringLiteral("ubuntu(")));
         // More than one batch appended before the end: the list grew while the search ran.
         QVERIFY2(grewWhileRunning >= 2, QByteArray::number(grewWhileRunning).constData());
         FinishSearch(QStringLiteral("ubuntu"));
         QVERIFY(pane_->CanRemoveSelected());
         QTRY_COMPARE(pane_->pollInterval(), 20 * CTorrentSearchDlg::kIdlePollFactor);
-        QTRY_COMPARE(RowOf(QStringLiteral("ubuntu"))->text(0),
+        QTRY_COMPARE(RowOf(QStringLiteral("ubuntu")).data().toString(),
                      QStringLiteral("ubuntu(%1)").arg(Entry(u"ubuntu").total));
         // The results arrived in the NAS's order.
         const SearchEntry entry = Entry(u"ubuntu");
@@ -305,10 +309,10 @@ class SearchPanesSimTest : public QObject {
         QVERIFY(testing::RecordingMessages::shown.empty());
 
         sim_->ClearFailures();
-        QTRY_VERIFY_WITH_TIMEOUT(RowOf(QStringLiteral("ubuntu")), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(RowOf(QStringLiteral("ubuntu")).isValid(), 20000);
         const int polls = Count("torrent-search-index");
         QTRY_VERIFY_WITH_TIMEOUT(Count("torrent-search-index") >= polls + 2, 20000);
-        QVERIFY(!RowOf(QStringLiteral("ubuntu"))->isSelected());
+        QVERIFY(!Selected(RowOf(QStringLiteral("ubuntu"))));
         QVERIFY(pane_->currentKeyword().empty());
         QVERIFY(testing::RecordingMessages::shown.empty());
     }
@@ -321,7 +325,7 @@ class SearchPanesSimTest : public QObject {
         pane_->searchButton()->click();
         QCOMPARE(Count("torrent-search-request"), 0);
         QCOMPARE(pane_->currentKeyword(), std::u16string(u"debian"));
-        QVERIFY(RowOf(QStringLiteral("debian"))->isSelected());
+        QVERIFY(Selected(RowOf(QStringLiteral("debian"))));
         QVERIFY(testing::RecordingMessages::shown.empty());
     }
 
@@ -396,11 +400,11 @@ class SearchPanesSimTest : public QObject {
         QVERIFY(other.RunRequest(RequestKind::Login, {}, nullptr, false));
         QVERIFY(
             other.RunRequest(RequestKind::SearchDelete, args::Search{u"debian"}, nullptr, false));
-        QTRY_VERIFY_WITH_TIMEOUT(!RowOf(QStringLiteral("debian")), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!RowOf(QStringLiteral("debian")).isValid(), 20000);
         QCOMPARE(Rows(), 0);
         QVERIFY(pane_->currentKeyword().empty());
-        QVERIFY(RowOf(QStringLiteral("ubuntu")));
-        QCOMPARE(pane_->searchList()->topLevelItemCount(), 1);
+        QVERIFY(RowOf(QStringLiteral("ubuntu")).isValid());
+        QCOMPARE(pane_->searchList()->model()->rowCount(), 1);
     }
 
     // The default folder comes from the NAS's preferences; the result's torrent URL goes to the
@@ -486,7 +490,7 @@ class SearchPanesSimTest : public QObject {
         pane_->RemoveSelected();
         QCOMPARE(testing::RecordingMessages::shown, std::vector<int>{121});
         QCOMPARE(Count("torrent-search-delete"), 1);
-        QTRY_VERIFY(!RowOf(QStringLiteral("ubuntu")));
+        QTRY_VERIFY(!RowOf(QStringLiteral("ubuntu")).isValid());
         QCOMPARE(Rows(), 0);
         QVERIFY(pane_->currentKeyword().empty());
     }
@@ -516,7 +520,7 @@ class SearchPanesSimTest : public QObject {
         QCOMPARE(waited, waits);
         if (waits) QCOMPARE(CWaitNASResponseDlg::pollCount(), CWaitNASResponseDlg::kMostPolls);
         QCOMPARE(pane_->keywordField()->text(), QStringLiteral("ubuntu"));
-        QCOMPARE(pane_->searchList()->topLevelItemCount(), 0);
+        QCOMPARE(pane_->searchList()->model()->rowCount(), 0);
         QVERIFY(pane_->currentKeyword().empty());
         QCOMPARE(Rows(), 0);
         QCOMPARE(session_->status(), ConnectionStatus::Connected);
@@ -525,8 +529,8 @@ class SearchPanesSimTest : public QObject {
         sim_->ClearFailures();
         pane_->searchButton()->click();
         QCOMPARE(Count("torrent-search-request"), 2);
-        QVERIFY(RowOf(QStringLiteral("ubuntu")));
-        QVERIFY(RowOf(QStringLiteral("ubuntu"))->isSelected());
+        QVERIFY(RowOf(QStringLiteral("ubuntu")).isValid());
+        QVERIFY(Selected(RowOf(QStringLiteral("ubuntu"))));
         QCOMPARE(pane_->currentKeyword(), std::u16string(u"ubuntu"));
         QVERIFY(pane_->keywordField()->text().isEmpty());
         QCOMPARE(testing::RecordingMessages::shown, std::vector<int>{269});
@@ -550,8 +554,8 @@ class SearchPanesSimTest : public QObject {
         // Several polls later it is still there, selected, with its results.
         const int polls = Count("torrent-search-index");
         QTRY_VERIFY_WITH_TIMEOUT(Count("torrent-search-index") >= polls + 3, 20000);
-        QVERIFY(RowOf(QStringLiteral("ubuntu")));
-        QVERIFY(RowOf(QStringLiteral("ubuntu"))->isSelected());
+        QVERIFY(RowOf(QStringLiteral("ubuntu")).isValid());
+        QVERIFY(Selected(RowOf(QStringLiteral("ubuntu"))));
         QCOMPARE(pane_->currentKeyword(), std::u16string(u"ubuntu"));
         QCOMPARE(Rows(), rows);
         QVERIFY(NoRowTwice());
@@ -560,7 +564,7 @@ class SearchPanesSimTest : public QObject {
         sim_->ClearFailures();
         pane_->RemoveSelected();
         QCOMPARE(testing::RecordingMessages::shown, (std::vector<int>{121, 270, 121}));
-        QTRY_VERIFY(!RowOf(QStringLiteral("ubuntu")));
+        QTRY_VERIFY(!RowOf(QStringLiteral("ubuntu")).isValid());
         QCOMPARE(Rows(), 0);
         QVERIFY(pane_->currentKeyword().empty());
     }
@@ -629,7 +633,7 @@ class SearchPanesSimTest : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT(Count(failing) >= 5, 20000);
         QVERIFY(testing::RecordingMessages::shown.empty());
         QCOMPARE(session_->status(), ConnectionStatus::Connected);
-        QVERIFY(RowOf(QStringLiteral("ubuntu"))->isSelected());
+        QVERIFY(Selected(RowOf(QStringLiteral("ubuntu"))));
         QCOMPARE(pane_->currentKeyword(), std::u16string(u"ubuntu"));
         QVERIFY(Rows() >= before);
         QVERIFY(NoRowTwice());

@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "core/text/shown_text.h"
 #include "tests/downloads/downloads_test_support.h"
 #include "ui/app/ornell_app.h"
 #include "ui/search/search_result_model.h"
@@ -84,6 +85,21 @@ class SearchResultModelTest : public QObject {
         const QModelIndexList selected = selection.selectedRows();
         QCOMPARE(selected.size(), 1);
         QCOMPARE(model.result(selected.front().row()).title, std::u16string(u"disc 10"));
+    }
+
+    // A title far longer than a row is shown cut; the tool tip and the record keep it whole.
+    void longTitlesAreShownCut() {
+        SearchResultModel model;
+        const std::u16string title = std::u16string(100000, u'T') + u"end";
+        model.Append({Result(title.c_str(), 1), Result(u"short", 2)});
+        const QModelIndex cut = model.index(0, SearchResultModel::kName);
+        QCOMPARE(cut.data().toString(), QString::fromStdU16String(ShownText(title)));
+        QVERIFY(cut.data().toString().endsWith(QChar(kCutMark)));
+        QCOMPARE(cut.data(Qt::ToolTipRole).toString(), QString::fromStdU16String(title));
+        QCOMPARE(model.result(0).title, title);
+        const QModelIndex whole = model.index(1, SearchResultModel::kName);
+        QCOMPARE(whole.data().toString(), QStringLiteral("short"));
+        QVERIFY(!whole.data(Qt::ToolTipRole).isValid());
     }
 
     void appendingAnnouncesOnlyTheNewRows() {

@@ -253,5 +253,56 @@ TEST(GeneratedTasksTest, StillTasksKeepTheirListAsTheClockRuns) {
     }
 }
 
+// Feeds and searches past the NAS's limits, and long task names, for the freeze benchmarks.
+TEST(GeneratedTasksTest, FeedsSearchesAndLongNamesPastTheLimits) {
+    constexpr std::size_t kCount = 3000;      // past 100 feeds and 64 searches
+    constexpr std::size_t kNameBytes = 2000;  // past the 255 bytes the NAS takes
+    HaulbayHarness nas([](SimConfig& config) {
+        config.generatedTasks = 5;
+        config.generatedNameBytes = kNameBytes;
+        config.generatedFeeds = kCount;
+        config.generatedSearches = kCount;
+    });
+    ASSERT_TRUE(nas.ready()) << nas.problem();
+    const Json::Value list = nas.List();
+    ASSERT_EQ(list["files"].size(), 5u);
+    for (const Json::Value& task : list["files"])
+        EXPECT_EQ(task["name"].asString().size(), kNameBytes);
+
+    const Json::Value feeds = nas.Downloads("rss-feed-list", "");
+    ASSERT_EQ(feeds["items"].size(), kCount);
+    std::set<int> ids;
+    std::set<std::string> urls;
+    for (const Json::Value& feed : feeds["items"]) {
+        EXPECT_EQ(feed["title"].asString().size(), kNameBytes);
+        ids.insert(feed["id"].asInt());
+        urls.insert(feed["url"].asString());
+    }
+    EXPECT_EQ(ids.size(), kCount);
+    EXPECT_EQ(urls.size(), kCount);
+
+    // They finish one after another, so the index keeps changing for a while.
+    const Json::Value index = nas.Search("torrent-search-index", "");
+    ASSERT_EQ(index["items"].size(), kCount);
+    std::set<std::string> queries;
+    std::size_t finished = 0;
+    for (const Json::Value& search : index["items"]) {
+        queries.insert(search["query"].asString());
+        finished += search["finish"].asBool();
+        EXPECT_EQ(search["total"].asInt(), 0);
+    }
+    EXPECT_EQ(queries.size(), kCount);
+    EXPECT_LT(finished, kCount / 2);
+    nas.Advance(2);
+    const Json::Value later = nas.Search("torrent-search-index", "");
+    EXPECT_GT(later["change_count"].asInt64(), index["change_count"].asInt64());
+    nas.Advance(600);
+    finished = 0;
+    const Json::Value last = nas.Search("torrent-search-index", "");
+    for (const Json::Value& search : last["items"])
+        finished += search["finish"].asBool();
+    EXPECT_EQ(finished, kCount);
+}
+
 }  // namespace
 }  // namespace tandrel::sim::testing

@@ -28,6 +28,7 @@ class RunProbesTest : public QObject {
     void cleanup();
     void CaptureWritesTheMainWindowAndQuits();
     void BenchReportsFiguresAfterItsPolls();
+    void StallProbeReportsTheLongestStallAndTheRows();
     void ScreenshotSceneIsWritten();
 
   private:
@@ -135,6 +136,25 @@ void RunProbesTest::BenchReportsFiguresAfterItsPolls() {
     // Two polls of a 3-second timer, and a resident size a Qt program plausibly has.
     QVERIFY(figures.captured(1).toDouble() >= 2.0);
     QVERIFY(figures.captured(4).toDouble() > 10.0);
+}
+
+void RunProbesTest::StallProbeReportsTheLongestStallAndTheRows() {
+    QProcessEnvironment env = Environment();
+    env.insert(QStringLiteral("TANDREL_STALL_SECONDS"), QStringLiteral("4"));
+    int exitCode = 0;
+    const QString output = RunTandrel(env, &exitCode);
+    QCOMPARE(exitCode, 0);
+    const QRegularExpressionMatch figures =
+        QRegularExpression(QStringLiteral("ui-stall-longest-ms=(\\d+) at-seconds=([0-9.]+) "
+                                          "stalls-over-100ms=(\\d+) task-rows=(-?\\d+) "
+                                          "feed-rows=(-?\\d+) search-rows=(-?\\d+)"))
+            .match(output);
+    QVERIFY2(figures.hasMatch(), qPrintable(output));
+    // Every stall over 100 ms has a line of its own.
+    QCOMPARE(output.count(QStringLiteral("bench ui-stall ms=")), figures.captured(3).toInt());
+    // The panes exist: the row counts are those of lists, not the "none" of -1.
+    for (int field = 4; field <= 6; ++field)
+        QVERIFY2(figures.captured(field).toInt() >= 0, qPrintable(output));
 }
 
 void RunProbesTest::ScreenshotSceneIsWritten() {

@@ -7,6 +7,7 @@
 #include "ui/app/ornell_app.h"
 #include "ui/mainframe/main_frame.h"
 #include "ui/tools/run_probes.h"
+#include "ui/tools/stall_probe.h"
 
 int main(int argc, char** argv) {
 #if defined(M_ARENA_MAX)
@@ -32,5 +33,6 @@ int main(int argc, char** argv) {
     if (!app.InitInstance()) return app.startExitCode();
     // The demo's screenshot and the whole-program benchmark, when the environment asks.
     tandrel::InstallRunProbes(app.mainWindow());
+    tandrel::InstallStallProbe(app.mainWindow());
     return app.exec();
 }

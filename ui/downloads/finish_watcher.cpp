@@ -1,6 +1,7 @@
 #include "ui/downloads/finish_watcher.h"
 
 #include "api/families/task_records.h"
+#include "core/text/shown_text.h"
 
 namespace tandrel {
 
@@ -15,8 +16,9 @@ std::vector<FinishedTask> FinishWatcher::Observe(const std::vector<TaskRecord>& 
             continue;
         }
         if (seeded_ && finished && !known->second && reported_.insert(task.taskKey).second) {
+            // Cut like the list's cell: the notice is a small window of one or two lines.
             turned.push_back({QString::fromStdU16String(task.taskKey),
-                              QString::fromStdU16String(task.name),
+                              QString::fromStdU16String(ShownText(task.name)),
                               QString::fromStdU16String(task.status)});
         }
         known->second = finished;

@@ -5,6 +5,7 @@
 
 #include "api/families/task_records.h"
 #include "core/strings/string_table.h"
+#include "core/text/shown_text.h"
 
 namespace tandrel {
 namespace {
@@ -16,6 +17,10 @@ bool Same(const QString& shown, std::u16string_view text) {
 QString ToQString(std::u16string_view text) {
     return QString(reinterpret_cast<const QChar*>(text.data()),
                    static_cast<qsizetype>(text.size()));
+}
+
+std::u16string_view ToView(const QString& text) {
+    return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<size_t>(text.size())};
 }
 
 const std::u16string& CellText(const TaskRecord& task, int column) {
@@ -71,7 +76,8 @@ class ChangeRuns {
     void Announce(TaskListModel& model) const {
         for (const Run& run : runs_) {
             emit model.dataChanged(model.index(run.top, run.left),
-                                   model.index(run.bottom, run.right), {Qt::DisplayRole});
+                                   model.index(run.bottom, run.right),
+                                   {Qt::DisplayRole, Qt::ToolTipRole});
         }
     }
 
@@ -92,8 +98,15 @@ bool SharesItsValues(int column) {
 // A column whose values vary more than this is not a column of few values after all.
 constexpr size_t kMaxSharedValues = 32;
 
-// The bit of a planned row change that stands for the row's id.
+// The bits of a planned row change that stand for the row's id and its whole name.
 constexpr std::uint16_t kIdChange = 1u << kTaskColumnCount;
+constexpr std::uint16_t kWholeNameChange = 1u << (kTaskColumnCount + 1);
+
+// Whether the row keeps what it should of the task's name: its whole name when the cell shows
+// it cut, nothing otherwise.
+bool KeepsWholeName(const TaskRow& row, const std::u16string& name) {
+    return IsCutForShowing(name) ? Same(row.wholeName, name) : row.wholeName.isEmpty();
+}
 
 // Header text ids; the percent column's header is the literal "%".
 constexpr int kHeaderIds[kTaskColumnCount] = {114, 115, 0, 116, 117, 118, 175, 126};
@@ -124,8 +137,14 @@ void TaskListModel::SetCell(QString& cell, int column, std::u16string_view text)
 TaskRow TaskListModel::MakeRow(const TaskRecord& task) {
     TaskRow row;
     row.id = QString::fromStdU16String(task.taskKey);
-    for (int column = 0; column < kTaskColumnCount; ++column)
+    for (int column = 0; column < kTaskColumnCount; ++column) {
+        if (column == kColumnName && IsCutForShowing(task.name)) {
+            row.cells[column] = ToQString(ShownText(task.name));
+            row.wholeName = ToQString(task.name);
+            continue;
+        }
         row.cells[column] = CellString(column, CellText(task, column));
+    }
     return row;
 }
 
@@ -140,7 +159,11 @@ int TaskListModel::columnCount(const QModelIndex& parent) const {
 QVariant TaskListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= static_cast<int>(rows_.size())) return {};
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole && role != kNasTextRole) return {};
-    const QString& cell = rows_[static_cast<size_t>(index.row())].cells[index.column()];
+    const TaskRow& row = rows_[static_cast<size_t>(index.row())];
+    const QString& cell = row.cells[index.column()];
+    // A long name is cut for display; the whole one is its tool tip and the NAS's text.
+    if (index.column() == kColumnName && role != Qt::DisplayRole && !row.wholeName.isEmpty())
+        return row.wholeName;
     if (role == kNasTextRole) return cell;
     // The cell keeps the NAS's word; the user reads it in their language.
     if (index.column() == kColumnStatus) return statusTexts_.Shown(cell);
@@ -188,14 +211,27 @@ void TaskListModel::PlanMerge(const std::vector<TaskRecord>& tasks, TaskCategory
         const TaskRow& row = rows_[position];
         // Rows are matched by position: a row that now holds another task moves the selection.
         const bool otherTask = !Same(row.id, task.taskKey);
-        if (otherTask || !Same(row.cells[kColumnName], task.name)) plan.shifts = true;
+        const bool sameName =
+            ShowsText(ToView(row.cells[kColumnName]), task.name) && KeepsWholeName(row, task.name);
+        if (otherTask || !sameName) plan.shifts = true;
         std::uint16_t columns = 0;
         if (otherTask) {
             columns |= kIdChange;
             note(task.taskKey);
         }
+        if (!KeepsWholeName(row, task.name)) {
+            columns |= kWholeNameChange;
+            note(IsCutForShowing(task.name) ? std::u16string_view(task.name)
+                                            : std::u16string_view());
+        }
         for (int column = 0; column < kTaskColumnCount; ++column) {
             const std::u16string& text = CellText(task, column);
+            if (column == kColumnName && IsCutForShowing(text)) {
+                if (ShowsText(ToView(row.cells[column]), text)) continue;
+                columns |= static_cast<std::uint16_t>(1u << column);
+                note(ShownText(text));
+                continue;
+            }
             if (Same(row.cells[column], text)) continue;
             columns |= static_cast<std::uint16_t>(1u << column);
             note(text);
@@ -229,6 +265,11 @@ TaskListModel::MergeResult TaskListModel::ApplyMerge(MergePlan& plan,
         if (change.columns & kIdChange) {
             row.id = ToQString(take());
             indexValid_ = false;
+        }
+        if (change.columns & kWholeNameChange) {
+            row.wholeName = ToQString(take());
+            // Only the name cell's tool tip changed: announced as the cell.
+            if (!(change.columns & (1u << kColumnName))) changes.Add(change.row, 0, 0);
         }
         int runStart = -1;
         for (int column = 0; column < kTaskColumnCount; ++column) {

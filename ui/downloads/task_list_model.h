@@ -4,6 +4,9 @@
 // steady list costs no repaint work and keeps its scroll position.
 // A merge has two halves: the plan reads the fetched list (under the list's lock) and copies out
 // only what changes; applying it writes the rows and announces them (outside the lock).
+// A name too long for a row is shown cut with an ellipsis (ShownText): laying out a name of a
+// megabyte on every paint froze the window. The row keeps the whole name for the cell's tool
+// tip; the session's record keeps it too.
 
 #include <QAbstractTableModel>
 #include <QHash>
@@ -38,7 +41,8 @@ class TaskListModel : public QAbstractTableModel {
         friend class TaskListModel;
         struct RowChange {
             int row;
-            std::uint16_t columns;  // changed cells; bit kTaskColumnCount: the row's id
+            // changed cells; bit kTaskColumnCount: the row's id, the next: its whole name
+            std::uint16_t columns;
         };
         std::vector<RowChange> changes;
         std::u16string texts;              // the changed texts, row by row in column order

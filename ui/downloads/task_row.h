@@ -18,10 +18,12 @@ enum TaskColumn : int {
     kTaskColumnCount
 };
 
-// The panel's copy of one row: the id finds the row again, the other texts are its cells.
+// The panel's copy of one row: the id finds the row again, the other texts are its cells. A name
+// too long for a row is shown cut (ShownText); then the whole name is kept for the tool tip.
 struct TaskRow {
     QString id;
     QString cells[kTaskColumnCount];
+    QString wholeName;  // empty unless the name cell is cut
 };
 
 // The texts a task of a given type shows: "BT" marks BitTorrent tasks.

@@ -17,6 +17,7 @@
 #include "api/families/stage_turn.h"
 #include "api/session/nas_session.h"
 #include "ui/rss/rss_add_dlg.h"
+#include "ui/rss/rss_feed_rows.h"
 #include "ui/rss/rss_list_cells.h"
 #include "ui/rss/rss_result_dlg.h"
 #include "ui/rss/rss_texts.h"
@@ -66,17 +67,15 @@ CRSSDlg::CRSSDlg(NasSession& session, int nasIndex, CRSSResultDlg* results, QWid
     list_->verticalHeader()->hide();
     list_->horizontalHeader()->hide();
     list_->setShowGrid(false);
-    QStandardItemModel* model = list_->standardModel();
-    model->setColumnCount(2);
+    list_->SetImageStrip(FeedImages(style()), QSize(16, 16));
+    rows_ = new RssFeedRowsModel(RssFeedRowsModel::Layout::kPane, this);
+    rows_->SetPaneRow(UiText(rss_text::kAllFeeds), kAllFeedsId, list_->StripImage(0),
+                      list_->StripImage(1));
+    list_->setModel(rows_);
     list_->horizontalHeader()->setStretchLastSection(false);
     list_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     list_->HideColumn(1);
     list_->SetKeyColumn(1);
-    list_->SetImageStrip(FeedImages(style()), QSize(16, 16));
-    model->insertRow(0);
-    SetCellText(model, 0, 0, UiText(rss_text::kAllFeeds));
-    SetCellText(model, 0, 1, kAllFeedsId);
-    list_->SetRowImage(0, 0);
     header_->installEventFilter(this);
 
     auto* layout = new QVBoxLayout(this);
@@ -143,31 +142,23 @@ void CRSSDlg::RefreshFeedsNow() {
 }
 
 void CRSSDlg::ApplyFeeds() {
-    const std::vector<RssFeedRecord> feeds = session_.records().rss().Read(
-        [](const RssState& state) { return FeedsWithoutItems(state); });
-    QStandardItemModel* model = list_->standardModel();
-    const int count = static_cast<int>(feeds.size());
-    if (model->rowCount() > count + 1) model->removeRows(count + 1, model->rowCount() - count - 1);
-    for (int i = 0; i < count; ++i) {
-        const int row = i + 1;
-        const RssFeedRecord& feed = feeds[static_cast<size_t>(i)];
-        if (row >= model->rowCount()) {
-            model->insertRow(row);
-            SetCellText(model, row, 0, QString());
-            list_->SetRowImage(row, 1);
-        }
-        SetCellText(model, row, 0, QStringLiteral("  ") + QString::fromStdU16String(feed.title));
-        SetCellText(model, row, 1, QString::number(feed.id));
-    }
+    // One copy for both lists.
+    const FeedRows rows =
+        std::make_shared<const std::vector<RssFeedRecord>>(session_.records().rss().Read(
+            [](const RssState& state) { return FeedsWithoutItems(state); }));
+    const std::vector<RssFeedRecord>& feeds = *rows;
+    rows_->Merge(rows);
     if (results_) {
         // The shown feed left the NAS's list (removed elsewhere): its items go with it.
         const QString shown = results_->currentFeedId();
-        const bool gone = !shown.isEmpty() && shown != kAllFeedsId &&
-                          std::none_of(feeds.begin(), feeds.end(), [&](const RssFeedRecord& f) {
-                              return QString::number(f.id) == shown;
-                          });
+        bool isNumber = false;
+        const std::int64_t shownId = shown.toLongLong(&isNumber);
+        const bool gone =
+            !shown.isEmpty() && shown != kAllFeedsId &&
+            (!isNumber || std::none_of(feeds.begin(), feeds.end(),
+                                       [&](const RssFeedRecord& f) { return f.id == shownId; }));
         if (gone) results_->ForgetFeed(shown);
-        results_->RefreshFeedsOverview();
+        results_->RefreshFeedsOverview(rows);
     }
     emit feedsApplied();
 }
@@ -175,7 +166,7 @@ void CRSSDlg::ApplyFeeds() {
 QString CRSSDlg::SelectedRowId() const {
     const QModelIndexList rows = list_->selectionModel()->selectedRows();
     if (rows.isEmpty()) return {};
-    return list_->standardModel()->item(rows.front().row(), 1)->text();
+    return rows_->index(rows.front().row(), 1).data().toString();
 }
 
 void CRSSDlg::OnRowChosen() {
@@ -225,8 +216,8 @@ void CRSSDlg::EditFeed() {
     const std::int64_t feedId = id.toLongLong();
     const std::optional<RssFeedRecord> feed =
         session_.records().rss().Read([feedId](const RssState& state) {
-            for (const RssFeedRecord& f : FeedsWithoutItems(state))
-                if (f.id == feedId) return std::optional<RssFeedRecord>(f);
+            for (const RssFeedRecord& f : state.feeds)
+                if (f.id == feedId) return std::optional<RssFeedRecord>(FeedWithoutItems(f));
             return std::optional<RssFeedRecord>();
         });
     if (!feed) return;
@@ -242,7 +233,7 @@ void CRSSDlg::RemoveFeed() {
     const QModelIndexList rows = list_->selectionModel()->selectedRows();
     const QString id = SelectedRowId();
     if (rows.isEmpty() || id == kAllFeedsId) return;
-    const QString text = list_->standardModel()->item(rows.front().row(), 0)->text();
+    const QString text = rows_->index(rows.front().row(), 0).data().toString();
     const RequestScope::Life alive = scope_->life();
     if (!AskRemoveFeed(text, this) || !alive) return;
     const ScopedRun removed =

@@ -20,6 +20,7 @@ namespace tandrel {
 class CListCtrlExt;
 class CRSSResultDlg;
 class NasSession;
+class RssFeedRowsModel;
 class ShownPoll;
 class RequestScope;
 
@@ -80,6 +81,7 @@ class CRSSDlg : public CBasePane {
     RequestScope* scope_;
     QLabel* header_;
     CListCtrlExt* list_;
+    RssFeedRowsModel* rows_;
     QTimer poll_;
     // Runs the poll while the pane is on screen (its page shown, its NAS connected).
     ShownPoll* shownPoll_ = nullptr;

@@ -12,6 +12,8 @@
 #include "api/families/guarded.h"
 #include "api/session/nas_session.h"
 #include "ui/rss/rss_dlg.h"
+#include "ui/rss/rss_feed_rows.h"
+#include "ui/rss/rss_item_rows.h"
 #include "ui/rss/rss_item_sort.h"
 #include "ui/rss/rss_list_cells.h"
 #include "ui/rss/rss_texts.h"
@@ -36,21 +38,22 @@ constexpr Column kItemColumns[] = {
 // The NAS's sort key of each overview column.
 constexpr const char16_t* kFeedSortKeys[] = {u"title", u"url", u"last_update"};
 
-template <std::size_t N>
-CListCtrlExt* MakeList(const Column (&columns)[N], QWidget* parent) {
+// `rows`: the list's model (a feed or item rows model).
+template <std::size_t N, class Rows>
+CListCtrlExt* MakeList(const Column (&columns)[N], QWidget* parent, Rows* rows) {
     auto* list = new CListCtrlExt(parent);
     list->SetFullRowSelect(true);
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list->setContextMenuPolicy(Qt::CustomContextMenu);
     list->verticalHeader()->hide();
     list->setShowGrid(false);
-    QStandardItemModel* model = list->standardModel();
-    model->setColumnCount(static_cast<int>(N));
-    for (std::size_t i = 0; i < N; ++i) {
-        const int column = static_cast<int>(i);
-        model->setHeaderData(column, Qt::Horizontal, UiText(columns[i].textId));
-        list->setColumnWidth(column, DluToPixelsX(list->font(), columns[i].width));
-    }
+    QStringList headers;
+    for (const Column& column : columns)
+        headers << UiText(column.textId);
+    rows->SetHeaders(headers);
+    list->setModel(rows);
+    for (std::size_t i = 0; i < N; ++i)
+        list->setColumnWidth(static_cast<int>(i), DluToPixelsX(list->font(), columns[i].width));
     list->horizontalHeader()->setSectionsClickable(true);
     return list;
 }
@@ -65,8 +68,10 @@ CRSSResultDlg::CRSSResultDlg(NasSession& session, int nasIndex, RssSortShare& sh
       share_(share),
       scope_(new RequestScope(session, this)) {
     toolbar_ = new RssToolbar(this);
-    feeds_ = MakeList(kFeedColumns, this);
-    items_ = MakeList(kItemColumns, this);
+    overview_ = new RssFeedRowsModel(RssFeedRowsModel::Layout::kOverview, this);
+    feeds_ = MakeList(kFeedColumns, this, overview_);
+    itemRows_ = new RssItemRowsModel(this);
+    items_ = MakeList(kItemColumns, this, itemRows_);
     feeds_->SetMultiSelection(false);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -147,7 +152,7 @@ void CRSSResultDlg::UpdateItemButtons() {
 QString CRSSResultDlg::SelectedOverviewId() const {
     const QModelIndexList rows = feeds_->selectionModel()->selectedRows();
     if (rows.isEmpty()) return {};
-    return feeds_->standardModel()->item(rows.front().row(), 0)->data(kRssIdRole).toString();
+    return overview_->index(rows.front().row(), kFeedName).data(kRssIdRole).toString();
 }
 
 std::vector<int> CRSSResultDlg::SelectedItemRows() const {
@@ -158,24 +163,12 @@ std::vector<int> CRSSResultDlg::SelectedItemRows() const {
     return rows;
 }
 
-void CRSSResultDlg::RefreshFeedsOverview() {
+void CRSSResultDlg::RefreshFeedsOverview(const FeedRows& feeds) {
     const QString selected = SelectedOverviewId();
-    const std::vector<RssFeedRecord> feeds = session_.records().rss().Read(
-        [](const RssState& state) { return FeedsWithoutItems(state); });
-    QStandardItemModel* model = feeds_->standardModel();
-    const int count = static_cast<int>(feeds.size());
-    if (model->rowCount() > count) model->removeRows(count, model->rowCount() - count);
-    int reselect = -1;
-    for (int row = 0; row < count; ++row) {
-        const RssFeedRecord& feed = feeds[static_cast<size_t>(row)];
-        if (row >= model->rowCount()) model->insertRow(row);
-        const QString id = QString::number(feed.id);
-        SetCellText(model, row, kFeedName, QString::fromStdU16String(feed.title));
-        SetCellData(model, row, kFeedName, kRssIdRole, id);
-        SetCellText(model, row, kFeedUrl, QString::fromStdU16String(feed.url));
-        SetCellText(model, row, kFeedUpdate, QString::fromStdU16String(feed.lastUpdate));
-        if (id == selected) reselect = row;
-    }
+    overview_->Merge(feeds);
+    bool isNumber = false;
+    const std::int64_t selectedId = selected.toLongLong(&isNumber);
+    const int reselect = isNumber ? overview_->RowOfFeed(selectedId) : -1;
     if (reselect >= 0 && SelectedOverviewId() != selected) {
         feeds_->clearSelection();
         feeds_->SelectRow(reselect);
@@ -202,39 +195,23 @@ void CRSSResultDlg::LoadFeedItems(bool force) {
          !alive))
         return;
     // Each item goes on top of the list, then the list takes the current order.
-    shownItems_ = session_.records().rss().Read([&](const RssState& state) {
-        std::vector<RssItemRecord> items;
+    std::vector<RssItemRecord> items = session_.records().rss().Read([&](const RssState& state) {
+        std::vector<RssItemRecord> newestFirst;
         for (const RssFeedRecord& feed : state.feeds) {
-            if (feed.id == feedId) items.assign(feed.items.rbegin(), feed.items.rend());
+            if (feed.id == feedId) newestFirst.assign(feed.items.rbegin(), feed.items.rend());
         }
-        return items;
+        return newestFirst;
     });
-    SortRssItems(shownItems_, static_cast<RssItemColumn>(itemSortColumn_), share_.itemDirection);
-    WriteItemRows();
-    emit itemsShownChanged();
-}
-
-void CRSSResultDlg::WriteItemRows() {
-    QStandardItemModel* model = items_->standardModel();
-    const int count = static_cast<int>(shownItems_.size());
-    if (model->rowCount() > count) model->removeRows(count, model->rowCount() - count);
-    if (model->rowCount() < count) model->insertRows(model->rowCount(), count - model->rowCount());
-    for (int row = 0; row < count; ++row) {
-        const RssItemRecord& item = shownItems_[static_cast<size_t>(row)];
-        SetCellText(model, row, 0, QString::fromStdU16String(item.title));
-        SetCellText(model, row, 1, QString::fromStdU16String(item.size));
-        SetCellText(model, row, 2, QString::fromStdU16String(item.ageText));
-        SetCellText(model, row, 3, QString::fromStdU16String(item.link));
-        SetCellData(model, row, 0, kRssIdRole, QString::fromStdU16String(item.url));
-    }
+    SortRssItems(items, static_cast<RssItemColumn>(itemSortColumn_), share_.itemDirection);
+    itemRows_->Merge(std::move(items));
     UpdateItemButtons();
+    emit itemsShownChanged();
 }
 
 void CRSSResultDlg::ForgetFeed(const QString& id) {
     if (currentFeedId_ != id) return;
     currentFeedId_.clear();
-    shownItems_.clear();
-    items_->standardModel()->removeRows(0, items_->standardModel()->rowCount());
+    itemRows_->Merge({});
     UpdateFeedButtons();
     UpdateItemButtons();
 }
@@ -243,8 +220,8 @@ void CRSSResultDlg::OnItemsHeaderClicked(int column) {
     if (!itemsView_ || column < 0 || column >= kRssItemColumnCount) return;
     ClickRssItemSort(column, &itemSortColumn_, &share_.itemDirection);
     items_->SetSortArrow(itemSortColumn_, share_.itemDirection > 0);
-    SortRssItems(shownItems_, static_cast<RssItemColumn>(itemSortColumn_), share_.itemDirection);
-    WriteItemRows();
+    itemRows_->Sort(static_cast<RssItemColumn>(itemSortColumn_), share_.itemDirection);
+    UpdateItemButtons();
 }
 
 void CRSSResultDlg::OnFeedsHeaderClicked(int column) {

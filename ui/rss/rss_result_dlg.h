@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "api/families/rss_records.h"
+#include "ui/rss/rss_feed_rows.h"
 #include "ui/rss/rss_toolbar.h"
 #include "ui/toolkit/base_pane.h"
 
@@ -18,6 +19,7 @@ namespace tandrel {
 class RequestScope;
 class CListCtrlExt;
 class CRSSDlg;
+class RssItemRowsModel;
 class NasSession;
 
 // Question 121 with `what` in it, caption "Remove"; true for OK.
@@ -42,7 +44,8 @@ class CRSSResultDlg : public CBasePane {
     void ShowFeeds();
     void ShowItems();
     bool itemsShown() const { return itemsView_; }
-    void RefreshFeedsOverview();
+    // The feeds the feed pane applied.
+    void RefreshFeedsOverview(const FeedRows& feeds);
     void LoadFeedItems(bool force);
     QString currentFeedId() const { return currentFeedId_; }
     void SetCurrentFeedId(const QString& id) { currentFeedId_ = id; }
@@ -79,8 +82,6 @@ class CRSSResultDlg : public CBasePane {
   private:
     void UpdateFeedButtons();
     void UpdateItemButtons();
-    void FillItems();
-    void WriteItemRows();
     void RefreshFeedsNow();
     std::vector<int> SelectedItemRows() const;
 
@@ -91,7 +92,9 @@ class CRSSResultDlg : public CBasePane {
     CRSSDlg* feedPane_ = nullptr;
     RssToolbar* toolbar_;
     CListCtrlExt* feeds_;
+    RssFeedRowsModel* overview_;
     CListCtrlExt* items_;
+    RssItemRowsModel* itemRows_;
     bool itemsView_ = false;
 
     QString currentFeedId_ = QStringLiteral("-1");
@@ -99,7 +102,6 @@ class CRSSResultDlg : public CBasePane {
     int feedsSortColumn_ = kFeedUrl;
     QString feedsSortKey_;
     QString feedsSortOrder_;
-    std::vector<RssItemRecord> shownItems_;  // in the rows' order
 };
 
 }  // namespace tandrel

@@ -12,6 +12,7 @@
 #include "ui/app/ornell_app.h"
 #include "ui/rss/rss_add_dlg.h"
 #include "ui/rss/rss_filter_dlg.h"
+#include "ui/rss/rss_item_rows.h"
 #include "ui/rss/rss_list_cells.h"
 #include "ui/rss/rss_result_dlg.h"
 #include "ui/rss/rss_texts.h"
@@ -45,10 +46,11 @@ void CRSSResultDlg::EditFeed() {
     if (id == QStringLiteral("-1")) id = SelectedOverviewId();
     const QModelIndexList rows = feeds_->selectionModel()->selectedRows();
     if (id.isEmpty() || id == QStringLiteral("-1") || rows.isEmpty()) return;
-    QStandardItemModel* model = feeds_->standardModel();
-    const int row = rows.front().row();
-    CRSSAddDlg dialog(session_, nasIndex_, false, id, model->item(row, kFeedName)->text(),
-                      model->item(row, kFeedUrl)->text(), this);
+    // The whole title and URL: the row may show them cut.
+    const RssFeedRecord* feed = overview_->FeedAt(rows.front().row());
+    if (!feed) return;
+    CRSSAddDlg dialog(session_, nasIndex_, false, id, QString::fromStdU16String(feed->title),
+                      QString::fromStdU16String(feed->url), this);
     const RequestScope::Life alive = scope_->life();
     if (dialog.exec() != QDialog::Accepted || !alive) return;
     RefreshFeedsNow();
@@ -58,11 +60,10 @@ void CRSSResultDlg::EditFeed() {
 void CRSSResultDlg::RemoveFeed() {
     const QModelIndexList rows = feeds_->selectionModel()->selectedRows();
     if (rows.isEmpty()) return;
-    QStandardItemModel* model = feeds_->standardModel();
     const int row = rows.front().row();
-    const QString id = model->item(row, kFeedName)->data(kRssIdRole).toString();
+    const QString id = overview_->index(row, kFeedName).data(kRssIdRole).toString();
     const RequestScope::Life alive = scope_->life();
-    if (!AskRemoveFeed(model->item(row, kFeedUrl)->text(), this) || !alive) return;
+    if (!AskRemoveFeed(overview_->index(row, kFeedUrl).data().toString(), this) || !alive) return;
     if (!scope_->Run(RequestKind::RssFeedDelete, args::Text{RssFeedDeleteBody(id.toStdU16String())},
                      nullptr, true) ||
         !alive)
@@ -73,11 +74,12 @@ void CRSSResultDlg::RemoveFeed() {
 
 void CRSSResultDlg::OpenItems() {
     // A refused link shows a message, whose event loop lets a poll forget the shown feed and
-    // its rows: the links are read first, and no row is touched after a message.
+    // its rows: the whole links (a row may show one cut) are read first, and no row is touched
+    // after a message.
     QStringList links;
-    QStandardItemModel* model = items_->standardModel();
     for (int row : SelectedItemRows()) {
-        if (const QStandardItem* cell = model->item(row, 3)) links.push_back(cell->text());
+        if (const RssItemRecord* item = itemRows_->ItemAt(row))
+            links.push_back(QString::fromStdU16String(item->link));
     }
     const RequestScope::Life alive = scope_->life();
     for (const QString& link : links) {
@@ -90,9 +92,9 @@ void CRSSResultDlg::DownloadItems() {
     const std::vector<int> rows = SelectedItemRows();
     if (rows.empty()) return;
     std::vector<std::u16string> urls;
-    for (int row : rows)
-        urls.push_back(
-            items_->standardModel()->item(row, 0)->data(kRssIdRole).toString().toStdU16String());
+    for (int row : rows) {
+        if (const RssItemRecord* item = itemRows_->ItemAt(row)) urls.push_back(item->url);
+    }
     // A failed read is shown; the items still go, with no default folder. A read given up on
     // is the user's stop.
     PreferencesRecord prefs;

@@ -3,6 +3,7 @@
 #include <QChar>
 #include <algorithm>
 
+#include "core/text/shown_text.h"
 #include "core/values/value_compare.h"
 #include "ui/search/search_texts.h"
 #include "ui/toolkit/ui_text.h"
@@ -98,11 +99,16 @@ QString SearchResultModel::CountText(std::int64_t count) {
 }
 
 QVariant SearchResultModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || role != Qt::DisplayRole) return {};
+    if (!index.isValid()) return {};
     const SearchResultRecord& r = rows_[static_cast<size_t>(index.row())];
+    // A title too long for a row is shown cut, and whole as the cell's tool tip.
+    if (role == Qt::ToolTipRole && index.column() == kName && IsCutForShowing(r.title))
+        return QString::fromStdU16String(r.title);
+    if (role != Qt::DisplayRole) return {};
     switch (index.column()) {
         case kName:
-            return QString::fromStdU16String(r.title);
+            return QString::fromStdU16String(IsCutForShowing(r.title) ? ShownText(r.title)
+                                                                      : r.title);
         case kCategory:
             return QString::fromStdU16String(r.category);
         case kSize:

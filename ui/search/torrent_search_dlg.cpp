@@ -8,7 +8,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QStyle>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 #include <vector>
 
@@ -17,6 +17,7 @@
 #include "api/session/nas_session.h"
 #include "ui/app/ornell_app.h"
 #include "ui/nas/wait_nas_response_dlg.h"
+#include "ui/search/search_list_model.h"
 #include "ui/search/search_texts.h"
 #include "ui/search/ts_result_dlg.h"
 #include "ui/session/request_scope.h"
@@ -30,16 +31,6 @@ namespace tandrel {
 namespace {
 
 constexpr int kDefaultStripHeight = 34;
-constexpr int kKeywordRole = Qt::UserRole;
-constexpr int kFinishedRole = Qt::UserRole + 1;
-
-// What a row shows of one search.
-struct SearchRow {
-    std::u16string keyword;
-    std::int64_t total = 0;
-    std::int64_t searchId = 0;
-    bool finished = false;
-};
 
 std::vector<SearchRow> ReadRows(const NasSession& session) {
     return session.records().search().Read([](const SearchState& state) {
@@ -49,10 +40,6 @@ std::vector<SearchRow> ReadRows(const NasSession& session) {
             rows.push_back({e.keyword, e.total, e.searchId, e.finished});
         return rows;
     });
-}
-
-void SetTextIfChanged(QTreeWidgetItem* item, int column, const QString& text) {
-    if (item->text(column) != text) item->setText(column, text);
 }
 
 }  // namespace
@@ -79,11 +66,15 @@ CTorrentSearchDlg::CTorrentSearchDlg(NasSession& session, int nasIndex, CTSResul
     row->addWidget(keyword_, 1);
     row->addWidget(searchButton_);
     body->addLayout(row);
-    list_ = new QTreeWidget(this);
-    list_->setColumnCount(2);
+    model_ = new SearchListModel(style()->standardIcon(QStyle::SP_BrowserReload),
+                                 style()->standardIcon(QStyle::SP_DialogApplyButton), this);
+    list_ = new QTreeView(this);
+    list_->setModel(model_);
     list_->setHeaderHidden(true);
     list_->setRootIsDecorated(false);
-    list_->setColumnHidden(1, true);  // the search id
+    // Rows of one height: the view then finds a row's place at once, not by adding up the
+    // heights above it (seconds for a change near the end of 100,000 rows).
+    list_->setUniformRowHeights(true);
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     list_->setContextMenuPolicy(Qt::CustomContextMenu);
     body->addWidget(list_, 1);
@@ -95,14 +86,15 @@ CTorrentSearchDlg::CTorrentSearchDlg(NasSession& session, int nasIndex, CTSResul
     });
     connect(searchButton_, &QPushButton::clicked, this, &CTorrentSearchDlg::StartSearch);
     connect(keyword_, &CEditExt::editEnter, this, &CTorrentSearchDlg::StartSearch);
-    connect(list_, &QTreeWidget::itemSelectionChanged, this, [this] {
+    connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (quietSelection_) return;
         SelectSearch();
         FetchResultsNow();
     });
     // A click on the row already shown fetches what is new; a click that selects another row
     // was handled by the selection change.
     list_->viewport()->installEventFilter(this);
-    connect(list_, &QTreeWidget::itemClicked, this, [this] {
+    connect(list_, &QAbstractItemView::clicked, this, [this] {
         if (!pressedOnShown_) return;
         pressedOnShown_ = false;
         FetchResultsNow();
@@ -136,11 +128,10 @@ QString CTorrentSearchDlg::title() const {
 
 bool CTorrentSearchDlg::eventFilter(QObject* watched, QEvent* event) {
     if (watched == list_->viewport() && event->type() == QEvent::MouseButtonPress) {
-        const QTreeWidgetItem* item =
-            list_->itemAt(static_cast<QMouseEvent*>(event)->position().toPoint());
-        pressedOnShown_ =
-            item && !currentKeyword_.empty() &&
-            item->data(0, kKeywordRole).toString().toStdU16String() == currentKeyword_;
+        const QModelIndex item =
+            list_->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+        pressedOnShown_ = item.isValid() && !currentKeyword_.empty() &&
+                          model_->KeywordAt(item.row()) == currentKeyword_;
     }
     return CBasePane::eventFilter(watched, event);
 }
@@ -174,9 +165,9 @@ void CTorrentSearchDlg::OnIndexChanged(SearchIndexChange change) {
     if (change == SearchIndexChange::kShownSearchGone) {
         // The shown search is gone from the NAS.
         ForgetShownSearch();
-        const QSignalBlocker block(list_);
+        const QuietSelection quiet(*this);
         list_->clearSelection();
-        list_->setCurrentItem(nullptr);
+        list_->setCurrentIndex({});
     }
     RefreshRows();
 }
@@ -187,47 +178,19 @@ void CTorrentSearchDlg::SetPollInterval(int milliseconds) {
 }
 
 void CTorrentSearchDlg::UpdatePollPace() {
-    bool running = waitingForIndex_;
-    for (int i = 0; i < list_->topLevelItemCount() && !running; ++i)
-        running = !list_->topLevelItem(i)->data(0, kFinishedRole).toBool();
+    const bool running = waitingForIndex_ || model_->AnyRunning();
     const int interval = running ? pollMs_ : pollMs_ * kIdlePollFactor;
     if (timer_.interval() != interval) timer_.setInterval(interval);
 }
 
 void CTorrentSearchDlg::RefreshRows() {
-    const std::vector<SearchRow> rows = ReadRows(session_);
-    const QSignalBlocker block(list_);
-    const QIcon searching = style()->standardIcon(QStyle::SP_BrowserReload);
-    const QIcon finished = style()->standardIcon(QStyle::SP_DialogApplyButton);
-    QTreeWidgetItem* selected = nullptr;
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const SearchRow& row = rows[i];
-        QTreeWidgetItem* item = list_->topLevelItem(static_cast<int>(i));
-        if (!item) {
-            item = new QTreeWidgetItem;
-            list_->addTopLevelItem(item);
-        }
-        const QString keyword = QString::fromStdU16String(row.keyword);
-        SetTextIfChanged(item, 0, QStringLiteral("%1(%2)").arg(keyword).arg(row.total));
-        SetTextIfChanged(item, 1, QString::number(row.searchId));
-        // The keyword stays with the row: it may hold "(" itself.
-        if (item->data(0, kKeywordRole).toString() != keyword)
-            item->setData(0, kKeywordRole, keyword);
-        const QVariant done = item->data(0, kFinishedRole);
-        if (!done.isValid() || done.toBool() != row.finished) {
-            item->setData(0, kFinishedRole, row.finished);
-            item->setIcon(0, row.finished ? finished : searching);
-            item->setToolTip(
-                0, UiText(row.finished ? search_text::kSearchFinished : search_text::kSearching));
-        }
-        if (!currentKeyword_.empty() && row.keyword == currentKeyword_) selected = item;
-    }
-    while (list_->topLevelItemCount() > static_cast<int>(rows.size()))
-        delete list_->takeTopLevelItem(list_->topLevelItemCount() - 1);
-    UpdatePollPace();
     // Rows move up when a search before them goes: the selection follows its search.
-    if (selected) {
-        list_->setCurrentItem(selected);
+    const QuietSelection quiet(*this);
+    model_->Merge(ReadRows(session_));
+    UpdatePollPace();
+    const int selected = currentKeyword_.empty() ? -1 : model_->RowOf(currentKeyword_);
+    if (selected >= 0) {
+        list_->setCurrentIndex(model_->index(selected));
     } else if (!currentKeyword_.empty()) {
         list_->clearSelection();
     }
@@ -235,9 +198,9 @@ void CTorrentSearchDlg::RefreshRows() {
 }
 
 std::u16string CTorrentSearchDlg::SelectedKeyword() const {
-    const QList<QTreeWidgetItem*> items = list_->selectedItems();
-    if (items.isEmpty()) return {};
-    return items.front()->data(0, kKeywordRole).toString().toStdU16String();
+    const QModelIndexList rows = list_->selectionModel()->selectedRows();
+    if (rows.isEmpty()) return {};
+    return model_->KeywordAt(rows.front().row());
 }
 
 void CTorrentSearchDlg::ForgetShownSearch() {
@@ -250,7 +213,7 @@ void CTorrentSearchDlg::ForgetShownSearch() {
 void CTorrentSearchDlg::SelectSearch() {
     CTSResultDlg* results = results_.data();
     if (!results) return;
-    const bool anySelected = !list_->selectedItems().isEmpty();
+    const bool anySelected = list_->selectionModel()->hasSelection();
     if (anySelected && results->isHidden()) emit showResultsRequested();
     if (!anySelected) {
         ForgetShownSearch();
@@ -380,12 +343,8 @@ void CTorrentSearchDlg::StartSearch() {
     // False also when the pane went meanwhile.
     if (!RunWait(CWaitNASResponseDlg::kSearchWait, keyword)) return;
     RefreshRows();
-    QTreeWidgetItem* found = nullptr;
-    for (int i = 0; i < list_->topLevelItemCount() && !found; ++i) {
-        QTreeWidgetItem* item = list_->topLevelItem(i);
-        if (item->data(0, kKeywordRole).toString().toStdU16String() == keyword) found = item;
-    }
-    if (!found) {
+    const int found = model_->RowOf(keyword);
+    if (found < 0) {
         // Nothing to show for it: the keyword goes back into its field to be tried again.
         keyword_->setText(QString::fromStdU16String(keyword));
         if (COrnellApp* app = COrnellApp::instance()) {
@@ -396,8 +355,8 @@ void CTorrentSearchDlg::StartSearch() {
     }
     if (results_) results_->ClearFilterAndCategory();
     {
-        const QSignalBlocker block(list_);
-        list_->setCurrentItem(found);
+        const QuietSelection quiet(*this);
+        list_->setCurrentIndex(model_->index(found));
     }
     SelectSearch();
     FetchResultsNow();
@@ -413,7 +372,7 @@ bool CTorrentSearchDlg::CanRemoveSelected() const {
 }
 
 void CTorrentSearchDlg::ShowContextMenu(const QPoint& pos) {
-    if (!results_ || !list_->itemAt(pos) || SelectedKeyword().empty()) return;
+    if (!results_ || !list_->indexAt(pos).isValid() || SelectedKeyword().empty()) return;
     QMenu menu(this);
     QAction* remove = menu.addAction(UiText(search_text::kRemove));
     remove->setEnabled(CanRemoveSelected());

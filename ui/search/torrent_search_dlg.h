@@ -16,7 +16,7 @@
 
 class QLabel;
 class QPushButton;
-class QTreeWidget;
+class QTreeView;
 
 namespace tandrel {
 
@@ -25,6 +25,7 @@ class CTSResultDlg;
 class NasSession;
 class ShownPoll;
 class RequestScope;
+class SearchListModel;
 
 class CTorrentSearchDlg : public CBasePane {
     Q_OBJECT
@@ -69,7 +70,8 @@ class CTorrentSearchDlg : public CBasePane {
 
     CEditExt* keywordField() const { return keyword_; }
     QPushButton* searchButton() const { return searchButton_; }
-    QTreeWidget* searchList() const { return list_; }
+    QTreeView* searchList() const { return list_; }
+    SearchListModel* searchModel() const { return model_; }
     const std::u16string& currentKeyword() const { return currentKeyword_; }
     QString title() const;
 
@@ -85,6 +87,22 @@ class CTorrentSearchDlg : public CBasePane {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    // Selection changes made by the pane itself (following a search, clearing a gone one) are
+    // not the user choosing a search.
+    class QuietSelection {
+      public:
+        explicit QuietSelection(CTorrentSearchDlg& pane) : pane_(pane), was_(pane.quietSelection_) {
+            pane_.quietSelection_ = true;
+        }
+        ~QuietSelection() { pane_.quietSelection_ = was_; }
+        QuietSelection(const QuietSelection&) = delete;
+        QuietSelection& operator=(const QuietSelection&) = delete;
+
+      private:
+        CTorrentSearchDlg& pane_;
+        bool was_;
+    };
+
     void OnTimer();
     void OnIndexChanged(SearchIndexChange change);
     void RefreshRows();
@@ -104,7 +122,9 @@ class CTorrentSearchDlg : public CBasePane {
     QLabel* header_ = nullptr;
     CEditExt* keyword_ = nullptr;
     QPushButton* searchButton_ = nullptr;
-    QTreeWidget* list_ = nullptr;
+    QTreeView* list_ = nullptr;
+    SearchListModel* model_ = nullptr;
+    bool quietSelection_ = false;
     QTimer timer_;
     // Runs the poll while the pane is on screen (its page shown, its NAS connected).
     ShownPoll* shownPoll_ = nullptr;

@@ -15,6 +15,7 @@
 #include <QRadioButton>
 #include <QStandardItemModel>
 #include <QTest>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <cstdio>
 #include <string_view>
@@ -47,6 +48,7 @@
 #include "ui/rss/rss_dlg.h"
 #include "ui/rss/rss_filter_dlg.h"
 #include "ui/rss/rss_result_dlg.h"
+#include "ui/search/search_list_model.h"
 #include "ui/search/search_result_model.h"
 #include "ui/search/torrent_search_dlg.h"
 #include "ui/search/ts_result_dlg.h"
@@ -248,7 +250,7 @@ void ShotDirector::TickPages() {
             } else if (scene_.searchWait) {
                 auto* pane = window->findChild<CTorrentSearchDlg*>();
                 // The demo's own search listed first: the pane as the user knows it.
-                if (!pane || pane->searchList()->topLevelItemCount() == 0) return;
+                if (!pane || pane->searchModel()->rowCount() == 0) return;
                 // The NAS never lists the new search while its index stays silent.
                 nas_.front()->SetFailure("torrent-search-index", sim::FailMode::Silent);
                 pane->keywordField()->setText(
@@ -363,16 +365,15 @@ void ShotDirector::TickSearch(QWidget* window) {
     auto* results = window->findChild<CTSResultDlg*>();
     auto* page = window->findChild<CNasPage*>();
     if (!pane || !results || !page) return;
-    QTreeWidget* list = pane->searchList();
-    QTreeWidgetItem* row = nullptr;
-    for (int i = 0; i < list->topLevelItemCount() && !row; ++i) {
-        QTreeWidgetItem* item = list->topLevelItem(i);
-        if (item->data(0, Qt::UserRole).toString().toStdU16String() == kSearchKeyword) row = item;
-    }
-    if (!row) return;
-    if (!row->isSelected()) {
+    QTreeView* list = pane->searchList();
+    const int found = pane->searchModel()->RowOf(kSearchKeyword);
+    if (found < 0) return;
+    const QModelIndex row = pane->searchModel()->index(found);
+    if (!list->selectionModel()->isSelected(row)) {
         // Selecting fetches at once; not from this tick.
-        QTimer::singleShot(0, list, [list, row] { list->setCurrentItem(row); });
+        QTimer::singleShot(0, list, [list, row = QPersistentModelIndex(row)] {
+            if (row.isValid()) list->setCurrentIndex(row);
+        });
         stepClock_.restart();
         return;
     }
@@ -470,14 +471,14 @@ void ShotDirector::TickRss(QWidget* window) {
     CListCtrlExt* feeds = page->rssPane()->feedList();
     switch (step_) {
         case Step::kRssFeeds:
-            if (page->rssResultsPanel()->feedsList()->standardModel()->rowCount() == 0) return;
+            if (page->rssResultsPanel()->feedsList()->model()->rowCount() == 0) return;
             Save(window, scene_.name + QStringLiteral("-feeds"));
             feeds->clearSelection();
             feeds->SelectRow(1);
             step_ = Step::kRssItems;
             break;
         case Step::kRssItems: {
-            if (page->rssResultsPanel()->itemsList()->standardModel()->rowCount() == 0) return;
+            if (page->rssResultsPanel()->itemsList()->model()->rowCount() == 0) return;
             Save(window, scene_.name + QStringLiteral("-items"));
             // Modal: it opens from a tick of its own and the ticks go on.
             CRSSResultDlg* results = page->rssResultsPanel();
