@@ -83,7 +83,9 @@ struct NasSimulator::Impl {
         });
         if (const std::optional<FailureSwitch> failure = failures.Find(request.act);
             failure && failure->mode != FailMode::Silent) {
-            return ReplyForFailureMode(failure->mode, failure->errorCode);
+            return ReplyForFailureMode(
+                failure->mode, failure->errorCode,
+                [this](std::chrono::milliseconds pause) { return gate.Pause(pause); });
         }
         if (std::optional<SimReply> file = ServeTorrentFile(haulbay, request)) {
             return std::move(*file);

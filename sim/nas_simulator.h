@@ -31,12 +31,21 @@ enum class FailMode {
     EmptySuccess,     // {"success":true} and nothing else (details of a magnet without metadata)
     Silent,           // the connection is taken and the request read, then nothing is sent
                       // until the switch is cleared or the simulator stops
+    // A broken or hostile NAS (sim/router/hostile_replies.h). The switch's number, when not 0,
+    // sets the size in bytes or the pace in milliseconds.
+    ManyValues,          // strict JSON of millions of tiny values ("0," repeated; bytes)
+    ManyValuesTolerant,  // "{}," repeated after a comment, which only the tolerant reader reads
+    Oversize,            // a body above the client's reply cap, its length announced (bytes)
+    Drip,                // a reply sent one byte at a time (milliseconds per byte, default 1000)
+    Malformed,           // JSON cut off in the middle
+    HugeNumber,          // JSON with a number beyond any range (1e999)
+    Redirect,            // HTTP 302 to another address, with a small HTML page
 };
 
 struct FailureSwitch {
     std::string act;  // "" = every request
     FailMode mode = FailMode::None;
-    int errorCode = 0;
+    int errorCode = 0;  // FailWithCode's code, or a hostile reply's size or pace
 };
 
 // One request as it arrived: the raw query and body bytes, untouched.
@@ -106,7 +115,7 @@ class NasSimulator {
     std::vector<LoggedRequest> Requests() const;
     void ClearRequests();
 
-    // Switches: thread-safe, effective for the next request.
+    // Switches: thread-safe, effective for the next request. `errorCode`: see FailureSwitch.
     void SetFailure(const std::string& act, FailMode mode, int errorCode = 0);
     void ClearFailures();
     // Held before answering; a very long delay is a NAS that never answers. Stop() releases it.

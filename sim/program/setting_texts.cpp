@@ -24,6 +24,24 @@ const std::map<std::string, FailMode>& FailModeNames() {
         {"fail", FailMode::Fail},
         {"empty-success", FailMode::EmptySuccess},
         {"silent", FailMode::Silent},
+        {"many-values", FailMode::ManyValues},
+        {"many-values-comment", FailMode::ManyValuesTolerant},
+        {"oversize", FailMode::Oversize},
+        {"drip", FailMode::Drip},
+        {"malformed", FailMode::Malformed},
+        {"huge-number", FailMode::HugeNumber},
+        {"redirect", FailMode::Redirect},
+    };
+    return names;
+}
+
+// The hostile replies whose size (bytes) or pace (milliseconds) a number sets.
+const std::map<std::string, FailMode>& SizedModes() {
+    static const std::map<std::string, FailMode> names = {
+        {"many-values", FailMode::ManyValues},
+        {"many-values-comment", FailMode::ManyValuesTolerant},
+        {"oversize", FailMode::Oversize},
+        {"drip", FailMode::Drip},
     };
     return names;
 }
@@ -86,13 +104,24 @@ bool ParseFailureSwitch(const std::string& text, FailureSwitch* out, std::string
     std::string mode = text.substr(equals + 1);
     const size_t colon = mode.find(':');
     if (colon != std::string::npos) {
-        const std::string code = mode.substr(colon + 1);
+        const std::string number = mode.substr(colon + 1);
         mode.resize(colon);
-        if (mode != "fail" || !ParseInt(code, INT32_MIN, INT32_MAX, &failure.errorCode)) {
+        if (mode == "fail") {
+            if (!ParseInt(number, INT32_MIN, INT32_MAX, &failure.errorCode)) {
+                return Fail(error, "fail:NUMBER needs an error code, in \"" + text + "\"");
+            }
+            failure.mode = FailMode::FailWithCode;
+        } else if (const auto sized = SizedModes().find(mode); sized != SizedModes().end()) {
+            if (!ParseInt(number, 1, INT32_MAX, &failure.errorCode)) {
+                return Fail(error, mode + ":NUMBER needs a positive number, in \"" + text + "\"");
+            }
+            failure.mode = sized->second;
+        } else {
             return Fail(error,
-                        "only \"fail\" takes an error code, as fail:NUMBER, in \"" + text + "\"");
+                        "only fail, many-values, many-values-comment, oversize and drip "
+                        "take a number, in \"" +
+                            text + "\"");
         }
-        failure.mode = FailMode::FailWithCode;
     } else {
         const auto known = FailModeNames().find(mode);
         if (known == FailModeNames().end()) {

@@ -2,7 +2,10 @@
 
 #include <json/writer.h>
 
+#include <algorithm>
+
 #include "sim/router/error_codes.h"
+#include "sim/router/hostile_replies.h"
 
 namespace tandrel::sim {
 namespace {
@@ -68,7 +71,7 @@ SimReply HtmlStatusPage(int status) {
                 "</h1><p>The server could not complete the request.</p></body></html>\n"};
 }
 
-SimReply ReplyForFailureMode(FailMode mode, int errorCode) {
+SimReply ReplyForFailureMode(FailMode mode, int errorCode, const ReplyPause& pause) {
     switch (mode) {
         case FailMode::None:
             return {0, "", ""};
@@ -99,6 +102,20 @@ SimReply ReplyForFailureMode(FailMode mode, int errorCode) {
         }
         case FailMode::Silent:
             break;  // held by the server; a reply is only needed when it stops
+        case FailMode::ManyValues:
+            return ManyValuesReply(static_cast<std::size_t>(std::max(errorCode, 0)), false);
+        case FailMode::ManyValuesTolerant:
+            return ManyValuesReply(static_cast<std::size_t>(std::max(errorCode, 0)), true);
+        case FailMode::Oversize:
+            return OversizeReply(static_cast<std::size_t>(std::max(errorCode, 0)));
+        case FailMode::Drip:
+            return DripReply(std::chrono::milliseconds(std::max(errorCode, 0)), pause);
+        case FailMode::Malformed:
+            return MalformedReply();
+        case FailMode::HugeNumber:
+            return HugeNumberReply();
+        case FailMode::Redirect:
+            return RedirectReply();
     }
     return FailureReply();
 }

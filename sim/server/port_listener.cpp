@@ -62,7 +62,19 @@ LoggedRequest ToLogged(const httplib::Request& request, std::string body, bool h
 
 void Answer(const SimReply& reply, httplib::Response& response) {
     response.status = reply.status;
-    response.set_content(reply.body, reply.contentType.c_str());
+    for (const auto& [name, value] : reply.headers) {
+        response.set_header(name, value);
+    }
+    if (!reply.stream) {
+        response.set_content(reply.body, reply.contentType.c_str());
+        return;
+    }
+    response.set_content_provider(
+        reply.streamLength, reply.contentType,
+        [stream = reply.stream](size_t offset, size_t, httplib::DataSink& sink) {
+            return stream(
+                offset, [&sink](const char* data, size_t size) { return sink.write(data, size); });
+        });
 }
 
 }  // namespace

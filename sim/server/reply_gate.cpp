@@ -36,6 +36,13 @@ void ReplyGate::HoldWhile(const std::function<bool()>& holding) const {
     changed_.wait(lock, [&] { return open_ || !holding(); });
 }
 
+bool ReplyGate::Pause(std::chrono::milliseconds pause) const {
+    std::unique_lock lock(mutex_);
+    const Clock::time_point due = Clock::now() + std::min(pause, kLongestDelay);
+    changed_.wait_until(lock, due, [this] { return open_; });
+    return !open_;
+}
+
 void ReplyGate::Wake() {
     { std::lock_guard lock(mutex_); }
     changed_.notify_all();

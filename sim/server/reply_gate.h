@@ -22,6 +22,8 @@ class ReplyGate {
     void Wait(Clock::time_point arrival) const;
     // Returns once `holding` turns false (checked again after each Wake) or the gate opens.
     void HoldWhile(const std::function<bool()>& holding) const;
+    // Waits `pause`; false when the gate opened meanwhile (the simulator stops).
+    bool Pause(std::chrono::milliseconds pause) const;
     void Wake();
 
   private:

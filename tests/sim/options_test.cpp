@@ -129,6 +129,9 @@ INSTANTIATE_TEST_SUITE_P(
         std::vector<std::string>{"--fail", "login=explode"},
         std::vector<std::string>{"--fail", "login=html404:3"},
         std::vector<std::string>{"--fail", "login=fail:"},
+        std::vector<std::string>{"--fail", "login=drip:0"},
+        std::vector<std::string>{"--fail", "login=oversize:big"},
+        std::vector<std::string>{"--fail", "login=malformed:3"},
         std::vector<std::string>{"--delay-ms", "-5"},
         std::vector<std::string>{"--config", "/nonexistent/nas-sim.json"}));
 
@@ -164,6 +167,15 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureTextCase{"x=fail", "x", FailMode::Fail, 0},
                       FailureTextCase{"x=fail:5605", "x", FailMode::FailWithCode, 5605},
                       FailureTextCase{"x=none", "x", FailMode::None, 0},
+                      FailureTextCase{"x=many-values", "x", FailMode::ManyValues, 0},
+                      FailureTextCase{"x=many-values:1000", "x", FailMode::ManyValues, 1000},
+                      FailureTextCase{"x=many-values-comment:9", "x", FailMode::ManyValuesTolerant,
+                                      9},
+                      FailureTextCase{"x=oversize", "x", FailMode::Oversize, 0},
+                      FailureTextCase{"x=drip:20", "x", FailMode::Drip, 20},
+                      FailureTextCase{"x=malformed", "x", FailMode::Malformed, 0},
+                      FailureTextCase{"x=huge-number", "x", FailMode::HugeNumber, 0},
+                      FailureTextCase{"x=redirect", "x", FailMode::Redirect, 0},
                       FailureTextCase{"*=fail", "", FailMode::Fail, 0},
                       FailureTextCase{"=fail", "", FailMode::Fail, 0}));
 
