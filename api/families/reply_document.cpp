@@ -52,6 +52,7 @@ struct Document::Parts {
     Json::Value tree;
     Node root;
     Reader reader = Reader::Fast;
+    Refusal refusal = Refusal::None;
 
     std::size_t capacity() const { return std::min(fast.capacity(), fastDoc.capacity()); }
 };
@@ -61,20 +62,28 @@ Document::~Document() = default;
 Document::Document(Document&&) noexcept = default;
 Document& Document::operator=(Document&&) noexcept = default;
 
-bool Document::Parse(const std::string& bytes, Reader first) {
+bool Document::Parse(const std::string& bytes, Reader first, const ReadLimits& limits) {
     if (!parts_) parts_ = std::make_unique<Parts>();
     Parts& parts = *parts_;
     parts.root = Node();
     parts.tree = Json::Value();
     parts.reader = Reader::Fast;
+    parts.refusal = Refusal::None;
+    auto refuse = [&parts](Refusal why) {
+        parts.refusal = why;
+        return false;
+    };
+    // Counted before either reader spends memory on it.
+    if (MayExceed(bytes, limits.mostValues)) return refuse(Refusal::TooCostly);
     if (first == Reader::Fast) {
+        const ReadTurn turn(bytes.size(), limits.largeFastReply);
         // Grown with room to spare: a task list that varies by a few bytes from poll to poll
         // must not make its kept reader allocate its buffers afresh each time it grows.
         if (parts.fast.max_depth() != kFastDepth || parts.capacity() < bytes.size()) {
             const std::size_t room = bytes.size() + bytes.size() / 8;
             if (parts.fast.allocate(room, kFastDepth) != simdjson::SUCCESS ||
                 parts.fastDoc.allocate(room) != simdjson::SUCCESS) {
-                return false;
+                return refuse(Refusal::TooCostly);
             }
         }
         // Reads in place when the string has room for the reader's padding, else from a copy.
@@ -85,7 +94,11 @@ bool Document::Parse(const std::string& bytes, Reader first) {
         }
     }
     parts.reader = Reader::Tree;
-    if (!ParseTree(bytes, parts.tree)) return false;
+    if (bytes.size() > limits.largestTreeReply || MayExceed(bytes, limits.mostTreeValues)) {
+        return refuse(Refusal::TooCostly);
+    }
+    const ReadTurn turn(bytes.size(), limits.largeTreeReply);
+    if (!ParseTree(bytes, parts.tree)) return refuse(Refusal::NotJson);
     parts.root = Node(&parts.tree);
     return true;
 }
@@ -95,6 +108,7 @@ void Document::Clear() {
     parts_->root = Node();
     parts_->tree = Json::Value();
     parts_->reader = Reader::Fast;
+    parts_->refusal = Refusal::None;
 }
 
 Node Document::root() const {
@@ -107,6 +121,10 @@ std::size_t Document::capacity() const {
 
 Document::Reader Document::reader() const {
     return parts_ ? parts_->reader : Reader::Fast;
+}
+
+Document::Refusal Document::refusal() const {
+    return parts_ ? parts_->refusal : Refusal::None;
 }
 
 }  // namespace tandrel::reply

@@ -8,6 +8,10 @@ namespace {
 // A reader may be this much larger than the reply it is taken for, so that the small replies
 // between two task lists do not take the task list's reader away.
 constexpr std::size_t kSmallReply = 64 * 1024;
+// Nothing larger is kept: a reader grown for a reply of this size would hold the pages it
+// touched (up to 16 bytes of tape per value) between polls. A list of 100,000 tasks is about
+// 20 MB.
+constexpr std::size_t kLargestKept = std::size_t{32} << 20;
 
 bool Suits(const Document& reader, std::size_t bytes) {
     return reader.capacity() >= bytes && reader.capacity() <= std::max(bytes * 4, kSmallReply);
@@ -38,6 +42,7 @@ Document ReaderPool::Take(std::size_t bytes) {
 }
 
 void ReaderPool::Give(Document document) {
+    if (document.capacity() > kLargestKept) return;
     document.Clear();
     std::lock_guard lock(mutex_);
     kept_.push_back(std::move(document));
@@ -61,8 +66,8 @@ std::string ReaderPool::TakeBuffer(std::size_t bytes) {
 }
 
 void ReaderPool::GiveBuffer(std::string buffer) {
-    // Small replies are not worth keeping.
-    if (buffer.capacity() < kSmallReply) return;
+    // Small replies are not worth keeping, nor a buffer a hostile reply blew up.
+    if (buffer.capacity() < kSmallReply || buffer.capacity() > kLargestKept) return;
     buffer.clear();
     std::lock_guard lock(mutex_);
     if (buffer.capacity() > buffer_.capacity()) buffer_.swap(buffer);

@@ -20,7 +20,8 @@ class ReaderPool {
     // The smallest kept reader that holds `bytes` and is not many times larger; else the largest
     // of those too small (it grows); else a new one.
     Document Take(std::size_t bytes);
-    // Back after use; the smallest goes when more than kMostKept would be kept.
+    // Back after use; the smallest goes when more than kMostKept would be kept, and one grown
+    // beyond the largest list a NAS sends is not kept.
     void Give(Document document);
 
     std::size_t kept() const;
@@ -31,6 +32,7 @@ class ReaderPool {
     // is not a small one (which would keep it from the task list), else a fresh one, with room
     // to spare when it is large.
     std::string TakeBuffer(std::size_t bytes);
+    // Kept when it is neither small nor beyond the largest list a NAS sends.
     void GiveBuffer(std::string buffer);
 
   private:

@@ -1,10 +1,14 @@
 #include "fuzz/replies/reply_pipeline.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "api/families/family_parsers.h"
+#include "api/families/reply_cost.h"
 #include "api/families/reply_document.h"
+#include "api/families/reply_node.h"
 #include "api/request/reply_check.h"
 #include "api/session/nas_session.h"
 
@@ -85,6 +89,52 @@ std::string Compare(const Outcome& fast, const Outcome& tree, const char* what) 
     return {};
 }
 
+// Values of a parsed document, member names included: what the readers spend their memory on.
+std::size_t WalkValues(const reply::Node& node) {
+    std::size_t values = 1;
+    reply::Cursor cursor(node);
+    while (cursor.Next()) {
+        values += WalkValues(cursor.value()) + (node.isObject() ? 1 : 0);
+    }
+    return values;
+}
+
+// What reading the bytes may cost. The count bounds the values either reader builds (so no
+// change of a reader can bring back replies that cost far more than their size), and the
+// limits hold: one value fewer than counted, or one byte fewer for the tolerant reader, and the
+// reply is refused before it is read.
+std::string CheckCost(const std::string& body, const reply::Document& fast,
+                      const reply::Document& tree) {
+    const std::size_t counted = reply::CountValues(body, SIZE_MAX);
+    if (counted > body.size() + 1) return "more values counted than the reply has bytes";
+    for (const reply::Document* document : {&fast, &tree}) {
+        if (document->isNull()) continue;
+        if (WalkValues(document->root()) > counted)
+            return "a reader built more values than counted";
+    }
+    using Refusal = reply::Document::Refusal;
+    if (counted > 1) {
+        reply::ReadLimits fewer;
+        fewer.mostValues = counted - 1;
+        for (Reader reader : {Reader::Fast, Reader::Tree}) {
+            reply::Document capped;
+            if (capped.Parse(body, reader, fewer) || capped.refusal() != Refusal::TooCostly) {
+                return "a reply above the values limit was read";
+            }
+            if (capped.capacity() != 0) return "a refused reply took a reader's buffers";
+        }
+    }
+    if (!body.empty()) {
+        reply::ReadLimits smaller;
+        smaller.largestTreeReply = body.size() - 1;
+        reply::Document capped;
+        if (capped.Parse(body, Reader::Tree, smaller) || capped.refusal() != Refusal::TooCostly) {
+            return "the tolerant reader took a reply above its size";
+        }
+    }
+    return {};
+}
+
 }  // namespace
 
 std::string RunReplyPipeline(const uint8_t* data, size_t size) {
@@ -94,6 +144,7 @@ std::string RunReplyPipeline(const uint8_t* data, size_t size) {
     const bool fastParsed = fast.Parse(body, Reader::Fast);
     const bool treeParsed = tree.Parse(body, Reader::Tree);
     if (fastParsed != treeParsed) return "the readers disagree on whether this is JSON";
+    if (std::string fault = CheckCost(body, fast, tree); !fault.empty()) return fault;
 
     auto fastSession = ConnectedSession();
     auto treeSession = ConnectedSession();
