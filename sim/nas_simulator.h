@@ -35,6 +35,7 @@ enum class FailMode {
     // sets the size in bytes or the pace in milliseconds.
     ManyValues,          // strict JSON of millions of tiny values ("0," repeated; bytes)
     ManyValuesTolerant,  // "{}," repeated after a comment, which only the tolerant reader reads
+    LongNames,           // 100,000 tasks whose long names fill the reply (bytes)
     Oversize,            // a body above the client's reply cap, its length announced (bytes)
     Drip,                // a reply sent one byte at a time (milliseconds per byte, default 1000)
     Malformed,           // JSON cut off in the middle

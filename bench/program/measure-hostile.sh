@@ -10,9 +10,10 @@ bin=${TANDREL_BIN:-build/default}
 sim_bin=${TANDREL_SIM_BIN:-$bin}
 what=${1:-all}
 window_seconds=${2:-30}
+# CLI_JSON=1: tandrel-cli writes its JSON document instead of the table.
 # tandrel-cli is ended after this long (exit 124), for builds that never time a drip out.
 cli_limit=${CLI_LIMIT:-600}
-modes=(many-values many-values:15900000 many-values-comment many-values-comment:2990000 oversize drip:1000 malformed huge-number html500 redirect)
+modes=(many-values many-values:15900000 many-values-comment many-values-comment:2990000 long-names oversize drip:1000 malformed huge-number html500 redirect)
 
 start_sim() {  # start_sim WORK MODE: the lists the window polls answer with MODE
   local work=$1 mode=$2
@@ -33,7 +34,7 @@ measure_cli() {
     start_sim "$work" "$mode"
     TANDREL_PASSWORD=bench-password /usr/bin/time -v -o "$work/time" \
       timeout "$cli_limit" "$bin/tools/tandrel-cli/tandrel-cli" --nas "http://127.0.0.1:$port" --user bench \
-      --timeout 5 list >/dev/null 2>"$work/err"
+      --timeout 5 ${CLI_JSON:+--json} list >/dev/null 2>"$work/err"
     local code=$?
     kill "$sim_pid" 2>/dev/null; wait "$sim_pid" 2>/dev/null
     local peak wall

@@ -203,8 +203,8 @@ Options:
                          (repeatable). MODE: html404, html500, html-no-title, no-success,
                          session-expired, fail, fail:CODE, empty-success, silent, none;
                          hostile replies: many-values[:BYTES], many-values-comment[:BYTES],
-                         oversize[:BYTES], drip[:MS-PER-BYTE], malformed, huge-number,
-                         redirect
+                         long-names[:BYTES], oversize[:BYTES], drip[:MS-PER-BYTE],
+                         malformed, huge-number, redirect
   --delay-ms N           hold every reply N milliseconds
   --ports-file FILE      also write the "http=" and "https=" lines to FILE (atomically)
   --sample-data          start with folders, tasks in every state, feeds, filters and a

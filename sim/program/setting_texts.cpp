@@ -26,6 +26,7 @@ const std::map<std::string, FailMode>& FailModeNames() {
         {"silent", FailMode::Silent},
         {"many-values", FailMode::ManyValues},
         {"many-values-comment", FailMode::ManyValuesTolerant},
+        {"long-names", FailMode::LongNames},
         {"oversize", FailMode::Oversize},
         {"drip", FailMode::Drip},
         {"malformed", FailMode::Malformed},
@@ -40,6 +41,7 @@ const std::map<std::string, FailMode>& SizedModes() {
     static const std::map<std::string, FailMode> names = {
         {"many-values", FailMode::ManyValues},
         {"many-values-comment", FailMode::ManyValuesTolerant},
+        {"long-names", FailMode::LongNames},
         {"oversize", FailMode::Oversize},
         {"drip", FailMode::Drip},
     };
@@ -117,10 +119,11 @@ bool ParseFailureSwitch(const std::string& text, FailureSwitch* out, std::string
             }
             failure.mode = sized->second;
         } else {
-            return Fail(error,
-                        "only fail, many-values, many-values-comment, oversize and drip "
-                        "take a number, in \"" +
-                            text + "\"");
+            return Fail(
+                error,
+                "only fail, many-values, many-values-comment, long-names, oversize and drip "
+                "take a number, in \"" +
+                    text + "\"");
         }
     } else {
         const auto known = FailModeNames().find(mode);

@@ -1,6 +1,7 @@
 #include "sim/router/hostile_replies.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -13,10 +14,12 @@ constexpr std::size_t kOversizeBytes = std::size_t{65} << 20;
 constexpr std::size_t kDripBytes = std::size_t{1} << 20;
 constexpr std::size_t kWriteBlock = 64 * 1024;
 
-// head + unit × count + tail, written from any offset without holding the whole body.
+// head + unit × count + tail, written from any offset without holding the whole body. `vary`,
+// when set, rewrites the unit for its index (keeping its length).
 struct PatternBody {
     std::string head, unit, tail;
     std::size_t count = 0;
+    std::function<void(std::size_t index, std::string& unit)> vary = {};
 
     std::size_t Length() const { return head.size() + unit.size() * count + tail.size(); }
 
@@ -30,9 +33,11 @@ struct PatternBody {
         }
         std::string block;
         block.reserve(kWriteBlock + unit.size());
-        for (std::size_t at = offset % unit.size(); block.size() < kWriteBlock;) {
-            block.append(unit, at, std::string::npos);
-            at = 0;
+        std::string one = unit;
+        for (std::size_t index = offset / unit.size(), at = offset % unit.size();
+             block.size() < kWriteBlock && index < count; ++index, at = 0) {
+            if (vary) vary(index, one);
+            block.append(one, at, std::string::npos);
         }
         block.resize(std::min(block.size(), middle - offset));
         return write(block.data(), block.size());
@@ -67,6 +72,29 @@ SimReply ManyValuesReply(std::size_t bytes, bool tolerant) {
         pattern = {"{\"success\":true,\"total\":0,\"files\":[", "0,", "0]}", 0};
     }
     pattern.count = UnitsFor(bytes == 0 ? kManyValuesBytes : bytes, pattern);
+    return Streamed(std::move(pattern));
+}
+
+SimReply LongNamesReply(std::size_t bytes) {
+    constexpr std::size_t kTasks = 100000;
+    const std::string before = "{\"id\":\"00000000\",\"name\":\"";
+    const std::string after =
+        "\",\"position\":1,\"size\":\"1 GB\",\"percent\":\"1.0\",\"download\":\"0 KB/s\","
+        "\"upload\":\"0 KB/s\",\"eta\":\"--\",\"status\":\"Paused\",\"owner\":\"alice\","
+        "\"type\":\"BT\"},";
+    PatternBody pattern{
+        "{\"success\":true,\"total\":100000,\"total_download_speed\":\"0 KB/s\","
+        "\"total_upload_speed\":\"0 KB/s\",\"files\":[",
+        "", "{\"id\":\"last\"}]}", kTasks - 1};
+    const std::size_t per = (bytes == 0 ? kManyValuesBytes : bytes) / kTasks;
+    const std::size_t name =
+        per > before.size() + after.size() ? per - before.size() - after.size() : 1;
+    pattern.unit = before + std::string(name, 'n') + after;
+    // Ids of eight digits keep every task the same length.
+    pattern.vary = [](std::size_t index, std::string& unit) {
+        const std::string digits = std::to_string(index + 1);
+        unit.replace(7 + 8 - digits.size(), digits.size(), digits);
+    };
     return Streamed(std::move(pattern));
 }
 

@@ -13,6 +13,9 @@ namespace tandrel::sim {
 // repeated (strict JSON), or `tolerant`: "{}," repeated after a comment, which the strict reader
 // refuses. 0: 60 MB.
 SimReply ManyValuesReply(std::size_t bytes, bool tolerant);
+// A task list of 100,000 tasks (all the client keeps) whose names fill about `bytes` (0: 60 MB):
+// large, but within every limit.
+SimReply LongNamesReply(std::size_t bytes);
 // A reply of `bytes` (0: 65 MiB, above the client's cap) whose length is announced.
 SimReply OversizeReply(std::size_t bytes);
 // The start of a reply, then spaces, one byte per `interval` (0: a second), far longer than any

@@ -106,6 +106,8 @@ SimReply ReplyForFailureMode(FailMode mode, int errorCode, const ReplyPause& pau
             return ManyValuesReply(static_cast<std::size_t>(std::max(errorCode, 0)), false);
         case FailMode::ManyValuesTolerant:
             return ManyValuesReply(static_cast<std::size_t>(std::max(errorCode, 0)), true);
+        case FailMode::LongNames:
+            return LongNamesReply(static_cast<std::size_t>(std::max(errorCode, 0)));
         case FailMode::Oversize:
             return OversizeReply(static_cast<std::size_t>(std::max(errorCode, 0)));
         case FailMode::Drip:

@@ -89,6 +89,23 @@ TEST(HostileReplyTest, ManyValuesAreTinyValuesThroughout) {
     EXPECT_EQ(Count(reply.body, "{}"), values);
 }
 
+TEST(HostileReplyTest, LongNamesAreAHundredThousandTasks) {
+    SimHarness nas;
+    ASSERT_TRUE(nas.started()) << nas.startError();
+    nas.sim().SetFailure("login", FailMode::LongNames, 30'000'000);
+    const ProbeReply reply = nas.Post(std::string(kLoginPath) + "?act=login", kAlice);
+    ASSERT_EQ(reply.result, CURLE_OK);
+    EXPECT_LE(reply.body.size(), 30'000'000u);
+    EXPECT_GE(reply.body.size(), 29'000'000u);
+    const Json::Value json = ParseJson(reply.body);
+    const Json::Value& files = json["files"];
+    ASSERT_EQ(files.size(), 100000u);
+    EXPECT_EQ(files[0]["id"].asString(), "00000001");
+    EXPECT_EQ(files[99998]["id"].asString(), "00099999");
+    EXPECT_EQ(files[99999]["id"].asString(), "last");
+    EXPECT_GT(files[12345]["name"].asString().size(), 100u);
+}
+
 TEST(HostileReplyTest, ADripKeepsItsPace) {
     SimHarness nas;
     ASSERT_TRUE(nas.started()) << nas.startError();

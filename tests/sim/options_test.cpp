@@ -172,6 +172,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureTextCase{"x=many-values-comment:9", "x", FailMode::ManyValuesTolerant,
                                       9},
                       FailureTextCase{"x=oversize", "x", FailMode::Oversize, 0},
+                      FailureTextCase{"x=long-names:500", "x", FailMode::LongNames, 500},
                       FailureTextCase{"x=drip:20", "x", FailMode::Drip, 20},
                       FailureTextCase{"x=malformed", "x", FailMode::Malformed, 0},
                       FailureTextCase{"x=huge-number", "x", FailMode::HugeNumber, 0},
