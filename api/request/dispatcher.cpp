@@ -45,13 +45,23 @@ bool PerformAct(ApiRequest& request, const ActInfo& act) {
     return true;
 }
 
-// The NAS could not be reached, or its certificate was refused: nothing later in a chain can
-// succeed, and the status must say so rather than blame the account or the application.
+// The NAS could not be reached, its certificate was refused, or its answer was of no use:
+// nothing later in a chain can succeed, and the status must say so rather than blame the
+// account or the application.
 bool LinkFailed(const NasSession& session) {
-    const ConnectionStatus s = session.status();
-    return s == ConnectionStatus::Unreachable || s == ConnectionStatus::CertificateUntrusted ||
-           s == ConnectionStatus::CertificateChanged ||
-           s == ConnectionStatus::CertificateStoreUnreadable;
+    switch (session.status()) {
+        case ConnectionStatus::Unreachable:
+        case ConnectionStatus::CertificateUntrusted:
+        case ConnectionStatus::CertificateChanged:
+        case ConnectionStatus::CertificateStoreUnreadable:
+        case ConnectionStatus::ReplyUnreadable:
+        case ConnectionStatus::ReplyTooLarge:
+        case ConnectionStatus::ErrorPage:
+        case ConnectionStatus::TooSlow:
+            return true;
+        default:
+            return false;
+    }
 }
 
 const ActInfo& FirstAct(RequestKind kind) {

@@ -3,10 +3,10 @@
 #include <curl/curl.h>
 
 #include "api/families/family_parsers.h"
+#include "api/families/reply_document.h"
 #include "api/families/reply_read.h"
 #include "api/session/nas_session.h"
 #include "core/strings/string_table.h"
-#include "core/text/text_codec.h"
 
 namespace tandrel {
 namespace {
@@ -14,6 +14,16 @@ namespace {
 void LoseConnection(NasSession& session, ConnectionStatus status) {
     session.SetStatus(status);
     session.LogOutLocally();
+}
+
+// A reply that is no JSON and came with a status other than success (an error, a redirect), or
+// that is a page of markup.
+bool IsWebPage(const HttpTransfer& transfer) {
+    if (transfer.httpStatus != 0 && (transfer.httpStatus < 200 || transfer.httpStatus > 299)) {
+        return true;
+    }
+    const size_t first = transfer.replyBody.find_first_not_of(" \t\r\n");
+    return first != std::string::npos && transfer.replyBody[first] == '<';
 }
 
 bool CheckEnvelope(ApiRequest& request) {
@@ -39,8 +49,12 @@ bool CheckEnvelope(ApiRequest& request) {
     }
     if (ReadHtmlStatus(transfer.replyBody) == 404) {
         session.SetStatus(ConnectionStatus::AppMissing);
+    } else if (IsWebPage(transfer)) {
+        LoseConnection(session, ConnectionStatus::ErrorPage);
+    } else if (transfer.replyJson.refusal() == reply::Document::Refusal::TooCostly) {
+        LoseConnection(session, ConnectionStatus::ReplyTooLarge);
     } else {
-        LoseConnection(session, ConnectionStatus::SessionLost);
+        LoseConnection(session, ConnectionStatus::ReplyUnreadable);
     }
     return false;
 }
@@ -54,13 +68,24 @@ bool CheckReply(ApiRequest& request) {
     switch (request.transferResult) {
         case CURLE_OK:
             return CheckEnvelope(request);
+        case CURLE_OPERATION_TIMEDOUT:
+            LoseConnection(session, request.transfer->deadlinePassed
+                                        ? ConnectionStatus::TooSlow
+                                        : ConnectionStatus::Unreachable);
+            return false;
         case CURLE_COULDNT_RESOLVE_PROXY:
         case CURLE_COULDNT_RESOLVE_HOST:
         case CURLE_COULDNT_CONNECT:
         case CURLE_HTTP_RETURNED_ERROR:
-        case CURLE_OPERATION_TIMEDOUT:
         case CURLE_SEND_ERROR:
             LoseConnection(session, ConnectionStatus::Unreachable);
+            return false;
+        case CURLE_WRITE_ERROR:
+            if (!request.transfer->replyTooLarge) {
+                MapFailure(request);
+                return false;
+            }
+            LoseConnection(session, ConnectionStatus::ReplyTooLarge);
             return false;
         case CURLE_READ_ERROR:
             request.failureMessage = failure::kUploadFileUnreadable;
@@ -168,18 +193,19 @@ void MapFailure(ApiRequest& request) {
 }
 
 std::optional<int> ReadHtmlStatus(std::string_view body) {
-    const std::u16string text = FromUtf8(body);
-    const size_t tag = text.find(u"<title>");
-    if (tag == std::u16string::npos) return std::nullopt;
+    // Read in the bytes: the decoder never merges an ASCII byte into another character, and a
+    // page of 64 MiB must not be widened to twice its size to find its title.
+    const size_t tag = body.find("<title>");
+    if (tag == std::string_view::npos) return std::nullopt;
     const size_t start = tag + 7;
     // The word ends at a space; also at the closing tag, so "<title>404</title>" still reads 404.
-    size_t end = text.find_first_of(u" <", start);
-    if (end == std::u16string::npos) end = text.size();
+    size_t end = body.find_first_of(" <", start);
+    if (end == std::string_view::npos) end = body.size();
     if (end == start || end - start > 9) return std::nullopt;
     int value = 0;
     for (size_t i = start; i < end; ++i) {
-        if (text[i] < u'0' || text[i] > u'9') return std::nullopt;
-        value = value * 10 + (text[i] - u'0');
+        if (body[i] < '0' || body[i] > '9') return std::nullopt;
+        value = value * 10 + (body[i] - '0');
     }
     return value;
 }

@@ -22,6 +22,14 @@ int ConnectionMessageId(ConnectionStatus status) {
             return text_id::kCertificateChanged;
         case ConnectionStatus::CertificateStoreUnreadable:
             return text_id::kCertificateStoreUnreadable;
+        case ConnectionStatus::ReplyUnreadable:
+            return text_id::kReplyUnreadable;
+        case ConnectionStatus::ReplyTooLarge:
+            return text_id::kReplyTooLarge;
+        case ConnectionStatus::ErrorPage:
+            return text_id::kReplyErrorPage;
+        case ConnectionStatus::TooSlow:
+            return text_id::kNasTooSlow;
         case ConnectionStatus::Connected:
         case ConnectionStatus::Connecting:
             break;

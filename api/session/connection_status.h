@@ -18,6 +18,13 @@ enum class ConnectionStatus : int {
     // This machine's store of trusted authorities could not be read: nothing is known about
     // the NAS, so neither "unreachable" nor a refused certificate would be true.
     CertificateStoreUnreadable = 10,
+    // The NAS answered, but with nothing the client can use; the status names what came. Each
+    // drops the login locally like a lost session, so polling stops until the user reconnects
+    // and the message shows once, not on every poll.
+    ReplyUnreadable = 11,  // no JSON: cut off, a number beyond any range, ...
+    ReplyTooLarge = 12,    // above the reply cap, or costlier to read than reply::ReadLimits allow
+    ErrorPage = 13,        // a web page (an error status, a redirect) instead of a reply
+    TooSlow = 14,          // bytes kept coming, but the exchange passed its deadline
 };
 
 enum class ApiError : int {

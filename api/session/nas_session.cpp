@@ -23,6 +23,7 @@ TransferOptions NasSession::MakeTransferOptions() const {
     TransferOptions options;
     options.tls = connection_.tls;
     options.stallSeconds = settings_.stallSeconds;
+    options.deadlineSeconds = settings_.exchangeDeadline();
     options.resolve = settings_.resolve;
     options.systemAuthorities = settings_.systemAuthorities;
     options.readers = &readers_;

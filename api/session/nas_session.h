@@ -36,6 +36,12 @@ struct NasConnection {
 struct SessionSettings {
     std::string ansiCodePage{kDefaultAnsiCodePage};
     long stallSeconds = 120;
+    // The longest one exchange with the NAS may take, however its bytes trickle in; 0: twice
+    // the stall time (exchangeDeadline()).
+    long deadlineSeconds = 0;
+    long exchangeDeadline() const {
+        return deadlineSeconds > 0 ? deadlineSeconds : 2 * stallSeconds;
+    }
     // Fixed addresses for host names, "host:port:address" (TransferOptions::resolve).
     std::vector<std::string> resolve;
     // Where the system's authorities are; empty: libcurl's defaults

@@ -31,14 +31,19 @@ struct WriteTarget {
     size_t limit;
     const std::function<bool(std::string_view)>* sink;
     size_t written = 0;
+    bool overLimit = false;
 };
+
+long long AnnouncedLength(CURL* handle) {
+    curl_off_t length = -1;
+    if (curl_easy_getinfo(handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK)
+        return -1;
+    return length;
+}
 
 // A reply of announced length is read into one buffer of its size (with the reader's padding):
 // a 2 MB task list grown by doubling would be copied a dozen times and end in a 4 MB block.
-void ReserveAnnounced(const WriteTarget& target) {
-    curl_off_t length = -1;
-    if (curl_easy_getinfo(target.handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK)
-        return;
+void ReserveAnnounced(const WriteTarget& target, long long length) {
     if (length <= 0 || static_cast<unsigned long long>(length) > target.limit) return;
     const size_t bytes = static_cast<size_t>(length) + reply::kReadPadding;
     if (target.readers) {
@@ -48,16 +53,25 @@ void ReserveAnnounced(const WriteTarget& target) {
     }
 }
 
+// Refusing a write makes curl end the transfer with result 23.
 size_t AppendReply(char* data, size_t size, size_t count, void* user) {
     auto* target = static_cast<WriteTarget*>(user);
     const size_t n = size * count;
-    if (*target->sink) {
-        if (target->written + n > target->limit) return 0;
-        target->written += n;
-        return (*target->sink)(std::string_view(data, n)) ? n : 0;
+    if (target->written == 0) {
+        // A reply announced above the limit is refused before its bytes are taken.
+        const long long announced = AnnouncedLength(target->handle);
+        if (announced > 0 && static_cast<unsigned long long>(announced) > target->limit) {
+            target->overLimit = true;
+            return 0;
+        }
+        if (!*target->sink) ReserveAnnounced(*target, announced);
     }
-    if (target->body->size() + n > target->limit) return 0;  // curl turns this into result 23
-    if (target->body->empty()) ReserveAnnounced(*target);
+    if (target->written + n > target->limit) {
+        target->overLimit = true;
+        return 0;
+    }
+    target->written += n;
+    if (*target->sink) return (*target->sink)(std::string_view(data, n)) ? n : 0;
     target->body->append(data, n);
     return n;
 }
@@ -221,6 +235,8 @@ int HttpTransfer::Perform(Method method, std::string_view body, const FilePart* 
     ResetReply();
     peerCertificate_ = PeerCertificate{};
     requestStarted = false;
+    replyTooLarge = false;
+    deadlinePassed = false;
     if (options_.cancel && options_.cancel->cancelled()) {
         transferResult = kCancelledResult;
         return transferResult;
@@ -266,6 +282,9 @@ int HttpTransfer::Perform(Method method, std::string_view body, const FilePart* 
     curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &StallWatch::OnProgress);
     curl_easy_setopt(h, CURLOPT_XFERINFODATA, &stall);
+    if (options_.deadlineSeconds > 0) {
+        curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, options_.deadlineSeconds * 1000L);
+    }
     curl_slist* resolveList = nullptr;
     for (const std::string& entry : options_.resolve) {
         curl_slist* grown = curl_slist_append(resolveList, entry.c_str());
@@ -303,6 +322,12 @@ int HttpTransfer::Perform(Method method, std::string_view body, const FilePart* 
     if (transferResult == CURLE_ABORTED_BY_CALLBACK && stall.stalled && !cancelled) {
         transferResult = CURLE_OPERATION_TIMEDOUT;
     }
+    // Told apart from a stall. Once reply bytes came, the library's connection time-out is out
+    // of play, so only the deadline remains; a NAS that sent no byte of its reply was silent,
+    // whichever limit came first: that is a stall.
+    deadlinePassed = transferResult == CURLE_OPERATION_TIMEDOUT && !stall.stalled &&
+                     stall.received > 0 && options_.deadlineSeconds > 0;
+    replyTooLarge = transferResult == CURLE_WRITE_ERROR && target.overLimit;
     handle.reset();
     mime.reset();
     resolve.reset();

@@ -44,7 +44,12 @@ struct TransferOptions {
     // A NAS that accepts the connection and then sends nothing for this long ends the transfer
     // as a time-out (result 28), so no caller waits forever.
     long stallSeconds = 120;
-    // Replies larger than this end the transfer with a write error (23) instead of eating memory.
+    // A NAS that keeps the transfer alive with a trickle of bytes ends it as a time-out too once
+    // the whole exchange has taken this long (HttpTransfer::deadlinePassed once some of the
+    // reply came; before that it counts as a stall). 0: no deadline.
+    long deadlineSeconds = 0;
+    // Replies larger than this end the transfer with a write error (23) instead of eating memory
+    // (HttpTransfer::replyTooLarge); one announced larger is refused before its bytes come.
     size_t maxReplyBytes = size_t{64} << 20;
     // Fixed addresses for host names, libcurl's "host:port:address" entries (CURLOPT_RESOLVE):
     // tests and demos reach a Cloud ID host on loopback without asking the name service.
@@ -118,6 +123,10 @@ class HttpTransfer {
     // The last transfer got as far as sending its request (some of it may have reached the NAS):
     // it must not be sent again.
     bool requestStarted = false;
+    // Why the last transfer failed, where its result alone does not tell: the reply went past
+    // maxReplyBytes (result 23), or the exchange took longer than its deadline (result 28).
+    bool replyTooLarge = false;
+    bool deadlinePassed = false;
 
     const PeerCertificate& peerCertificate() const { return peerCertificate_; }
     const TransferOptions& options() const { return options_; }

@@ -17,6 +17,11 @@ inline constexpr int kCertificateFingerprint = 9003;
 inline constexpr int kCertificateStoreUnreadable = 9004;
 inline constexpr int kCannotOpenDeviceOrFile = 9010;  // the Windows system text for error 110
 inline constexpr int kRuntimeFolderUnsafe = 9020;     // the single-instance folder is not ours
+// What a NAS answered instead of a usable reply (connection statuses 11 to 14).
+inline constexpr int kReplyUnreadable = 9060;
+inline constexpr int kReplyTooLarge = 9061;
+inline constexpr int kReplyErrorPage = 9062;
+inline constexpr int kNasTooSlow = 9063;
 }  // namespace text_id
 
 // The text of `id` as stored; an id missing from every table gives an empty text.

@@ -55,7 +55,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, LoginChainTest, ::testing::Values(
     ChainCase{"login_html_404", [](sim::NasSimulator& s, NasConnection&) { s.SetFailure("login", FailMode::Html404); },
         S::AppMissing, {222}, {"login"}, false},
     ChainCase{"login_html_500", [](sim::NasSimulator& s, NasConnection&) { s.SetFailure("login", FailMode::Html500); },
-        S::SessionLost, {223}, {"login"}, false},
+        S::ErrorPage, {9062}, {"login"}, false},
+    ChainCase{"login_cut_off", [](sim::NasSimulator& s, NasConnection&) { s.SetFailure("login", FailMode::Malformed); },
+        S::ReplyUnreadable, {9060}, {"login"}, false},
+    // Named as what came, not blamed on the application or the account.
+    ChainCase{"app_check_cut_off", [](sim::NasSimulator& s, NasConnection&) { s.SetFailure("app-info-installed", FailMode::Malformed); },
+        S::ReplyUnreadable, {9060}, {"login", "app-info-installed"}, false},
+    ChainCase{"access_check_error_page", [](sim::NasSimulator& s, NasConnection&) { s.SetFailure("chk-app-accessible", FailMode::Html500); },
+        S::ErrorPage, {9062}, kFullChain, false},
     ChainCase{"login_without_success", [](sim::NasSimulator& s, NasConnection&) { s.SetFailure("login", FailMode::NoSuccessMember); },
         S::LoginRefused, {220}, {"login"}, false}),
     [](const auto& testInfo) { return testInfo.param.name; });

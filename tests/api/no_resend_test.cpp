@@ -1,5 +1,6 @@
 // A request that may have reached the NAS is never sent again: a stall after the request went
-// out ends the exchange, while a stall before it (the TLS handshake) is tried again.
+// out ends the exchange, while a stall before it (the TLS handshake) is tried again. A reply
+// that trickles in ends at the exchange's deadline, and is not sent again either.
 
 #include <curl/curl.h>
 #include <netinet/in.h>
@@ -8,9 +9,12 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <thread>
 #include <vector>
 
+#include "core/strings/string_table.h"
 #include "tests/api/sim_fixture.h"
 
 namespace tandrel::testing {
@@ -125,6 +129,64 @@ TEST_F(NoResendSimTest, ASilentLoginOrActReachesTheNasOnce) {
         EXPECT_EQ(session.status(), S::Unreachable);
         EXPECT_FALSE(session.loggedIn());
         sim_->ClearFailures();
+    }
+}
+
+TEST(ExchangeDeadlineTest, IsTwiceTheStallTimeUnlessSet) {
+    SessionSettings settings;
+    EXPECT_EQ(settings.exchangeDeadline(), 240);
+    settings.stallSeconds = 5;
+    EXPECT_EQ(settings.exchangeDeadline(), 10);
+    settings.deadlineSeconds = 3;
+    EXPECT_EQ(settings.exchangeDeadline(), 3);
+    NasSession session(settings);
+    EXPECT_EQ(session.MakeTransferOptions().deadlineSeconds, 3);
+    EXPECT_EQ(session.MakeTransferOptions().stallSeconds, 5);
+}
+
+TEST_F(NoResendSimTest, ATricklingReplyEndsAtTheDeadlineAndReachesTheNasOnce) {
+    struct Case {
+        const char* name;
+        const char* act;
+        K kind;
+    };
+    const Case cases[] = {
+        {"login", "login", K::Login},
+        {"the task list", "torrent-list", K::TorrentList},
+        {"download-add", "download-add", K::DownloadAdd},
+        {"the first act of the preference bundle", "get-pref", K::PrefBundle},
+    };
+    // Bytes come every 20 ms: the stall time is never reached, only the deadline.
+    SessionSettings settings;
+    settings.stallSeconds = 60;
+    settings.deadlineSeconds = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim_->ClearFailures();
+        RecordingSink sink;
+        NasSession session(settings);
+        session.SetConnection(Connection());
+        session.SetMessageSink(&sink);
+        if (c.kind != K::Login) {
+            ASSERT_TRUE(session.RunRequest(K::Login, {}, nullptr, false));
+        }
+        sim_->ClearRequests();
+        sim_->SetFailure(c.act, sim::FailMode::Drip, 20);
+        auto run = std::async(std::launch::async, [&] {
+            return session.RunRequest(c.kind, EmptyArgsFor(c.kind), nullptr, true).succeeded;
+        });
+        // A safety net far above the deadline; stopping the simulator ends the drip.
+        if (run.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+            ADD_FAILURE() << "still waiting for the NAS after a minute";
+            sim_->Stop();
+            run.wait();
+            return;
+        }
+        EXPECT_FALSE(run.get());
+        EXPECT_EQ(Acts(), std::vector<std::string>{c.act});
+        EXPECT_EQ(session.status(), S::TooSlow);
+        EXPECT_FALSE(session.loggedIn());
+        EXPECT_EQ(sink.textIds(), std::vector<int>{text_id::kNasTooSlow});
     }
 }
 

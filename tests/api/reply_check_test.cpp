@@ -21,6 +21,9 @@ struct EnvelopeCase {
     int failureMessage;
     int errorCode;
     bool stillLoggedIn;
+    long httpStatus = 200;
+    bool deadlinePassed = false;  // the transfer's own account of why it failed
+    bool replyTooLarge = false;
 };
 
 class CheckReplyTest : public ::testing::TestWithParam<EnvelopeCase> {};
@@ -33,6 +36,9 @@ TEST_P(CheckReplyTest, ClassifiesTheOutcome) {
     ApiRequest request(session, c.kind);
     request.transferResult = c.transferResult;
     request.transfer->replyBody = c.body;
+    request.transfer->httpStatus = c.httpStatus;
+    request.transfer->deadlinePassed = c.deadlinePassed;
+    request.transfer->replyTooLarge = c.replyTooLarge;
     if (c.transferResult == CURLE_OK) request.transfer->ParseReply();
 
     EXPECT_EQ(CheckReply(request), c.success);
@@ -56,12 +62,24 @@ INSTANTIATE_TEST_SUITE_P(Cases, CheckReplyTest, ::testing::Values(
     EnvelopeCase{"session_expired", K::TorrentAdd, 0, R"({"success":false,"error_code":5000})", false, S::SessionLost, 0, 5000, false},
     EnvelopeCase{"torrent_stop_failure", K::TorrentStop, 0, R"({"success":false})", false, S::Connected, failure::kTorrentStop, 0, true},
     EnvelopeCase{"html_404", K::TorrentList, 0, "<html><head><title>404 Not Found</title></head></html>", false, S::AppMissing, 0, 0, true},
-    EnvelopeCase{"html_500", K::TorrentList, 0, "<html><head><title>500 Internal Server Error</title></head></html>", false, S::SessionLost, 0, 0, false},
-    EnvelopeCase{"html_without_title", K::TorrentList, 0, "<html><body>oops</body></html>", false, S::SessionLost, 0, 0, false},
+    EnvelopeCase{"html_404_without_title", K::TorrentList, 0, "<html><body>gone</body></html>", false, S::ErrorPage, 0, 0, false, 404},
+    EnvelopeCase{"html_500", K::TorrentList, 0, "<html><head><title>500 Internal Server Error</title></head></html>", false, S::ErrorPage, 0, 0, false, 500},
+    EnvelopeCase{"html_without_title", K::TorrentList, 0, "<html><body>oops</body></html>", false, S::ErrorPage, 0, 0, false},
+    EnvelopeCase{"markup_after_blanks", K::TorrentList, 0, " \r\n<?xml version=\"1.0\"?><error/>", false, S::ErrorPage, 0, 0, false},
+    EnvelopeCase{"redirect_without_body", K::TorrentList, 0, "", false, S::ErrorPage, 0, 0, false, 302},
+    EnvelopeCase{"text_with_error_status", K::TorrentList, 0, "Internal error", false, S::ErrorPage, 0, 0, false, 500},
+    EnvelopeCase{"json_with_error_status_reads_the_envelope", K::TorrentStart, 0, R"({"success":true})", true, S::Connected, 0, 0, true, 500},
+    EnvelopeCase{"cut_off_json", K::TorrentList, 0, R"({"success":true,"total":)", false, S::ReplyUnreadable, 0, 0, false},
+    EnvelopeCase{"number_beyond_range", K::TorrentList, 0, R"({"success":true,"total":1e999})", false, S::ReplyUnreadable, 0, 0, false},
+    EnvelopeCase{"empty_reply", K::TorrentList, 0, "", false, S::ReplyUnreadable, 0, 0, false},
+    EnvelopeCase{"plain_text", K::TorrentList, 0, "Service restarting", false, S::ReplyUnreadable, 0, 0, false},
     EnvelopeCase{"refused", K::TorrentList, CURLE_COULDNT_CONNECT, "", false, S::Unreachable, 0, 0, false},
     EnvelopeCase{"http_error", K::TorrentList, CURLE_HTTP_RETURNED_ERROR, "", false, S::Unreachable, 0, 0, false},
     EnvelopeCase{"send_error", K::TorrentList, CURLE_SEND_ERROR, "", false, S::Unreachable, 0, 0, false},
     EnvelopeCase{"timed_out", K::TorrentList, CURLE_OPERATION_TIMEDOUT, "", false, S::Unreachable, 0, 0, false},
+    EnvelopeCase{"past_the_deadline", K::TorrentList, CURLE_OPERATION_TIMEDOUT, "", false, S::TooSlow, 0, 0, false, 200, true},
+    EnvelopeCase{"above_the_reply_cap", K::TorrentList, CURLE_WRITE_ERROR, "", false, S::ReplyTooLarge, 0, 0, false, 200, false, true},
+    EnvelopeCase{"other_write_error", K::TorrentRemove, CURLE_WRITE_ERROR, "", false, S::Connected, failure::kTorrentRemove, 0, true},
     EnvelopeCase{"upload_file_unreadable", K::TorrentUpload, CURLE_READ_ERROR, "", false, S::Connected, failure::kUploadFileUnreadable, 0, true},
     EnvelopeCase{"other_transfer_error", K::TorrentRemove, CURLE_GOT_NOTHING, "", false, S::Connected, failure::kTorrentRemove, 0, true},
     EnvelopeCase{"certificate_untrusted", K::TorrentList, CURLE_PEER_FAILED_VERIFICATION, "", false, S::CertificateUntrusted, 0, 0, false},
@@ -72,6 +90,25 @@ INSTANTIATE_TEST_SUITE_P(Cases, CheckReplyTest, ::testing::Values(
     EnvelopeCase{"app_check_refused", K::AppInfoInstalled, 0, R"({"success":false})", false, S::AppMissing, 0, 0, true}),
     [](const auto& testInfo) { return testInfo.param.name; });
 // clang-format on
+
+// A reply that would cost more to read than allowed is refused before a reader takes it.
+TEST(CheckReplyCostTest, AReplyOfTooManyValuesIsTooLarge) {
+    NasSession session;
+    session.MarkLoggedIn(u"sid1", false);
+    session.SetStatus(S::Connected);
+    ApiRequest request(session, K::TorrentList);
+    const reply::ReadLimits limits;
+    std::string& body = request.transfer->replyBody;
+    body = R"({"success":true,"files":[)";
+    for (size_t i = 0; i < limits.mostValues; ++i)
+        body += "0,";
+    body += "0]}";
+    EXPECT_FALSE(CheckReply(request));
+    EXPECT_EQ(session.status(), S::ReplyTooLarge);
+    EXPECT_FALSE(session.loggedIn());
+    EXPECT_EQ(request.transfer->replyJson.refusal(), reply::Document::Refusal::TooCostly);
+    EXPECT_EQ(request.transfer->replyJson.capacity(), 0u);
+}
 
 TEST(MapFailureTest, EveryKindGetsItsMessage) {
     struct Case {

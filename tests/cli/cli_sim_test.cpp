@@ -69,6 +69,45 @@ TEST_F(CliSimTest, ExitCodesFollowTheOutcome) {
     }
 }
 
+// A NAS that logs in and then answers the list with something of no use: the message names
+// what came, once, and the exit code says which it was.
+TEST_F(CliSimTest, AHostileListReplyIsNamed) {
+    struct Case {
+        const char* name;
+        sim::FailMode mode;
+        int number;
+        int exitCode;
+        std::string message;
+    };
+    const std::string unreadable = "The NAS sent a reply that could not be read.";
+    const std::string tooLarge = "The NAS sent a reply too large to read.";
+    const std::string webPage =
+        "The NAS answered with a web page (an error page or a redirect) instead of a reply.";
+    const Case cases[] = {
+        {"cut-off JSON", sim::FailMode::Malformed, 0, 21, unreadable},
+        {"a number beyond range", sim::FailMode::HugeNumber, 0, 21, unreadable},
+        {"above the reply cap", sim::FailMode::Oversize, 0, 22, tooLarge},
+        {"millions of tiny values", sim::FailMode::ManyValuesTolerant, 30'000'000, 22, tooLarge},
+        {"an error page", sim::FailMode::Html500, 0, 23, webPage},
+        {"a redirect", sim::FailMode::Redirect, 0, 23, webPage},
+        // --timeout 3: a reply that trickles in ends after six seconds.
+        {"a trickle", sim::FailMode::Drip, 20, 24, "The NAS answered too slowly."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim_->SetFailure("torrent-list", c.mode, c.number);
+        sim_->ClearRequests();
+        const ProcessResult r = Cli({"--nas", Nas(), "--user", "carol", "--timeout", "3", "list"},
+                                    {"TANDREL_PASSWORD=pa ss&word"});
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+        EXPECT_EQ(r.err, "tandrel-cli: " + c.message + "\n");
+        int lists = 0;
+        for (const sim::LoggedRequest& request : sim_->Requests())
+            lists += request.act == "torrent-list" ? 1 : 0;
+        EXPECT_EQ(lists, 1);
+    }
+}
+
 TEST_F(CliSimTest, UnreachableNasGives12) {
     ASSERT_TRUE(sim_->SetAcceptingConnections(false));
     const ProcessResult r =
@@ -121,8 +160,10 @@ TEST_F(CliSimTest, UnreadableAuthorityStoreGives20NotUnreachable) {
 TEST(CliHelpTest, DocumentsCommandsAndExitCodes) {
     const ProcessResult r = RunProcess(TANDREL_CLI_PATH, {"--help"});
     EXPECT_EQ(r.exitCode, 0);
-    for (const char* text : {"test", "TANDREL_PASSWORD", "--password-stdin", "--pin",
-                             "12 NAS unreachable", "20 the system's trusted authorities"}) {
+    for (const char* text :
+         {"test", "TANDREL_PASSWORD", "--password-stdin", "--pin", "12 NAS unreachable",
+          "20 the system's trusted authorities", "21 the NAS's reply could not be read",
+          "24 the NAS answered too slowly"}) {
         EXPECT_NE(r.out.find(text), std::string::npos) << text;
     }
 }
