@@ -15,8 +15,10 @@
 #include <utility>
 #include <vector>
 
+#include "api/families/refresh_stage.h"
 #include "api/request/request_monitor.h"
 #include "api/session/nas_session.h"
+#include "core/strings/string_table.h"
 #include "sim/nas_simulator.h"
 #include "tests/mainframe/ui_test_support.h"
 #include "ui/app/ornell_app.h"
@@ -327,6 +329,66 @@ class NasPagesTest : public QObject {
             ExpectOfflinePane(*page, kTextCannotConnect);
         }
         nas_->sim().SetAcceptingConnections(true);
+    }
+
+    // A NAS that logs in and then answers the lists the page polls (tasks, feeds, the search
+    // index) with something of no use: the page goes offline and says on the page what came,
+    // no box for any of it, and asks the NAS nothing more until Reconnect.
+    void hostileRepliesAreNamedOnThePageAndStopThePolls_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("number");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("messageId");
+        using M = sim::FailMode;
+        using S = ConnectionStatus;
+        auto row = [](const char* name, M mode, int number, S status, int messageId) {
+            QTest::newRow(name) << static_cast<int>(mode) << number << static_cast<int>(status)
+                                << messageId;
+        };
+        row("above the reply cap", M::Oversize, 0, S::ReplyTooLarge, text_id::kReplyTooLarge);
+        row("millions of tiny values", M::ManyValuesTolerant, 20'000'000, S::ReplyTooLarge,
+            text_id::kReplyTooLarge);
+        row("cut-off JSON", M::Malformed, 0, S::ReplyUnreadable, text_id::kReplyUnreadable);
+        row("a number beyond range", M::HugeNumber, 0, S::ReplyUnreadable,
+            text_id::kReplyUnreadable);
+        row("an error page", M::Html500, 0, S::ErrorPage, text_id::kReplyErrorPage);
+        row("a redirect", M::Redirect, 0, S::ErrorPage, text_id::kReplyErrorPage);
+        row("a trickle", M::Drip, 20, S::TooSlow, text_id::kNasTooSlow);
+    }
+
+    void hostileRepliesAreNamedOnThePageAndStopThePolls() {
+        QFETCH(int, mode);
+        QFETCH(int, number);
+        QFETCH(int, status);
+        QFETCH(int, messageId);
+        auto sheet = MakeSheet();
+        // A byte every 20 ms never stalls; the deadline ends the trickle after a second.
+        SessionSettings settings;
+        settings.stallSeconds = 60;
+        settings.deadlineSeconds = 1;
+        sheet->SetSessionSettings(settings);
+        for (const char* act : {"torrent-list", "rss-feed-list", "torrent-search-index"})
+            nas_->sim().SetFailure(act, static_cast<sim::FailMode>(mode), number);
+        CNasPage* page = sheet->AddNasPage(nas_->Entry());
+        QVERIFY(page);
+        QTRY_COMPARE_WITH_TIMEOUT(static_cast<int>(page->session().status()), status, kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!page->panesShown(), kWaitMs);
+        // What the monitor reports is on its way before its count drops.
+        QTRY_COMPARE_WITH_TIMEOUT(page->session().monitor().pendingCount(), size_t{0}, kWaitMs);
+        QCoreApplication::processEvents();
+        QVERIFY(sink_->seen().empty());
+        ExpectOfflinePane(*page, messageId);
+        // The next poll sends nothing: the session admits only a login now.
+        page->downloadsPanel()->OnLoggedIn();
+        QVERIFY(page->session().records().listStage().Is(RefreshStage::Idle));
+        QCOMPARE(page->session().monitor().pendingCount(), size_t{0});
+
+        // Reconnect once the NAS behaves, and the page is back.
+        nas_->sim().ClearFailures();
+        page->reconnectButton()->click();
+        QVERIFY(page->session().IsConnected());
+        QTRY_VERIFY_WITH_TIMEOUT(page->panesShown(), kWaitMs);
+        QVERIFY(sink_->seen().empty());
     }
 
     // The task list is asked for as soon as a login is through, the first one and one after the

@@ -52,8 +52,12 @@ QSize Pixels(const QFont& font, QSize units) {
 
 }  // namespace
 
-CNasPage::CNasPage(const NasEntry& entry, int slot, QWidget* parent)
-    : CBasePropPage(parent), entry_(entry), slot_(slot), session_(std::make_unique<NasSession>()) {
+CNasPage::CNasPage(const NasEntry& entry, int slot, const SessionSettings& settings,
+                   QWidget* parent)
+    : CBasePropPage(parent),
+      entry_(entry),
+      slot_(slot),
+      session_(std::make_unique<NasSession>(settings)) {
     entry_.slot = slot;
     session_->SetConnection(ConnectionFromEntry(entry_));
     hooks_ = new UiSessionHooks(this, this);

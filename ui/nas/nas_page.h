@@ -19,6 +19,7 @@ namespace tandrel {
 class CDLDisplaySelDlg;
 class CInfoDlg;
 class NasSession;
+struct SessionSettings;
 class CTSResultDlg;
 class CTorrentSearchDlg;
 class CRSSDlg;
@@ -34,8 +35,10 @@ class CNasPage : public CBasePropPage {
   public:
     enum class RightPane { kDownloads, kRssResults, kSearchResults };
 
-    // The session takes the entry's connection; `slot` is the page's place in the sheet.
-    explicit CNasPage(const NasEntry& entry, int slot, QWidget* parent = nullptr);
+    // The session takes the entry's connection and `settings`; `slot` is the page's place in
+    // the sheet.
+    CNasPage(const NasEntry& entry, int slot, const SessionSettings& settings,
+             QWidget* parent = nullptr);
     // Close() when nobody did.
     ~CNasPage() override;
 

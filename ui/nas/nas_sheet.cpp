@@ -3,6 +3,7 @@
 #include <QIcon>
 #include <QTabWidget>
 
+#include "api/session/nas_session.h"
 #include "core/strings/text_format.h"
 #include "ui/nas/nas_page.h"
 #include "ui/toolkit/trace.h"
@@ -21,7 +22,8 @@ QIcon PaneIcon(bool shown) {
 
 }  // namespace
 
-CNasSheet::CNasSheet(QWidget* parent) : CBasePropSheet(Mode::kTabs, parent) {
+CNasSheet::CNasSheet(QWidget* parent)
+    : CBasePropSheet(Mode::kTabs, parent), settings_(std::make_unique<SessionSettings>()) {
     tabs_ = findChild<QTabWidget*>();
     tabs_->setIconSize(QSize(kTabImageSide, kTabImageSide));
 }
@@ -37,7 +39,7 @@ QString CNasSheet::TabLabel(const QString& host) {
 CNasPage* CNasSheet::AddNasPage(const NasEntry& entry) {
     if (PageCount() >= kMaxNasEntries) return nullptr;
     const int slot = PageCount();
-    auto* page = new CNasPage(entry, slot);
+    auto* page = new CNasPage(entry, slot, *settings_);
     connect(page, &CNasPage::panesShownChanged, this, [this, page](bool shown) {
         SetTabImage(page, shown);
         emit pageConnectionChanged();
@@ -48,6 +50,10 @@ CNasPage* CNasSheet::AddNasPage(const NasEntry& entry) {
     qCDebug(lcTrace, "[CNasSheet] page %d for %s", slot, qPrintable(page->host()));
     SetActivePage(slot);
     return page;
+}
+
+void CNasSheet::SetSessionSettings(const SessionSettings& settings) {
+    *settings_ = settings;
 }
 
 void CNasSheet::RemoveActiveNas() {

@@ -3,6 +3,7 @@
 // host and marked with whether the page's panes are shown.
 
 #include <QStringList>
+#include <memory>
 #include <vector>
 
 #include "core/settings/nas_entry.h"
@@ -13,6 +14,7 @@ class QTabWidget;
 namespace tandrel {
 
 class CNasPage;
+struct SessionSettings;
 
 class CNasSheet : public CBasePropSheet {
     Q_OBJECT
@@ -23,6 +25,9 @@ class CNasSheet : public CBasePropSheet {
 
     // A page for `entry` in the next slot, made the active page; null when three pages exist.
     CNasPage* AddNasPage(const NasEntry& entry);
+    // The session settings of the pages added after this (code page, time-outs); at first the
+    // defaults.
+    void SetSessionSettings(const SessionSettings& settings);
     // Removes the active page: closing flag first, the pages behind it move one slot forward,
     // then the page is closed (its NAS logged out) and destroyed.
     void RemoveActiveNas();
@@ -53,6 +58,7 @@ class CNasSheet : public CBasePropSheet {
     void SetTabImage(CNasPage* page, bool shown);
 
     QTabWidget* tabs_;
+    std::unique_ptr<SessionSettings> settings_;
 };
 
 }  // namespace tandrel
