@@ -1,7 +1,9 @@
 // Task commands: list, info, start, pause, remove, queue.
 
+#include <algorithm>
 #include <array>
 #include <iomanip>
+#include <optional>
 #include <ostream>
 
 #include "api/bodies/task_bodies.h"
@@ -158,14 +160,21 @@ int RunListCommand(CliContext& context) {
         if (sort) query.sortKey = FromUtf8(*sort);
         if (order) query.sortOrder = FromUtf8(*order);
         if (!call.Run(RequestKind::TorrentList, query)) return call.FailureExit();
-        const TaskList list = session.records().tasks().Copy().list;
-        doc["tasks"] = Json::Value(Json::arrayValue);
-        for (const TaskRecord& t : list.tasks) {
-            doc["tasks"].append(TaskJson(t));
-        }
-        doc["totalDownloadSpeed"] = U8(list.totalDownloadSpeed);
-        doc["totalUploadSpeed"] = U8(list.totalUploadSpeed);
-        if (!context.options().json) PrintTasks(context.out(), list);
+        // Read where it lies: a list of 100,000 long names is a few hundred megabytes, and
+        // neither a copy of it nor a JSON document nobody writes is wanted.
+        session.records().tasks().Read([&](const TaskState& state) {
+            const TaskList& list = state.list;
+            if (!context.options().json) {
+                PrintTasks(context.out(), list);
+                return;
+            }
+            doc["tasks"] = Json::Value(Json::arrayValue);
+            for (const TaskRecord& t : list.tasks) {
+                doc["tasks"].append(TaskJson(t));
+            }
+            doc["totalDownloadSpeed"] = U8(list.totalDownloadSpeed);
+            doc["totalUploadSpeed"] = U8(list.totalUploadSpeed);
+        });
         return kExitOk;
     });
 }
@@ -180,10 +189,16 @@ int RunInfoCommand(CliContext& context) {
     return RunWithNas(context, "info", [&](NasCall& call, Json::Value& doc) {
         NasSession& session = call.session();
         if (!call.Run(RequestKind::TorrentList, args::TaskList{})) return call.FailureExit();
-        const TaskList list = session.records().tasks().Copy().list;
-        auto row = std::find_if(list.tasks.begin(), list.tasks.end(),
-                                [&](const TaskRecord& t) { return t.taskKey == id; });
-        if (row == list.tasks.end()) return call.Fail("no task " + args[0] + " is listed");
+        // Only the one row is copied out of the list.
+        const std::optional<TaskRecord> found =
+            session.records().tasks().Read([&](const TaskState& state) {
+                const auto& tasks = state.list.tasks;
+                auto at = std::find_if(tasks.begin(), tasks.end(),
+                                       [&](const TaskRecord& t) { return t.taskKey == id; });
+                return at == tasks.end() ? std::nullopt : std::optional<TaskRecord>(*at);
+            });
+        if (!found) return call.Fail("no task " + args[0] + " is listed");
+        const TaskRecord* row = &*found;
         doc["task"] = TaskJson(*row);
         std::ostream& out = context.out();
         const bool text = !context.options().json;
