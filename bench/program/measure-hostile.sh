@@ -13,7 +13,9 @@ window_seconds=${2:-30}
 # CLI_JSON=1: tandrel-cli writes its JSON document instead of the table.
 # tandrel-cli is ended after this long (exit 124), for builds that never time a drip out.
 cli_limit=${CLI_LIMIT:-600}
-modes=(many-values many-values:15900000 many-values-comment many-values-comment:2990000 long-names oversize drip:1000 malformed huge-number html500 redirect)
+default_modes="many-values many-values:15900000 many-values-comment many-values-comment:2990000 long-names oversize drip:1000 malformed huge-number html500 redirect"
+# MODES="drip:1000 ...": other modes or sizes.
+read -r -a modes <<<"${MODES:-$default_modes}"
 
 start_sim() {  # start_sim WORK MODE: the lists the window polls answer with MODE
   local work=$1 mode=$2
