@@ -78,6 +78,7 @@ TEST_F(CliSimTest, AHostileListReplyIsNamed) {
         int number;
         int exitCode;
         std::string message;
+        std::vector<std::string> options = {};
     };
     const std::string unreadable = "The NAS sent a reply that could not be read.";
     const std::string tooLarge = "The NAS sent a reply too large to read.";
@@ -90,15 +91,23 @@ TEST_F(CliSimTest, AHostileListReplyIsNamed) {
         {"millions of tiny values", sim::FailMode::ManyValuesTolerant, 30'000'000, 22, tooLarge},
         {"an error page", sim::FailMode::Html500, 0, 23, webPage},
         {"a redirect", sim::FailMode::Redirect, 0, 23, webPage},
-        // --timeout 3: a reply that trickles in ends after six seconds.
-        {"a trickle", sim::FailMode::Drip, 20, 24, "The NAS answered too slowly."},
+        // --timeout 3: a reply that trickles in ends after six seconds (only here: a large reply
+        // may take longer on a loaded machine).
+        {"a trickle",
+         sim::FailMode::Drip,
+         20,
+         24,
+         "The NAS answered too slowly.",
+         {"--timeout", "3"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         sim_->SetFailure("torrent-list", c.mode, c.number);
         sim_->ClearRequests();
-        const ProcessResult r = Cli({"--nas", Nas(), "--user", "carol", "--timeout", "3", "list"},
-                                    {"TANDREL_PASSWORD=pa ss&word"});
+        std::vector<std::string> args = {"--nas", Nas(), "--user", "carol"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        args.push_back("list");
+        const ProcessResult r = Cli(args, {"TANDREL_PASSWORD=pa ss&word"});
         EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
         EXPECT_EQ(r.err, "tandrel-cli: " + c.message + "\n");
         int lists = 0;

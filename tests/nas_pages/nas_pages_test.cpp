@@ -339,11 +339,15 @@ class NasPagesTest : public QObject {
         QTest::addColumn<int>("number");
         QTest::addColumn<int>("status");
         QTest::addColumn<int>("messageId");
+        QTest::addColumn<int>("deadline");
         using M = sim::FailMode;
         using S = ConnectionStatus;
-        auto row = [](const char* name, M mode, int number, S status, int messageId) {
+        // The deadline is short only where it is meant to end the exchange: a large reply may
+        // take a while on a loaded machine.
+        auto row = [](const char* name, M mode, int number, S status, int messageId,
+                      int deadline = 0) {
             QTest::newRow(name) << static_cast<int>(mode) << number << static_cast<int>(status)
-                                << messageId;
+                                << messageId << deadline;
         };
         row("above the reply cap", M::Oversize, 0, S::ReplyTooLarge, text_id::kReplyTooLarge);
         row("millions of tiny values", M::ManyValuesTolerant, 20'000'000, S::ReplyTooLarge,
@@ -353,7 +357,7 @@ class NasPagesTest : public QObject {
             text_id::kReplyUnreadable);
         row("an error page", M::Html500, 0, S::ErrorPage, text_id::kReplyErrorPage);
         row("a redirect", M::Redirect, 0, S::ErrorPage, text_id::kReplyErrorPage);
-        row("a trickle", M::Drip, 20, S::TooSlow, text_id::kNasTooSlow);
+        row("a trickle", M::Drip, 20, S::TooSlow, text_id::kNasTooSlow, 1);
     }
 
     void hostileRepliesAreNamedOnThePageAndStopThePolls() {
@@ -361,11 +365,12 @@ class NasPagesTest : public QObject {
         QFETCH(int, number);
         QFETCH(int, status);
         QFETCH(int, messageId);
+        QFETCH(int, deadline);
         auto sheet = MakeSheet();
-        // A byte every 20 ms never stalls; the deadline ends the trickle after a second.
+        // A byte every 20 ms never stalls; a deadline of a second ends the trickle.
         SessionSettings settings;
         settings.stallSeconds = 60;
-        settings.deadlineSeconds = 1;
+        settings.deadlineSeconds = deadline;
         sheet->SetSessionSettings(settings);
         for (const char* act : {"torrent-list", "rss-feed-list", "torrent-search-index"})
             nas_->sim().SetFailure(act, static_cast<sim::FailMode>(mode), number);
