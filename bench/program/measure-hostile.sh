@@ -53,7 +53,7 @@ measure_window() {
   work=$(mktemp -d)
   export VELMORA_REGISTRY="$work/registry.db" VELMORA_RUNTIME_DIR="$work/run" VELMORA_DISCOVERY=off
   mkdir -m 700 "$VELMORA_RUNTIME_DIR"
-  printf '%-22s %10s  %s\n' "mode (window, ${window_seconds} s)" "peak MB" "messages"
+  printf '%-22s %10s  %s\n' "mode (window, ${window_seconds} s)" "peak MB" "message boxes"
   for mode in "${modes[@]}"; do
     rm -f "$VELMORA_REGISTRY"
     start_sim "$work" "$mode"
