@@ -65,8 +65,8 @@ void MergeResults(const reply::Node& reply, const ApiRequest& request,
     const args::SearchResults* asked = request.argsAs<args::SearchResults>();
     const args::SearchResults& s = asked ? *asked : kNone;
     entry.resultsReset =
-        request.searchFilterCategory != FilterCategory(entry.filter, entry.category) ||
-        request.searchSortOrder != SortOrder(entry.sort, entry.order);
+        FilterCategory(s.filter, s.category) != FilterCategory(entry.filter, entry.category) ||
+        SortOrder(s.sort, s.order) != SortOrder(entry.sort, entry.order);
     if (entry.resultsReset) entry.results.clear();
 
     std::unordered_set<std::u16string> known;
@@ -134,10 +134,6 @@ void ParseSearchIndex(ApiRequest& request) {
 
 void ParseSearchResponse(ApiRequest& request) {
     NasSession& session = *request.session;
-    if (const auto* s = request.argsAs<args::SearchResults>()) {
-        request.searchFilterCategory = FilterCategory(s->filter, s->category);
-        request.searchSortOrder = SortOrder(s->sort, s->order);
-    }
     const reply::TextDecoder text(session.settings().ansiCodePage);
     const AgeUnits units = LoadAgeUnits();
     const bool filled = session.records().search().Write([&](SearchState& state) {

@@ -48,8 +48,6 @@ struct ApiRequest {
     int transferResult = 0;
     int errorCode = 0;
     std::shared_ptr<CompletionTarget> notifyWindow;
-    std::u16string searchFilterCategory;
-    std::u16string searchSortOrder;
     int failureMessage = 0;
     std::shared_ptr<TransferCancel> cancel = std::make_shared<TransferCancel>();
 };

@@ -2,9 +2,6 @@
 
 #include <QApplication>
 #include <QThread>
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
 
 #include "ui/app/ornell_app.h"
 #include "ui/session/ui_request_waiter.h"
