@@ -83,8 +83,8 @@ int main(int argc, char** argv) {
     auto due = std::chrono::steady_clock::now();
     for (long n = 0; count == 0 || n < count; ++n) {
         tandrel::sim::SimDiscoveryUnit unit;
-        char key[20];
-        std::snprintf(key, sizeof key, "FLOOD%08ld", n);
+        char key[32];
+        std::snprintf(key, sizeof key, "FLOOD%08d", static_cast<int>(n % 100000000));
         unit.key = key;
         unit.name = std::string("ghost-") + key;
         unit.model = "VN-4200";
