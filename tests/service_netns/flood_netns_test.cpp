@@ -133,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
     Floods, FloodTest,
     ::testing::Values(FloodCase{"OneASecond", 1, 8, true},
                       FloodCase{"AHundredASecond", 100, 400, false},
-                      FloodCase{"AHundredASecondProbesTimingOut", 100, 400, true}),
+                      FloodCase{"AHundredASecondProbesTimingOut", 100, 700, true}),
     [](const ::testing::TestParamInfo<FloodCase>& param) { return param.param.label; });
 
 }  // namespace
