@@ -5,7 +5,7 @@
 //
 // Locks, always taken in this order: known list, then pending list or seen list, then (inside
 // the notice sink) the client map. The sender's own lock is taken last of all. The repeater's
-// lock is taken alone. No broadcast goes out while a list lock is held.
+// lock and the probe-count lock are taken alone. No broadcast goes out while a list lock is held.
 
 #include <atomic>
 #include <condition_variable>
