@@ -246,8 +246,15 @@ void DiscoveryEngine::OnUnreachable(ProcessingBlock& block, int index) {
     if (index < 0) return;  // it left or gave way meanwhile: no reply would be taken
     const std::string key = KeyText(block.record.nasKey);
     std::lock_guard<std::mutex> lock(pendingMutex_);
-    if (FindPendingLocked(REQ_REACH, key) != pending_.end()) return;  // one at a time
-    known_[static_cast<size_t>(index)] = block.record;
+    KnownNasRecord& stored = known_[static_cast<size_t>(index)];
+    if (FindPendingLocked(REQ_REACH, key) != pending_.end()) {  // one at a time
+        // The probe's outcome is kept all the same, so the unit does not look owed a probe.
+        if (std::memcmp(stored.packet, block.record.packet, kCompareBytes) == 0) {
+            stored = block.record;
+        }
+        return;
+    }
+    stored = block.record;
 
     DiscoveredNas request = block.nas;
     request.command = DISC_REQUEST;

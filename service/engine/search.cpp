@@ -21,6 +21,7 @@ void DiscoveryEngine::StartSearch(int32_t clientId) {
         known_.clear();
     } else {
         ListKnown(clientId);
+        if (stop_.IsSet()) return;
     }
     if (agingRunning_) return;  // the running search serves this client too
     if (agingThread_.joinable()) agingThread_.join();

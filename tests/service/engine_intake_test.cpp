@@ -182,6 +182,28 @@ TEST_F(IntakeTest, OwnBroadcastsAndRequestsAreNotNasPackets) {
     EXPECT_TRUE(sink_.Snapshot().empty());
 }
 
+TEST_F(IntakeTest, AnUnreachableUnitIsProbedOncePerVersionNotPerCopy) {
+    probes_.Answer(false);
+    auto version = [](const char* name) {
+        const DiscoveredNas record =
+            sim::UnitRecord(Unit(name, "KEY-U", "127.0.0.5"), DISC_ANNOUNCE);
+        std::vector<uint8_t> buffer(kDiscMaxPacket + 4);
+        uint8_t* packet = buffer.data();
+        const int total = disc_pkt_encode(&packet, kDiscMaxPacket, &record);
+        disc_pkt_scramble(buffer.data(), buffer.size());
+        buffer.resize(static_cast<size_t>(total));
+        return buffer;
+    };
+    Feed(version("first"));  // probed, and asked whether it can be reached
+    const std::vector<uint8_t> second = version("second");
+    Feed(second);  // changed: probed again while the first request still waits
+    ASSERT_EQ(probes_.Urls().size(), 2u);
+    for (int i = 0; i < 3; ++i)
+        Feed(UnchangedCopy(second));
+    EXPECT_EQ(probes_.Urls().size(), 2u) << "copies of an unchanged unit are not probed";
+    EXPECT_EQ(sink_.Count(NOTICE_NAS, NAS_CHANGED, "KEY-U"), 1u);
+}
+
 TEST_F(IntakeTest, AReplyFromAnUnknownUnitChangesNothing) {
     DiscoveredNas record = sim::UnitRecord(Unit("nas", "STRANGER"), DISC_REPLY);
     record.requestFlags = DiscoveryEngine::kReachFlags;
