@@ -2,6 +2,7 @@
 // closing, placement, and torrents handed over by other starts.
 #include <QAction>
 #include <QApplication>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -32,6 +33,7 @@
 #include "ui/mainframe/tray_icon.h"
 #include "ui/nas/nas_page.h"
 #include "ui/nas/nas_sheet.h"
+#include "ui/prefs/prefer_sheet.h"
 
 namespace tandrel {
 
@@ -394,6 +396,11 @@ class MainFrameTest : public QObject {
              {frame->addNasAction(), frame->removeNasAction(), frame->reconnectNasAction()}) {
             QVERIFY(!action->icon().isNull());
         }
+        QCOMPARE(frame->preferencesAction()->text(), QString::fromUtf8("Preferences…"));
+        QCOMPARE(frame->preferencesAction()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Comma));
+        QCOMPARE(frame->quitAction()->text(), QStringLiteral("Quit"));
+        QCOMPARE(frame->quitAction()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+        QCOMPARE(frame->actionsMenu()->actions().last(), frame->quitAction());
         QCOMPARE(frame->doubleClickAction()->text(), QStringLiteral("Double click action"));
         QCOMPARE(frame->checkUpdatesAction()->text(), QStringLiteral("Check for updates"));
         QCOMPARE(frame->aboutAction()->text(), QStringLiteral("&About Tandrel"));
@@ -401,6 +408,81 @@ class MainFrameTest : public QObject {
         QCOMPARE(about.windowTitle(), QStringLiteral("About Tandrel"));
         QVERIFY(about.versionText().startsWith(QStringLiteral("Tandrel, Version ")));
         QVERIFY(about.versionText().count(QLatin1Char('.')) == 3);
+    }
+
+    // Actions > Quit (and Ctrl+Q) asks what the close button asks and then ends the program,
+    // also where closing would only hide the window in the tray.
+    void quitAsksTheCloseQuestionAndEndsTheProgram() {
+        struct Case {
+            const char* tag;
+            bool tray;
+            bool keepInTray;
+            bool byKey;
+            bool answer;
+        };
+        const Case cases[] = {
+            {"no tray, answered no", false, false, false, false},
+            {"no tray, answered yes", false, false, false, true},
+            {"Ctrl+Q, answered yes", false, false, true, true},
+            {"kept in the tray, answered no", true, true, false, false},
+            {"kept in the tray, answered yes", true, true, false, true},
+        };
+        for (const Case& c : cases) {
+            sink_->Clear();
+            app().settings() = AppSettings{};
+            app().settings().keepInTray = c.keepInTray;
+            auto frame = MakeFrame(c.tray);
+            frame->resize(800 + (c.answer ? 10 : 0), 460);
+            sink_->Answer(kTextClose, c.answer);
+            if (c.byKey) {
+                frame->activateWindow();
+                QVERIFY2(QTest::qWaitForWindowActive(frame.get()), c.tag);
+                QTest::keyClick(frame.get(), Qt::Key_Q, Qt::ControlModifier);
+            } else {
+                frame->quitAction()->trigger();
+            }
+            QVERIFY2(sink_->Count(kTextClose) == 1, c.tag);
+            QVERIFY2(frame->isVisible() == !c.answer, c.tag);
+            // Only a close that went through stores the window's size.
+            QVERIFY2((app().settings().windowWidth == 810) == c.answer, c.tag);
+        }
+    }
+
+    // Actions > Preferences... (and Ctrl+,) opens the sheet of the NAS whose page is shown, as
+    // that page's gear button does; without a page it cannot be chosen.
+    void preferencesFromTheMenuOpenTheActivePagesSheet() {
+        {
+            auto frame = MakeFrame();
+            QTRY_COMPARE_WITH_TIMEOUT(wizardRuns_, 1, kWaitMs);
+            QVERIFY(!frame->preferencesAction()->isEnabled());
+        }
+        QVERIFY(testing::SaveEntry(nas_->Entry(u"127.0.0.1"), 0));
+        QVERIFY(testing::SaveEntry(nas_->Entry(u"localhost"), 1));
+        auto frame = FrameWithPages(2);
+        QVERIFY(frame->preferencesAction()->isEnabled());
+        for (const int slot : {1, 0}) {
+            frame->view()->sheet()->SetActivePage(slot);
+            int shownFor = -1;
+            QTimer sheetWatch;
+            sheetWatch.setInterval(20);
+            connect(&sheetWatch, &QTimer::timeout, [&] {
+                QWidget* modal = QApplication::activeModalWidget();
+                auto* sheet = modal ? modal->findChild<CPreferSheet*>() : nullptr;
+                if (!sheet || !sheet->isVisible()) return;
+                sheetWatch.stop();
+                shownFor = sheet->nasIndex();
+                if (QDialog* dialog = sheet->modalDialog()) dialog->reject();
+            });
+            sheetWatch.start();
+            if (slot == 0) {
+                frame->activateWindow();
+                QVERIFY(QTest::qWaitForWindowActive(frame.get()));
+                QTest::keyClick(frame.get(), Qt::Key_Comma, Qt::ControlModifier);
+            } else {
+                frame->preferencesAction()->trigger();
+            }
+            QTRY_COMPARE_WITH_TIMEOUT(shownFor, slot, kWaitMs);
+        }
     }
 
     void twoHandedOffFilesAreUploadedOneAfterTheOther() {

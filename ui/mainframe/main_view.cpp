@@ -208,6 +208,10 @@ void CMainView::ReconnectNas() {
     sheet_->ReconnectActiveNas();
 }
 
+void CMainView::OpenPreferences() {
+    if (CNasPage* page = ActivePage()) page->downloadsPanel()->OpenPreferences();
+}
+
 void CMainView::ChooseDoubleClickNas() {
     CDBClickSetDlg dialog(QString::fromStdU16String(app_.settings().doubleClickNas),
                           sheet_->Hosts(), window());

@@ -59,6 +59,8 @@ class CMainView : public QWidget {
     // Commands "Remove NAS" and "Reconnect NAS".
     void RemoveNas();
     void ReconnectNas();
+    // Command "Preferences...": the sheet of the active page's NAS, as its gear button opens it.
+    void OpenPreferences();
     // Command "Double click action".
     void ChooseDoubleClickNas();
     // The bound NAS follows the pages; then the hand-off is armed or disarmed.
