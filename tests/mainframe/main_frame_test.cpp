@@ -34,6 +34,7 @@
 #include "ui/nas/nas_page.h"
 #include "ui/nas/nas_sheet.h"
 #include "ui/prefs/prefer_sheet.h"
+#include "ui/toolkit/ui_text.h"
 
 namespace tandrel {
 
@@ -172,6 +173,54 @@ class MainFrameTest : public QObject {
         QVERIFY(testing::LoadEntries().empty());
         QVERIFY(app().settings().doubleClickNas.empty());
         QCOMPARE(updaterStarts_, QList<bool>{false});
+    }
+
+    // Without a NAS the window says what to do, and its button opens the wizard again until a
+    // NAS is added; the last page removed brings the hint back.
+    void withoutANasTheWindowOffersAddNas() {
+        auto frame = MakeFrame();
+        CMainView* view = frame->view();
+        QTRY_COMPARE_WITH_TIMEOUT(wizardRuns_, 1, kWaitMs);
+        QVERIFY(view->emptyHint()->isVisible());
+        QCOMPARE(view->emptyHintText()->text(), UiText(9601));
+        QCOMPARE(view->emptyHintAddButton()->text(), QString::fromUtf8("Add NAS…"));
+        // Within the window and clear of its edges, over the background.
+        const QRect hint = view->emptyHint()->geometry();
+        QVERIFY(view->rect().contains(hint));
+        QVERIFY(hint.width() < view->width());
+        QVERIFY(view->emptyHintText()->height() >=
+                view->emptyHintText()->heightForWidth(view->emptyHintText()->width()));
+
+        view->emptyHintAddButton()->click();  // cancelled again
+        QCOMPARE(wizardRuns_, 2);
+        QVERIFY(view->emptyHint()->isVisible());
+        wizardResult_ = nas_->Entry();
+        view->emptyHintAddButton()->click();
+        QCOMPARE(wizardRuns_, 3);
+        QCOMPARE(view->PageCount(), 1);
+        QVERIFY(!view->emptyHint()->isVisible());
+        QCOMPARE(testing::LoadEntries().size(), size_t{1});
+
+        sink_->Answer(kTextRemove, true);
+        frame->removeNasAction()->trigger();
+        QCOMPARE(view->PageCount(), 0);
+        QVERIFY(view->emptyHint()->isVisible());
+    }
+
+    // Saved NAS entries: their pages come up without the hint showing in between.
+    void savedPagesShowNoHint() {
+        QVERIFY(testing::SaveEntry(nas_->Entry(), 0));
+        auto frame = MakeFrame();
+        CMainView* view = frame->view();
+        bool hintSeen = false;
+        QTimer watch;
+        watch.setInterval(1);
+        connect(&watch, &QTimer::timeout,
+                [&] { hintSeen = hintSeen || view->emptyHint()->isVisible(); });
+        watch.start();
+        QTRY_COMPARE_WITH_TIMEOUT(view->PageCount(), 1, kWaitMs);
+        QVERIFY(!view->emptyHint()->isVisible());
+        QVERIFY(!hintSeen);
     }
 
     void finishedWizardBecomesSavedConnectedPage() {
