@@ -11,6 +11,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <memory>
 
 #include "api/session/nas_session.h"
@@ -19,6 +20,7 @@
 #include "core/strings/languages.h"
 #include "core/text/text_codec.h"
 #include "sim/nas_simulator.h"
+#include "tests/mainframe/icon_only_buttons.h"
 #include "tests/mainframe/ui_test_support.h"
 #include "ui/adding/task_content_ask_dlg.h"
 #include "ui/app/ornell_app.h"
@@ -34,6 +36,9 @@
 #include "ui/nas/nas_page.h"
 #include "ui/nas/nas_sheet.h"
 #include "ui/prefs/prefer_sheet.h"
+#include "ui/rss/rss_result_dlg.h"
+#include "ui/rss/rss_toolbar.h"
+#include "ui/search/ts_result_dlg.h"
 #include "ui/toolkit/ui_text.h"
 
 namespace tandrel {
@@ -532,6 +537,53 @@ class MainFrameTest : public QObject {
             }
             QTRY_COMPARE_WITH_TIMEOUT(shownFor, slot, kWaitMs);
         }
+    }
+
+    // A button that shows only an image, an arrow or a symbol says what it does in its tool
+    // tip, in every view of a NAS page's panes.
+    void everyIconOnlyButtonOfAPageHasAToolTip() {
+        QVERIFY(testing::SaveEntry(nas_->Entry(), 0));
+        auto frame = FrameWithPages(1);
+        CNasPage* page = frame->view()->PageForSlot(0);
+        QTRY_VERIFY_WITH_TIMEOUT(page->session().IsConnected(), kWaitMs);
+        struct View {
+            const char* tag;
+            std::function<void()> show;
+            int buttons;  // icon-only buttons the view shows at least
+        };
+        const View views[] = {
+            {"downloads", [&] { page->ShowRightPane(CNasPage::RightPane::kDownloads); }, 8},
+            {"rss feeds overview",
+             [&] {
+                 page->ShowRightPane(CNasPage::RightPane::kRssResults);
+                 page->rssResultsPanel()->ShowFeeds();
+             },
+             3},
+            {"rss items", [&] { page->rssResultsPanel()->ShowItems(); }, 5},
+            {"search results with a filter typed",
+             [&] {
+                 page->ShowRightPane(CNasPage::RightPane::kSearchResults);
+                 page->searchResultsPanel()->filterEdit()->setText(QStringLiteral("ubuntu"));
+             },
+             1},
+        };
+        for (const View& v : views) {
+            v.show();
+            QTRY_VERIFY2(testing::IconOnlyButtonCount(frame.get()) >= v.buttons, v.tag);
+            const QStringList untipped = testing::IconOnlyButtonsWithoutTip(frame.get());
+            QVERIFY2(untipped.isEmpty(), qPrintable(QString::fromLatin1(v.tag) +
+                                                    QStringLiteral(": ") + untipped.join(u';')));
+        }
+        // The filter's own clear button clears it and goes with the text.
+        QLineEdit* filter = page->searchResultsPanel()->filterEdit();
+        auto* clear = filter->findChild<QAction*>(QStringLiteral("clearFilter"));
+        QVERIFY(clear && clear->isVisible());
+        clear->trigger();
+        QVERIFY(filter->text().isEmpty());
+        QVERIFY(!clear->isVisible());
+        // The RSS toolbar's Edit changes a feed; its tip says Edit, as the feed menus do.
+        QCOMPARE(page->rssResultsPanel()->button(RssToolbar::Tool::Edit)->toolTip(),
+                 QStringLiteral("Edit"));
     }
 
     void twoHandedOffFilesAreUploadedOneAfterTheOther() {

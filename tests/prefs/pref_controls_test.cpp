@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "api/families/pref_fields.h"
+#include "tests/mainframe/icon_only_buttons.h"
 #include "tests/prefs/prefs_test_support.h"
 #include "ui/app/ornell_app.h"
 #include "ui/prefs/bandwidth_page.h"
@@ -233,6 +234,11 @@ class PrefControlsTest : public QObject {
         QVERIFY(nas_.DriveSheet([&](CPreferSheet& sheet) {
             sheet.SetActivePage(CPreferSheet::kConnection);
             CConnectPage* page = sheet.connectPage();
+            // Arrows alone do not say what they change.
+            QCOMPARE(testing::IconOnlyButtonCount(page), 2);
+            QCOMPARE(testing::IconOnlyButtonsWithoutTip(page), QStringList());
+            QCOMPARE(page->portUp()->toolTip(), QStringLiteral("Increase"));
+            QCOMPARE(page->portDown()->toolTip(), QStringLiteral("Decrease"));
             for (const Step& s : steps) {
                 page->portField()->setText(QString::fromLatin1(s.start));
                 (s.up ? page->portUp() : page->portDown())->click();
