@@ -39,7 +39,8 @@ CRemoveTaskDlg::CRemoveTaskDlg(const QStringList& names, QWidget* parent)
     setWindowTitle(UiText(downloads_text::kRemove));
     setModal(true);
     question_->setText(Question(names, question_->fontMetrics()));
-    question_->setWordWrap(true);
+    // One line: wrapped, the sentence would break through the name at its dots and dashes. The
+    // name is cut short enough for the line to stay a dialog's width.
     if (names.size() == 1) question_->setToolTip(names.front());
     jobOnly_->setChecked(true);
     ok_->setDefault(true);
