@@ -21,7 +21,7 @@ class CRemoveTaskDlg : public CBaseDlg {
     explicit CRemoveTaskDlg(const QStringList& names, QWidget* parent = nullptr);
 
     // How wide a name in the question may be, in average characters.
-    static constexpr int kNameWidthChars = 40;
+    static constexpr int kNameWidthChars = 48;
 
     // 0: remove the job only; 1: remove the job and delete its data.
     int mode() const;
