@@ -103,7 +103,7 @@ RunResult NasSession::RunRequest(RequestKind kind, const RequestArgs& args, Repl
     const ConnectionStatus finalStatus = status();
     monitor_->NotifyStatus(finalStatus);
     if (showMessages) ReportOutcome(finalStatus, request->failureMessage);
-    return {success, false};
+    return {success, false, success ? 0 : request->failureMessage};
 }
 
 bool NasSession::PostRequest(RequestKind kind, const RequestArgs& args,

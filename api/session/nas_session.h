@@ -54,6 +54,9 @@ struct SessionSettings {
 struct RunResult {
     bool succeeded = false;
     bool cancelled = false;
+    // Why the act failed while the NAS was connected: its failure code (failure::, in
+    // api/request/reply_check.h); 0 for none or when the request never ran.
+    int failureMessage = 0;
     operator bool() const { return succeeded; }  // NOLINT(google-explicit-constructor)
 };
 

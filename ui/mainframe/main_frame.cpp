@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenuBar>
 #include <QScreen>
@@ -39,9 +40,11 @@ constexpr int kTextDoubleClick = 310;
 constexpr int kTextCheckUpdates = 312;
 constexpr int kTextHelp = 9101;
 constexpr int kTextKeepInTray = 9460;
+constexpr int kTextQuit = 9462;
 constexpr int kTextDefaultHandler = 9463;
 constexpr int kTextDefaultHandlerDone = 9464;
 constexpr int kTextDefaultHandlerFailed = 9465;
+constexpr int kTextPreferencesMenu = 9600;
 
 LinkSettings KernelLinkSettings() {
     LinkSettings link;
@@ -95,6 +98,13 @@ void CMainFrame::BuildMenus() {
                                          UiText(kTextRemoveNas));
     reconnectNas_ = actionsMenu_->addAction(QIcon(QStringLiteral(":/icons/reconnect.svg")),
                                             UiText(common_text::kReconnectNas));
+    actionsMenu_->addSeparator();
+    // The gear of the Downloads panel opens the same sheet, for the NAS of its page.
+    preferences_ = actionsMenu_->addAction(UiText(kTextPreferencesMenu));
+    preferences_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    actionsMenu_->addSeparator();
+    quit_ = actionsMenu_->addAction(UiText(kTextQuit));
+    quit_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     optionsMenu_ = menuBar()->addMenu(UiText(kTextOptions));
     doubleClick_ = optionsMenu_->addAction(UiText(kTextDoubleClick));
     keepInTray_ = optionsMenu_->addAction(UiText(kTextKeepInTray));
@@ -114,6 +124,10 @@ void CMainFrame::BuildMenus() {
             [this] { QTimer::singleShot(0, view_, &CMainView::AddNas); });
     connect(removeNas_, &QAction::triggered, this, [this] { view_->RemoveNas(); });
     connect(reconnectNas_, &QAction::triggered, this, [this] { view_->ReconnectNas(); });
+    // Posted like Add NAS: the menu closes before the sheet's read waits for the NAS.
+    connect(preferences_, &QAction::triggered, this,
+            [this] { QTimer::singleShot(0, view_, &CMainView::OpenPreferences); });
+    connect(quit_, &QAction::triggered, this, &CMainFrame::Quit);
     connect(doubleClick_, &QAction::triggered, this, [this] { view_->ChooseDoubleClickNas(); });
     connect(checkUpdates_, &QAction::triggered, this, [this] {
         if (hooks_.launchUpdater) {
@@ -134,11 +148,7 @@ void CMainFrame::BuildTray() {
     if (!available) return;
     tray_ = new CTrayIcon(this);
     connect(tray_, &CTrayIcon::showRequested, this, [this] { BringWindowToFront(this); });
-    connect(tray_, &CTrayIcon::quitRequested, this, [this] {
-        quitting_ = true;
-        close();
-        quitting_ = false;
-    });
+    connect(tray_, &CTrayIcon::quitRequested, this, &CMainFrame::Quit);
     connect(view_, &CMainView::pageAdded, this, [this](int slot) {
         if (CNasPage* page = view_->PageForSlot(slot)) {
             connect(page->downloadsPanel(), &CTorrentOptDlg::totalsChanged, this,
@@ -198,6 +208,13 @@ void CMainFrame::Place() {
 void CMainFrame::SetNasMenuEnabled(bool enabled) {
     removeNas_->setEnabled(enabled);
     reconnectNas_->setEnabled(enabled);
+    preferences_->setEnabled(enabled);
+}
+
+void CMainFrame::Quit() {
+    quitting_ = true;
+    close();
+    quitting_ = false;
 }
 
 void CMainFrame::ShowAbout() {
