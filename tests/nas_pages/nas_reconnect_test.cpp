@@ -321,7 +321,7 @@ class NasReconnectTest : public QObject {
                 closer.start();
                 window.exec();
             }
-            QCOMPARE(during, before);
+            QVERIFY2(during == before, name);
             QTRY_VERIFY2_WITH_TIMEOUT(page->automaticTries() > before, name, kWaitMs);
         }
     }
