@@ -222,6 +222,30 @@ class NasReconnectTest : public QObject {
         QVERIFY(page->offlinePane()->isHidden());
     }
 
+    // A NAS whose download application is not running yet when the page logs in (a NAS on its
+    // way up): the page re-checks the application by itself, without a new login, and is live
+    // once it runs.
+    void anApplicationThatStartsLaterIsFoundWithoutAClick() {
+        auto nas = StartNas();
+        QVERIFY(nas);
+        nas->sim().SetHaulbay(true, false);
+        auto sheet = MakeSheet(kShortWaits);
+        CNasPage* page = sheet->AddNasPage(nas->Entry());
+        QVERIFY(page);
+        QTRY_COMPARE_WITH_TIMEOUT(page->session().status(), ConnectionStatus::AppMissing, kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(page->automaticTries() >= 2, kWaitMs);
+        QVERIFY(!page->panesShown());
+        QCOMPARE(nas->Count("login"), 1);
+        nas->sim().SetHaulbay(true, true);
+        QTRY_VERIFY_WITH_TIMEOUT(page->panesShown(), kWaitMs);
+        QVERIFY(page->session().IsConnected());
+        QCOMPARE(nas->Count("login"), 1);
+        QVERIFY(nas->Count("app-info-installed") >= 3);
+        QTRY_VERIFY_WITH_TIMEOUT(nas->Count("torrent-list") >= 1, kWaitMs);
+        QCoreApplication::processEvents();
+        QVERIFY(sink_->seen().empty());
+    }
+
     // A refused login (the password changed while the NAS was away) and a login the user gave
     // up wait for the user: no countdown, no further try.
     void refusedOrGivenUpLoginsWaitForTheUser() {
