@@ -161,6 +161,22 @@ bool NasSession::RunLogin(const std::shared_ptr<TransferCancel>& cancel, bool sh
     return request.success;
 }
 
+bool NasSession::RunReconnect(const std::shared_ptr<TransferCancel>& cancel, bool showMessages) {
+    if (NeedsLogin()) return RunLogin(cancel, showMessages);
+    if (!IsAppMissing()) return IsConnected();
+    ApiRequest request(*this, RequestKind::AppInfoInstalled);
+    if (cancel) {
+        request.cancel = cancel;
+        request.NewTransfer();
+    }
+    DispatchRequest(request);
+    const ConnectionStatus finalStatus = status();
+    monitor_->NotifyStatus(finalStatus);
+    if (request.cancelled()) return false;
+    if (showMessages) ReportOutcome(finalStatus, request.failureMessage);
+    return IsConnected();
+}
+
 bool NasSession::TestConnection(const NasConnection& connection, bool showMessages,
                                 MessageSink* sink, SessionSettings settings,
                                 ConnectionStatus* statusOut, PeerCertificate* certificateOut) {

@@ -31,7 +31,8 @@ const std::vector<Scene>& AllScenes() {
 
         Scene offline;
         offline.name = QStringLiteral("nas-offline");
-        offline.caption = QStringLiteral("the NAS stopped answering: why, and a Reconnect button");
+        offline.caption =
+            QStringLiteral("the NAS stopped answering: why, the next try by itself, Reconnect now");
         offline.nas = {SceneNas{}};
         offline.goOffline = true;
         list.push_back(offline);
