@@ -122,8 +122,8 @@ bool Document::ArraySpans(const std::string& bytes, std::string_view name,
     if (!parts_ || parts_->reader != Reader::Fast || !parts_->root.present()) return false;
     const auto& stage = parts_->fast.implementation;
     if (!stage || bytes.size() > UINT32_MAX) return false;
-    return FindArraySpans(bytes, stage->structural_indexes.get(), stage->n_structural_indexes,
-                          name, spans);
+    return FindArraySpans(bytes, stage->structural_indexes.get(), stage->n_structural_indexes, name,
+                          spans);
 }
 
 std::size_t Document::capacity() const {

@@ -22,11 +22,11 @@ std::size_t SkipValue(std::string_view bytes, const std::uint32_t* structurals, 
 }
 
 // The member name's bytes between its quotes; the token after it is the colon.
-std::string_view NameAt(std::string_view bytes, const std::uint32_t* structurals,
-                        std::size_t at) {
+std::string_view NameAt(std::string_view bytes, const std::uint32_t* structurals, std::size_t at) {
     const std::size_t begin = structurals[at] + 1;
     std::size_t end = structurals[at + 1];
-    while (end > begin && bytes[end - 1] != '"') --end;
+    while (end > begin && bytes[end - 1] != '"')
+        --end;
     return bytes.substr(begin, end > begin ? end - 1 - begin : 0);
 }
 
@@ -55,7 +55,8 @@ bool FindArraySpans(std::string_view bytes, const std::uint32_t* structurals, st
                         spans.clear();
                         return false;
                     }
-                    spans.push_back({structurals[element], structurals[after] - structurals[element]});
+                    spans.push_back(
+                        {structurals[element], structurals[after] - structurals[element]});
                     if (bytes[structurals[after]] != ',') break;
                     element = after + 1;
                 }

@@ -21,8 +21,8 @@ struct Span {
 // The spans of the elements of the root object's array member `name` (its last occurrence, as
 // Node::Member reads it), found along `structurals`: the offsets of every token of `bytes`, a
 // document the fast reader accepted. An absent member or one of another type gives no spans.
-// False, and no spans, when the walk cannot tell: the root is no object, or a member name at the root holds an
-// escape (it might spell `name`); the caller then reads the whole reply.
+// False, and no spans, when the walk cannot tell: the root is no object, or a member name at the
+// root holds an escape (it might spell `name`); the caller then reads the whole reply.
 bool FindArraySpans(std::string_view bytes, const std::uint32_t* structurals, std::size_t count,
                     std::string_view name, std::vector<Span>& spans);
 

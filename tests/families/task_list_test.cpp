@@ -306,14 +306,13 @@ TEST(TaskListTest, ListStopsGrowingAtTheRecordBound) {
     EXPECT_EQ(Tasks(*session).size(), kMaxListRecords);
 }
 
-
 // A list read again where only some elements' bytes changed: the places left alone must end as a
 // full read would make them, and the changes name exactly the places that were read.
 struct SecondListCase {
     const char* name;
     std::string first;
     std::string second;
-    bool listed;                          // changesListed
+    bool listed;                         // changesListed
     std::vector<std::uint32_t> changed;  // when listed
     bool keysKept;
 };
@@ -331,7 +330,7 @@ struct Applied {
 
 Applied Read(const NasSession& session) {
     return session.records().tasks().Read([](const TaskState& s) {
-        return Applied{s.list.tasks,      s.changedTasks,    s.changesFrom,
+        return Applied{s.list.tasks,     s.changedTasks,  s.changesFrom,
                        s.listGeneration, s.changesListed, s.keysKept};
     });
 }
