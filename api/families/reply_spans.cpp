@@ -3,22 +3,23 @@
 namespace tandrel::reply {
 namespace {
 
-// The token after the value that starts at token `at`. A string or number is one token;
-// strings hold no bracket tokens, so counting brackets finds the container's end.
+// The token after the value that starts at token `at`. A string or number is one token; inside
+// a container only each value's first byte and the separator after it are looked at (a member
+// is name, colon, value), so a flat element costs two reads a member. Nesting is bounded by the
+// fast reader's depth.
 std::size_t SkipValue(std::string_view bytes, const std::uint32_t* structurals, std::size_t count,
                       std::size_t at) {
     const char first = bytes[structurals[at]];
     if (first != '{' && first != '[') return at + 1;
-    std::size_t depth = 0;
-    for (; at < count; ++at) {
-        const char c = bytes[structurals[at]];
-        if (c == '{' || c == '[') {
-            ++depth;
-        } else if (c == '}' || c == ']') {
-            if (--depth == 0) return at + 1;
-        }
+    const std::size_t step = first == '{' ? 2 : 0;  // from a member's name to its value
+    if (++at >= count) return count;
+    if (bytes[structurals[at]] == (first == '{' ? '}' : ']')) return at + 1;
+    for (;;) {
+        if (at + step >= count) return count;
+        at = SkipValue(bytes, structurals, count, at + step);
+        if (at >= count) return count;
+        if (bytes[structurals[at++]] != ',') return at;
     }
-    return count;
 }
 
 // The member name's bytes between its quotes; the token after it is the colon.
