@@ -300,9 +300,11 @@ void CTorrentOptDlg::ApplyTaskList(bool unlessSeen) {
     session_.records().tasks().Read([&](const TaskState& state) {
         seen = unlessSeen && state.listRepeated && state.listGeneration == mergedGeneration_;
         if (seen) return;
-        // Rows and counts of the list the merge changed from: only its changed places are read.
+        // Rows and counts of the list the merge changed from: only its changed places are read
+        // (when most places changed, the whole list costs less than taking back their counts).
         const bool onlyChanged = rowsShowAll_ && category_ == TaskCategory::All &&
-                                 state.changesListed && state.changesFrom == mergedGeneration_;
+                                 state.changesListed && state.changesFrom == mergedGeneration_ &&
+                                 state.changedTasks.size() <= state.list.tasks.size() / 2;
         counts = counts_;
         if (!onlyChanged ||
             !model.PlanChangedMerge(state.list.tasks, state.changedTasks, counts, plan)) {
