@@ -300,8 +300,20 @@ void CTorrentOptDlg::ApplyTaskList(bool unlessSeen) {
     session_.records().tasks().Read([&](const TaskState& state) {
         seen = unlessSeen && state.listRepeated && state.listGeneration == mergedGeneration_;
         if (seen) return;
-        model.PlanMerge(state.list.tasks, category_, counts, plan);
-        finished = finishWatcher_.Observe(state.list.tasks);
+        // Rows and counts of the list the merge changed from: only its changed places are read
+        // (when most places changed, the whole list costs less than taking back their counts).
+        const bool onlyChanged = rowsShowAll_ && category_ == TaskCategory::All &&
+                                 state.changesListed && state.changesFrom == mergedGeneration_ &&
+                                 state.changedTasks.size() <= state.list.tasks.size() / 2;
+        counts = counts_;
+        if (!onlyChanged ||
+            !model.PlanChangedMerge(state.list.tasks, state.changedTasks, counts, plan)) {
+            counts = CategoryCounts{};
+            model.PlanMerge(state.list.tasks, category_, counts, plan);
+        }
+        finished = onlyChanged ? finishWatcher_.ObserveChanged(state.list.tasks, state.changedTasks,
+                                                               state.keysKept)
+                               : finishWatcher_.Observe(state.list.tasks);
         download = QString::fromStdU16String(state.list.totalDownloadSpeed);
         upload = QString::fromStdU16String(state.list.totalUploadSpeed);
         mergedGeneration_ = state.listGeneration;
@@ -314,10 +326,11 @@ void CTorrentOptDlg::ApplyTaskList(bool unlessSeen) {
     }
     QStringList savedIds;
     bool saved = false;
-    model.ApplyMerge(plan, [&] {
+    const TaskListModel::MergeResult merged = model.ApplyMerge(plan, [&] {
         savedIds = list_->SelectedIds();
         saved = true;
     });
+    rowsShowAll_ = merged.applied && category_ == TaskCategory::All;
     mergePlan_ = std::move(plan);
     if (saved) list_->RestoreSelection(savedIds);
     counts_ = counts;
@@ -354,6 +367,7 @@ void CTorrentOptDlg::SetCategory(int category) {
     if (category < 0 || category >= kCategoryCount) return;
     category_ = static_cast<TaskCategory>(category);
     detailsRow_ = -1;
+    rowsShowAll_ = false;
     list_->taskModel().Clear();
     ApplyTaskList();
 }

@@ -178,6 +178,7 @@ class CTorrentOptDlg : public CBasePane {
     // The buffers of the last merge's plan, reused by the next (see ApplyTaskList).
     TaskListModel::MergePlan mergePlan_;
     std::uint64_t mergedGeneration_ = 0;  // TaskState::listGeneration of the rows' last merge
+    bool rowsShowAll_ = false;  // the rows and counts_ are that list's, every task of it shown
     FinishWatcher finishWatcher_;
     std::unique_ptr<TaskNotifier> notifier_;
 };
