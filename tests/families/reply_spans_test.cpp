@@ -54,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ArraySpansTest, ::testing::Values(
     SpanCase{"escape_in_another_name", R"({"a\"b":1,"files":[1]})", std::nullopt},
     SpanCase{"root_not_an_object", R"([{"files":[1]}])", std::nullopt},
     SpanCase{"empty_root", "{}", std::vector<std::string>{}}),
-    [](const ::testing::TestParamInfo<SpanCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<SpanCase>& param) { return std::string(param.param.name); });
 // clang-format on
 
 TEST(ArraySpansTest, OnlyTheFastReaderTells) {

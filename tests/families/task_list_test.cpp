@@ -398,7 +398,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, SecondListTest, ::testing::Values(
                    false, {}, false},
     SecondListCase{"escaped_member_name", kThree, Replaced(kThree, R"("files")", R"("fil\u0065s")"),
                    false, {}, false}),
-    [](const ::testing::TestParamInfo<SecondListCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<SecondListCase>& param) { return std::string(param.param.name); });
 // clang-format on
 
 }  // namespace
