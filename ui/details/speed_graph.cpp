@@ -1,0 +1,197 @@
+#include "ui/details/speed_graph.h"
+
+#include <QDateTime>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <algorithm>
+#include <cmath>
+
+#include "api/families/speed_log.h"
+#include "ui/toolkit/speed_colors.h"
+#include "ui/toolkit/ui_scale.h"
+
+namespace tandrel {
+namespace {
+
+// The time axis: a label every this many minutes for each span.
+std::int64_t TickMs(std::int64_t spanMs) {
+    constexpr std::int64_t kMinute = 60'000;
+    if (spanMs <= 10 * kMinute) return kMinute;
+    if (spanMs <= 60 * kMinute) return 5 * kMinute;
+    return 60 * kMinute;
+}
+
+QString SpeedText(double bytes) {
+    return QString::fromStdU16String(FormatSpeed(bytes));
+}
+
+}  // namespace
+
+double SpeedAxisTop(double peak) {
+    double top = 10'000;
+    for (double power = 10'000; top < peak; power *= 10) {
+        for (const double step : {1.0, 2.0, 5.0, 10.0}) {
+            top = power * step;
+            if (top >= peak) break;
+        }
+    }
+    return top;
+}
+
+CSpeedGraph::CSpeedGraph(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+}
+
+void CSpeedGraph::SetData(SpeedView nas, SpeedView task, std::int64_t nowMs, std::int64_t spanMs,
+                          std::vector<SpeedLimitStretch> limits) {
+    nas_ = std::move(nas);
+    task_ = std::move(task);
+    nowMs_ = nowMs;
+    spanMs_ = spanMs;
+    limits_ = std::move(limits);
+    double peak =
+        std::max({nas_.peakDownload, nas_.peakUpload, task_.peakDownload, task_.peakUpload});
+    for (const SpeedLimitStretch& l : limits_)
+        peak = std::max({peak, l.download, l.upload});
+    axisTop_ = SpeedAxisTop(peak);
+    update();
+}
+
+QSize CSpeedGraph::minimumSizeHint() const {
+    const QFontMetrics metrics(font());
+    return {metrics.horizontalAdvance(QStringLiteral("999.99 KB/s")) + 12 * metrics.height(),
+            5 * metrics.height()};
+}
+
+QSize CSpeedGraph::sizeHint() const {
+    const QFontMetrics metrics(font());
+    return {40 * metrics.averageCharWidth(), 9 * metrics.height()};
+}
+
+QRect CSpeedGraph::PlotRect() const {
+    const QFontMetrics metrics(font());
+    // Room for the widest label the axis can have, whatever its top.
+    const int left =
+        metrics.horizontalAdvance(QStringLiteral("999.99 MB/s")) + metrics.height() / 2;
+    const int bottom = metrics.height() + metrics.height() / 3;
+    const int top = metrics.height() / 2;
+    const int right = metrics.horizontalAdvance(QStringLiteral("00:00")) / 2 + 2;
+    return rect().adjusted(left, top, -right, -bottom);
+}
+
+std::size_t CSpeedGraph::PointsWanted() const {
+    return static_cast<std::size_t>(std::max(16, PlotRect().width() / 2));
+}
+
+void CSpeedGraph::paintEvent(QPaintEvent* /*event*/) {
+    ++paints_;
+    const SpeedColors colors = SpeedColorsFor(palette());
+    QPainter p(this);
+    p.fillRect(rect(), colors.background);
+    const QRect plot = PlotRect();
+    if (plot.width() < 4 || plot.height() < 4 || spanMs_ <= 0) return;
+    const QFontMetrics metrics(font());
+    const qreal unit = std::max<qreal>(1.0, metrics.height() / 14.0);  // follows the UI scale
+    const std::int64_t start = nowMs_ - spanMs_;
+    const auto x = [&](std::int64_t t) {
+        return plot.left() +
+               plot.width() * static_cast<qreal>(t - start) / static_cast<qreal>(spanMs_);
+    };
+    const auto y = [&](double v) {
+        return plot.bottom() - plot.height() * std::min(v, axisTop_) / axisTop_;
+    };
+
+    // The speed axis: 0, half and the top.
+    speedLabels_.clear();
+    p.setPen(QPen(colors.grid, 1));
+    for (int i = 0; i <= 2; ++i) {
+        const double v = axisTop_ * i / 2;
+        const qreal at = y(v);
+        p.setPen(QPen(colors.grid, 1));
+        p.drawLine(QPointF(plot.left(), at), QPointF(plot.right(), at));
+        const QString label = SpeedText(v);
+        speedLabels_ << label;
+        p.setPen(colors.text);
+        const QRectF box(0, at - metrics.height() / 2.0, plot.left() - metrics.height() / 4.0,
+                         metrics.height());
+        p.drawText(box, Qt::AlignRight | Qt::AlignVCenter, label);
+    }
+    // The time axis: the time of day at whole minutes or hours.
+    timeLabels_.clear();
+    const std::int64_t tick = TickMs(spanMs_);
+    const std::int64_t offset = QDateTime::fromMSecsSinceEpoch(nowMs_).offsetFromUtc() * 1000LL;
+    for (std::int64_t t = ((start + offset) / tick + 1) * tick - offset; t <= nowMs_; t += tick) {
+        const qreal at = x(t);
+        p.setPen(QPen(colors.grid, 1));
+        p.drawLine(QPointF(at, plot.top()), QPointF(at, plot.bottom()));
+        const QString label = QDateTime::fromMSecsSinceEpoch(t).toString(QStringLiteral("HH:mm"));
+        timeLabels_ << label;
+        p.setPen(colors.text);
+        const int w = metrics.horizontalAdvance(label);
+        p.drawText(QRectF(at - w / 2.0 - 1, plot.bottom() + metrics.height() / 6.0, w + 2,
+                          metrics.height()),
+                   Qt::AlignCenter, label);
+    }
+
+    p.setClipRect(plot.adjusted(0, -1, 1, 1));
+    p.setRenderHint(QPainter::Antialiasing);
+    // Filled areas under the NAS's lines, one shape per stretch without a gap.
+    const auto series = [&](const SpeedView& view, bool download, const QColor& line,
+                            const QColor* fill, qreal width) {
+        QPainterPath stroke;
+        QPainterPath area;
+        qreal runStart = 0;
+        qreal last = 0;
+        bool open = false;
+        const auto closeArea = [&] {
+            if (!open) return;
+            area.lineTo(last, plot.bottom());
+            area.lineTo(runStart, plot.bottom());
+            area.closeSubpath();
+        };
+        for (const SpeedPoint& pt : view.points) {
+            const QPointF at(x(pt.timeMs), y(download ? pt.download : pt.upload));
+            if (!open || pt.gapBefore) {
+                closeArea();
+                stroke.moveTo(at);
+                area.moveTo(at);
+                runStart = at.x();
+                open = true;
+            } else {
+                stroke.lineTo(at);
+                area.lineTo(at);
+            }
+            last = at.x();
+        }
+        closeArea();
+        if (fill) p.fillPath(area, *fill);
+        p.setPen(QPen(line, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPath(stroke);
+    };
+    series(nas_, true, colors.download, &colors.fillDownload, 1.5 * unit);
+    series(nas_, false, colors.upload, &colors.fillUpload, 1.5 * unit);
+    // The task's lines: thinner, no area, in darker (or, on dark themes, lighter) tones.
+    const bool dark = colors.background.lightnessF() < 0.5;
+    const QColor taskDown = dark ? colors.download.lighter(140) : colors.download.darker(160);
+    const QColor taskUp = dark ? colors.upload.lighter(140) : colors.upload.darker(160);
+    series(task_, true, taskDown, nullptr, 1.0 * unit);
+    series(task_, false, taskUp, nullptr, 1.0 * unit);
+
+    // The schedule's limits: dashed, in each line's own colour family.
+    for (const SpeedLimitStretch& l : limits_) {
+        for (int which = 0; which < 2; ++which) {
+            const double v = which == 0 ? l.download : l.upload;
+            if (v < 0) continue;
+            p.setPen(QPen(colors.limit, 1.2 * unit, Qt::DashLine));
+            p.drawLine(QPointF(x(l.fromMs), y(v)), QPointF(x(l.toMs), y(v)));
+        }
+    }
+    p.setClipping(false);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(QPen(colors.grid, 1));
+    p.drawRect(plot);
+}
+
+}  // namespace tandrel

@@ -1,0 +1,187 @@
+#include "ui/details/speed_page.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QShowEvent>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "api/families/schedule_limits.h"
+#include "api/families/speed_log.h"
+#include "api/session/nas_session.h"
+#include "core/settings/speed_graph_settings.h"
+#include "core/strings/string_table.h"
+#include "ui/app/ornell_app.h"
+#include "ui/details/speed_graph.h"
+#include "ui/session/request_scope.h"
+#include "ui/toolkit/speed_colors.h"
+#include "ui/toolkit/ui_text.h"
+
+namespace tandrel {
+namespace {
+
+constexpr int kTextSpan5 = 9641;
+constexpr int kTextSpan30 = 9642;
+constexpr int kTextSpan360 = 9643;
+constexpr int kTextDownloadPeak = 9644;  // "Download: %s, peak %s"
+constexpr int kTextUploadPeak = 9645;
+constexpr int kTextTaskSpeeds = 9646;  // "Selected task: download %s, upload %s"
+constexpr int kTextLimitLegend = 9647;
+constexpr int kTextSpanTip = 9648;
+
+constexpr int kSpanTexts[] = {kTextSpan5, kTextSpan30, kTextSpan360};
+
+QString Speed(double bytes) {
+    return QString::fromStdU16String(FormatSpeed(bytes));
+}
+
+QString Swatch(const QColor& color, const QString& text) {
+    return QStringLiteral("<span style=\"color:%1\">&#9632;</span>&nbsp;%2")
+        .arg(color.name(), text.toHtmlEscaped());
+}
+
+platform::RegistryStore* Store() {
+    COrnellApp* app = COrnellApp::instance();
+    return app ? app->store() : nullptr;
+}
+
+}  // namespace
+
+CSpeedPage::CSpeedPage(NasSession& session, QWidget* parent)
+    : CBasePropPage(parent), session_(session), spanMinutes_(LoadSpeedGraphSpan(Store())) {
+    span_ = new QComboBox(this);
+    span_->setObjectName(QStringLiteral("speedSpan"));
+    for (std::size_t i = 0; i < kSpeedGraphSpans.size(); ++i) {
+        span_->addItem(UiText(kSpanTexts[i]), static_cast<uint>(kSpeedGraphSpans[i]));
+    }
+    span_->setToolTip(UiText(kTextSpanTip));
+    span_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    span_->setCurrentIndex(span_->findData(static_cast<uint>(spanMinutes_)));
+    connect(span_, &QComboBox::activated, this, [this](int index) {
+        const auto minutes = static_cast<std::uint32_t>(span_->itemData(index).toUInt());
+        SetSpanMinutes(minutes);
+        SaveSpeedGraphSpan(Store(), minutes);
+        emit spanChosen(minutes);
+    });
+
+    download_ = new QLabel(this);
+    upload_ = new QLabel(this);
+    task_ = new QLabel(this);
+    limit_ = new QLabel(this);
+    for (QLabel* label : {download_, upload_, task_, limit_})
+        label->setTextFormat(Qt::RichText);
+    task_->hide();
+    limit_->hide();
+    graph_ = new CSpeedGraph(this);
+
+    auto* top = new QHBoxLayout;
+    top->setContentsMargins(0, 0, 0, 0);
+    top->addWidget(span_);
+    top->addSpacing(8);
+    top->addWidget(download_);
+    top->addSpacing(8);
+    top->addWidget(upload_);
+    top->addStretch(1);
+    auto* second = new QHBoxLayout;
+    second->setContentsMargins(0, 0, 0, 0);
+    second->addWidget(task_);
+    second->addSpacing(8);
+    second->addWidget(limit_);
+    second->addStretch(1);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->setSpacing(3);
+    layout->addLayout(top);
+    layout->addLayout(second);
+    layout->addWidget(graph_, 1);
+    Refresh();
+}
+
+void CSpeedPage::SetSource(const SpeedLog* log, std::function<std::int64_t()> clock) {
+    log_ = log;
+    clock_ = std::move(clock);
+    Refresh();
+}
+
+void CSpeedPage::SetSpanMinutes(std::uint32_t minutes) {
+    if (std::find(kSpeedGraphSpans.begin(), kSpeedGraphSpans.end(), minutes) ==
+        kSpeedGraphSpans.end())
+        return;
+    spanMinutes_ = minutes;
+    const int index = span_->findData(static_cast<uint>(minutes));
+    if (span_->currentIndex() != index) span_->setCurrentIndex(index);
+    Refresh();
+}
+
+void CSpeedPage::OnSpeedsRecorded() {
+    // Hidden: the panel keeps the history, nothing is drawn or laid out here.
+    if (!isVisible()) return;
+    Refresh();
+}
+
+void CSpeedPage::showEvent(QShowEvent* event) {
+    CBasePropPage::showEvent(event);
+    AskForScheduleOnce();
+    Refresh();
+}
+
+// The schedule is read once while the tab is first shown (its limits are drawn); every later
+// read or write of the preferences sheet keeps it current.
+void CSpeedPage::AskForScheduleOnce() {
+    if (scheduleAsked_ || !session_.IsConnected()) return;
+    if (session_.records().schedule().Read([](const KnownSchedule& s) { return s.known; })) {
+        scheduleAsked_ = true;
+        return;
+    }
+    auto* scope = findChild<RequestScope*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!scope) scope = new RequestScope(session_, this);
+    scheduleAsked_ = scope->Post(RequestKind::PrefBundle, {});
+}
+
+void CSpeedPage::Refresh() {
+    if (!log_ || !isVisible()) return;
+    ++refreshes_;
+    const std::int64_t now = clock_ ? clock_() : 0;
+    const std::int64_t spanMs = static_cast<std::int64_t>(spanMinutes_) * 60'000;
+    const std::size_t points = graph_->PointsWanted();
+    SpeedView nas = log_->nas().View(now, spanMs, points);
+    SpeedView task;
+    const bool taskShown = !log_->selectedTask().empty() && log_->task().size() > 0;
+    if (taskShown) task = log_->task().View(now, spanMs, points);
+
+    const SpeedColors colors = SpeedColorsFor(palette());
+    const std::optional<SpeedSample> current = log_->nas().Current(now);
+    const QString none = QStringLiteral("--");
+    const auto text = [&](int id, const QString& value, double peak) {
+        return QString::fromStdU16String(LoadText(id, value.toStdU16String(), FormatSpeed(peak)));
+    };
+    download_->setText(Swatch(
+        colors.download,
+        text(kTextDownloadPeak, current ? Speed(current->download) : none, nas.peakDownload)));
+    upload_->setText(
+        Swatch(colors.upload,
+               text(kTextUploadPeak, current ? Speed(current->upload) : none, nas.peakUpload)));
+    if (taskShown) {
+        const std::optional<SpeedSample> t = log_->task().Current(now);
+        task_->setText(
+            QString::fromStdU16String(LoadText(kTextTaskSpeeds,
+                                               (t ? Speed(t->download) : none).toStdU16String(),
+                                               (t ? Speed(t->upload) : none).toStdU16String()))
+                .toHtmlEscaped());
+    }
+    task_->setVisible(taskShown);
+
+    std::vector<SpeedLimitStretch> limits;
+    session_.records().schedule().Read([&](const KnownSchedule& s) {
+        if (s.known) limits = ScheduleLimits(s.schedule, now - spanMs, now);
+    });
+    limit_->setVisible(!limits.empty());
+    if (!limits.empty()) {
+        limit_->setText(QStringLiteral("<span style=\"color:%1\">- - -</span>&nbsp;%2")
+                            .arg(colors.limit.name(), UiText(kTextLimitLegend).toHtmlEscaped()));
+    }
+    graph_->SetData(std::move(nas), std::move(task), now, spanMs, std::move(limits));
+}
+
+}  // namespace tandrel

@@ -1,0 +1,71 @@
+#pragma once
+// The Speed tab of the details: the NAS's download and upload speeds over the last 5 minutes,
+// 30 minutes or 6 hours (the span is kept in the settings), their current values and peaks, the
+// selected task's own lines and the schedule's limits. It shows without a task selected. While
+// hidden it does nothing: the history goes on being kept by the Downloads panel.
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+#include "ui/toolkit/base_prop_page.h"
+
+class QComboBox;
+class QLabel;
+
+namespace tandrel {
+
+class CSpeedGraph;
+class NasSession;
+class SpeedLog;
+
+class CSpeedPage : public CBasePropPage {
+    Q_OBJECT
+
+  public:
+    explicit CSpeedPage(NasSession& session, QWidget* parent = nullptr);
+
+    // The history to show and the clock of its samples (the Downloads panel's).
+    void SetSource(const SpeedLog* log, std::function<std::int64_t()> clock);
+    // A poll's speeds were recorded: the tab follows when it is shown.
+    void OnSpeedsRecorded();
+
+    // Minutes of the shown span (one of kSpeedGraphSpans).
+    std::uint32_t spanMinutes() const { return spanMinutes_; }
+    void SetSpanMinutes(std::uint32_t minutes);
+
+    QComboBox* spanSelector() const { return span_; }
+    QLabel* downloadLabel() const { return download_; }
+    QLabel* uploadLabel() const { return upload_; }
+    QLabel* taskLabel() const { return task_; }
+    QLabel* limitLabel() const { return limit_; }
+    CSpeedGraph* graph() const { return graph_; }
+    // Refreshes since the page was made (a hidden tab refreshes nothing).
+    std::uint64_t refreshes() const { return refreshes_; }
+
+  signals:
+    // The user chose another span (written to the settings too).
+    void spanChosen(std::uint32_t minutes);
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    void Refresh();
+    void AskForScheduleOnce();
+
+    NasSession& session_;
+    const SpeedLog* log_ = nullptr;
+    std::function<std::int64_t()> clock_;
+    std::uint32_t spanMinutes_;
+    QComboBox* span_ = nullptr;
+    QLabel* download_ = nullptr;
+    QLabel* upload_ = nullptr;
+    QLabel* task_ = nullptr;
+    QLabel* limit_ = nullptr;
+    CSpeedGraph* graph_ = nullptr;
+    bool scheduleAsked_ = false;
+    std::uint64_t refreshes_ = 0;
+};
+
+}  // namespace tandrel
