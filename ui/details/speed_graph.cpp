@@ -51,17 +51,18 @@ void CSpeedGraph::SetData(SpeedView nas, SpeedView task, std::int64_t nowMs, std
     nowMs_ = nowMs;
     spanMs_ = spanMs;
     limits_ = std::move(limits);
-    double peak =
-        std::max({nas_.peakDownload, nas_.peakUpload, task_.peakDownload, task_.peakUpload});
+    double peak = std::max(nas_.peakDownload, nas_.peakUpload);
     for (const SpeedLimitStretch& l : limits_)
         peak = std::max({peak, l.download, l.upload});
     axisTop_ = SpeedAxisTop(peak);
+    taskTop_ =
+        task_.points.empty() ? 0 : SpeedAxisTop(std::max(task_.peakDownload, task_.peakUpload));
     update();
 }
 
 QSize CSpeedGraph::minimumSizeHint() const {
     const QFontMetrics metrics(font());
-    return {metrics.horizontalAdvance(QStringLiteral("999.99 KB/s")) + 12 * metrics.height(),
+    return {2 * metrics.horizontalAdvance(QStringLiteral("999.99 MB/s")) + 12 * metrics.height(),
             5 * metrics.height()};
 }
 
@@ -72,13 +73,14 @@ QSize CSpeedGraph::sizeHint() const {
 
 QRect CSpeedGraph::PlotRect() const {
     const QFontMetrics metrics(font());
-    // Room for the widest label the axis can have, whatever its top.
-    const int left =
+    // Room for the widest label an axis can have, whatever its top.
+    const int axis =
         metrics.horizontalAdvance(QStringLiteral("999.99 MB/s")) + metrics.height() / 2;
     const int bottom = metrics.height() + metrics.height() / 3;
     const int top = metrics.height() / 2;
-    const int right = metrics.horizontalAdvance(QStringLiteral("00:00")) / 2 + 2;
-    return rect().adjusted(left, top, -right, -bottom);
+    const int right =
+        taskTop_ > 0 ? axis : metrics.horizontalAdvance(QStringLiteral("00:00")) / 2 + 2;
+    return rect().adjusted(axis, top, -right, -bottom);
 }
 
 std::size_t CSpeedGraph::PointsWanted() const {
@@ -94,29 +96,39 @@ void CSpeedGraph::paintEvent(QPaintEvent* /*event*/) {
     if (plot.width() < 4 || plot.height() < 4 || spanMs_ <= 0) return;
     const QFontMetrics metrics(font());
     const qreal unit = std::max<qreal>(1.0, metrics.height() / 14.0);  // follows the UI scale
+    const qreal gap = metrics.height() / 4.0;
     const std::int64_t start = nowMs_ - spanMs_;
     const auto x = [&](std::int64_t t) {
         return plot.left() +
                plot.width() * static_cast<qreal>(t - start) / static_cast<qreal>(spanMs_);
     };
-    const auto y = [&](double v) {
-        return plot.bottom() - plot.height() * std::min(v, axisTop_) / axisTop_;
+    const auto yOn = [&](double v, double top) {
+        return plot.bottom() - plot.height() * std::min(v, top) / top;
     };
+    const auto y = [&](double v) { return yOn(v, axisTop_); };
+    const bool dark = colors.background.lightnessF() < 0.5;
+    const QColor taskDown = TaskLineColor(colors.download, dark);
+    const QColor taskUp = TaskLineColor(colors.upload, dark);
 
-    // The speed axis: 0, half and the top.
+    // The speed axes: 0, half and the top; the task's on the right in its lines' colour.
     speedLabels_.clear();
-    p.setPen(QPen(colors.grid, 1));
+    taskLabels_.clear();
     for (int i = 0; i <= 2; ++i) {
-        const double v = axisTop_ * i / 2;
-        const qreal at = y(v);
+        const qreal at = y(axisTop_ * i / 2);
         p.setPen(QPen(colors.grid, 1));
         p.drawLine(QPointF(plot.left(), at), QPointF(plot.right(), at));
-        const QString label = SpeedText(v);
+        const QString label = SpeedText(axisTop_ * i / 2);
         speedLabels_ << label;
         p.setPen(colors.text);
-        const QRectF box(0, at - metrics.height() / 2.0, plot.left() - metrics.height() / 4.0,
-                         metrics.height());
-        p.drawText(box, Qt::AlignRight | Qt::AlignVCenter, label);
+        p.drawText(QRectF(0, at - metrics.height() / 2.0, plot.left() - gap, metrics.height()),
+                   Qt::AlignRight | Qt::AlignVCenter, label);
+        if (taskTop_ <= 0) continue;
+        const QString taskLabel = SpeedText(taskTop_ * i / 2);
+        taskLabels_ << taskLabel;
+        p.setPen(taskDown);
+        p.drawText(QRectF(plot.right() + gap, at - metrics.height() / 2.0,
+                          width() - plot.right() - gap, metrics.height()),
+                   Qt::AlignLeft | Qt::AlignVCenter, taskLabel);
     }
     // The time axis: the time of day at whole minutes or hours.
     timeLabels_.clear();
@@ -137,9 +149,9 @@ void CSpeedGraph::paintEvent(QPaintEvent* /*event*/) {
 
     p.setClipRect(plot.adjusted(0, -1, 1, 1));
     p.setRenderHint(QPainter::Antialiasing);
-    // Filled areas under the NAS's lines, one shape per stretch without a gap.
+    // A line per series; under the NAS's a filled area, one shape per stretch without a gap.
     const auto series = [&](const SpeedView& view, bool download, const QColor& line,
-                            const QColor* fill, qreal width) {
+                            const QColor* fill, qreal lineWidth, double top) {
         QPainterPath stroke;
         QPainterPath area;
         qreal runStart = 0;
@@ -152,7 +164,7 @@ void CSpeedGraph::paintEvent(QPaintEvent* /*event*/) {
             area.closeSubpath();
         };
         for (const SpeedPoint& pt : view.points) {
-            const QPointF at(x(pt.timeMs), y(download ? pt.download : pt.upload));
+            const QPointF at(x(pt.timeMs), yOn(download ? pt.download : pt.upload, top));
             if (!open || pt.gapBefore) {
                 closeArea();
                 stroke.moveTo(at);
@@ -167,25 +179,20 @@ void CSpeedGraph::paintEvent(QPaintEvent* /*event*/) {
         }
         closeArea();
         if (fill) p.fillPath(area, *fill);
-        p.setPen(QPen(line, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setPen(QPen(line, lineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         p.drawPath(stroke);
     };
-    series(nas_, true, colors.download, &colors.fillDownload, 1.5 * unit);
-    series(nas_, false, colors.upload, &colors.fillUpload, 1.5 * unit);
-    // The task's lines: thinner, no area, in darker (or, on dark themes, lighter) tones.
-    const bool dark = colors.background.lightnessF() < 0.5;
-    const QColor taskDown = dark ? colors.download.lighter(140) : colors.download.darker(160);
-    const QColor taskUp = dark ? colors.upload.lighter(140) : colors.upload.darker(160);
-    series(task_, true, taskDown, nullptr, 1.0 * unit);
-    series(task_, false, taskUp, nullptr, 1.0 * unit);
-
-    // The schedule's limits: dashed, in each line's own colour family.
+    series(nas_, true, colors.download, &colors.fillDownload, 1.5 * unit, axisTop_);
+    series(nas_, false, colors.upload, &colors.fillUpload, 1.5 * unit, axisTop_);
+    if (taskTop_ > 0) {
+        series(task_, true, taskDown, nullptr, 1.3 * unit, taskTop_);
+        series(task_, false, taskUp, nullptr, 1.3 * unit, taskTop_);
+    }
+    // The schedule's limits, dashed, on the NAS's axis.
+    p.setPen(QPen(colors.limit, 1.2 * unit, Qt::DashLine));
     for (const SpeedLimitStretch& l : limits_) {
-        for (int which = 0; which < 2; ++which) {
-            const double v = which == 0 ? l.download : l.upload;
-            if (v < 0) continue;
-            p.setPen(QPen(colors.limit, 1.2 * unit, Qt::DashLine));
-            p.drawLine(QPointF(x(l.fromMs), y(v)), QPointF(x(l.toMs), y(v)));
+        for (const double v : {l.download, l.upload}) {
+            if (v >= 0) p.drawLine(QPointF(x(l.fromMs), y(v)), QPointF(x(l.toMs), y(v)));
         }
     }
     p.setClipping(false);

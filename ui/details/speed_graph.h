@@ -1,7 +1,8 @@
 #pragma once
 // The graph of the Speed tab: download and upload of the NAS as lines over filled areas, the
-// selected task's own two lines, the schedule's limits dashed, a time axis (time of day) and a
-// speed axis in the list's units. Drawn with QPainter from a thinned view of the history.
+// schedule's limits dashed, a time axis (time of day) and a speed axis in the list's units on
+// the left; the selected task's own two lines on an axis of their own on the right (a task is
+// often a small part of the NAS's total). Drawn with QPainter from thinned views of the history.
 
 #include <QWidget>
 #include <cstdint>
@@ -26,9 +27,12 @@ class CSpeedGraph : public QWidget {
     std::size_t PointsWanted() const;
     // The top of the speed axis (bytes per second) of the data set last.
     double axisTop() const { return axisTop_; }
+    // The top of the task's axis; 0 without a task.
+    double taskAxisTop() const { return taskTop_; }
     // The axis labels last drawn (tests check that they fit).
     const QStringList& speedLabels() const { return speedLabels_; }
     const QStringList& timeLabels() const { return timeLabels_; }
+    const QStringList& taskLabels() const { return taskLabels_; }
     // Paints since the graph was made (the benchmark and tests check that a hidden tab costs
     // nothing).
     std::uint64_t paints() const { return paints_; }
@@ -48,8 +52,10 @@ class CSpeedGraph : public QWidget {
     std::int64_t spanMs_ = 0;
     std::vector<SpeedLimitStretch> limits_;
     double axisTop_ = 0;
+    double taskTop_ = 0;
     QStringList speedLabels_;
     QStringList timeLabels_;
+    QStringList taskLabels_;
     std::uint64_t paints_ = 0;
 };
 

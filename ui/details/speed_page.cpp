@@ -82,12 +82,12 @@ CSpeedPage::CSpeedPage(NasSession& session, QWidget* parent)
     top->addWidget(download_);
     top->addSpacing(8);
     top->addWidget(upload_);
+    top->addSpacing(8);
+    top->addWidget(limit_);
     top->addStretch(1);
     auto* second = new QHBoxLayout;
     second->setContentsMargins(0, 0, 0, 0);
     second->addWidget(task_);
-    second->addSpacing(8);
-    second->addWidget(limit_);
     second->addStretch(1);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
@@ -164,11 +164,11 @@ void CSpeedPage::Refresh() {
                text(kTextUploadPeak, current ? Speed(current->upload) : none, nas.peakUpload)));
     if (taskShown) {
         const std::optional<SpeedSample> t = log_->task().Current(now);
-        task_->setText(
-            QString::fromStdU16String(LoadText(kTextTaskSpeeds,
-                                               (t ? Speed(t->download) : none).toStdU16String(),
-                                               (t ? Speed(t->upload) : none).toStdU16String()))
-                .toHtmlEscaped());
+        const bool dark = colors.background.lightnessF() < 0.5;
+        task_->setText(Swatch(TaskLineColor(colors.download, dark),
+                              QString::fromStdU16String(LoadText(
+                                  kTextTaskSpeeds, (t ? Speed(t->download) : none).toStdU16String(),
+                                  (t ? Speed(t->upload) : none).toStdU16String()))));
     }
     task_->setVisible(taskShown);
 

@@ -27,6 +27,10 @@ SpeedColors SpeedColorsFor(const QPalette& palette) {
     return c;
 }
 
+QColor TaskLineColor(const QColor& line, bool dark) {
+    return dark ? line.lighter(150) : line.darker(170);
+}
+
 QPixmap SpeedSparkline(const SpeedHistory& history, std::int64_t nowMs, std::int64_t spanMs,
                        QSize size, const QPalette& palette, qreal devicePixelRatio) {
     QPixmap pixmap(size * devicePixelRatio);

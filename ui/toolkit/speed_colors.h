@@ -25,6 +25,8 @@ struct SpeedColors {
 };
 
 SpeedColors SpeedColorsFor(const QPalette& palette);
+// The selected task's line of the same direction: darker on a light theme, lighter on a dark.
+QColor TaskLineColor(const QColor& line, bool dark);
 
 // The last minutes of a history as two lines on `size` (device-independent pixels) at
 // `devicePixelRatio`; transparent where nothing was heard.
