@@ -22,6 +22,7 @@
 #include "ui/app/ornell_app.h"
 #include "ui/details/info_dlg.h"
 #include "ui/details/speed_graph.h"
+#include "ui/details/speed_legend.h"
 #include "ui/details/speed_page.h"
 #include "ui/details/torrent_info_sheet.h"
 #include "ui/downloads/t_list_ctrl.h"
@@ -169,7 +170,8 @@ class SpeedTabSimTest : public QObject {
             Poll();
         }
         const std::int64_t lastHeard = nowMs_;
-        QVERIFY(!page()->downloadLabel()->text().contains(QStringLiteral("--,")));
+        QVERIFY(page()->legend()->texts().value(0).startsWith(QStringLiteral("Download: ")));
+        QVERIFY(!page()->legend()->texts().value(0).contains(QStringLiteral("--,")));
         // The list fails for a minute: polls go on, no sample is added, the values go blank.
         sim_->SetFailure("torrent-list", sim::FailMode::Html500);
         const std::size_t kept = panel_->speedLog().nas().size();
@@ -179,6 +181,10 @@ class SpeedTabSimTest : public QObject {
         }
         QCOMPARE(panel_->speedLog().nas().size(), kept);
         QVERIFY(!panel_->speedLog().nas().Current(nowMs_).has_value());
+        // Nothing heard for a while: the shown tab goes on without a poll, no current value.
+        page()->SetQuietRefreshInterval(20);
+        QTRY_VERIFY(
+            page()->legend()->texts().value(0).startsWith(QStringLiteral("Download: --, peak ")));
         sim_->SetFailure("torrent-list", sim::FailMode::None);
         // Back: logged in again, as the page does once the NAS answers.
         if (!session_->IsConnected()) {
@@ -230,7 +236,11 @@ class SpeedTabSimTest : public QObject {
             return -1.0;
         });
         QCOMPARE(static_cast<double>(task.at(2).download), listed);
-        QVERIFY(page()->taskLabel()->isVisible());
+        const QString taskText = QStringLiteral("Selected task: download %1, upload ")
+                                     .arg(QString::fromStdU16String(FormatSpeed(listed)));
+        QVERIFY2(page()->legend()->texts().last().startsWith(taskText),
+                 qPrintable(page()->legend()->texts().join(QLatin1Char('|'))));
+        QVERIFY(page()->graph()->taskAxisTop() > 0);
         QVERIFY(!page()->graph()->speedLabels().isEmpty());
         // No selection: the task's history goes and so do its lines.
         list->clearSelection();
@@ -239,7 +249,8 @@ class SpeedTabSimTest : public QObject {
         Step(kPoll);
         Poll();
         QCOMPARE(panel_->speedLog().task().size(), std::size_t{0});
-        QVERIFY(!page()->taskLabel()->isVisible());
+        QVERIFY(!page()->legend()->texts().last().startsWith(QStringLiteral("Selected task")));
+        QCOMPARE(page()->graph()->taskAxisTop(), 0.0);
     }
 
     void aHiddenTabDrawsNothing() {

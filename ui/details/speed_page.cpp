@@ -2,7 +2,7 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QLabel>
+#include <QHideEvent>
 #include <QShowEvent>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -12,8 +12,10 @@
 #include "api/session/nas_session.h"
 #include "core/settings/speed_graph_settings.h"
 #include "core/strings/string_table.h"
+#include "core/values/speed_history.h"
 #include "ui/app/ornell_app.h"
 #include "ui/details/speed_graph.h"
+#include "ui/details/speed_legend.h"
 #include "ui/session/request_scope.h"
 #include "ui/toolkit/speed_colors.h"
 #include "ui/toolkit/ui_text.h"
@@ -31,15 +33,6 @@ constexpr int kTextLimitLegend = 9647;
 constexpr int kTextSpanTip = 9648;
 
 constexpr int kSpanTexts[] = {kTextSpan5, kTextSpan30, kTextSpan360};
-
-QString Speed(double bytes) {
-    return QString::fromStdU16String(FormatSpeed(bytes));
-}
-
-QString Swatch(const QColor& color, const QString& text) {
-    return QStringLiteral("<span style=\"color:%1\">&#9632;</span>&nbsp;%2")
-        .arg(color.name(), text.toHtmlEscaped());
-}
 
 platform::RegistryStore* Store() {
     COrnellApp* app = COrnellApp::instance();
@@ -65,35 +58,22 @@ CSpeedPage::CSpeedPage(NasSession& session, QWidget* parent)
         emit spanChosen(minutes);
     });
 
-    download_ = new QLabel(this);
-    upload_ = new QLabel(this);
-    task_ = new QLabel(this);
-    limit_ = new QLabel(this);
-    for (QLabel* label : {download_, upload_, task_, limit_})
-        label->setTextFormat(Qt::RichText);
-    task_->hide();
-    limit_->hide();
+    // Restarted by every recorded poll: it fires only while none comes.
+    quiet_.setInterval(static_cast<int>(SpeedHistory::kPollMs * 3 / 2));
+    connect(&quiet_, &QTimer::timeout, this, &CSpeedPage::Refresh);
+
+    legend_ = new CSpeedLegend(this);
     graph_ = new CSpeedGraph(this);
 
     auto* top = new QHBoxLayout;
     top->setContentsMargins(0, 0, 0, 0);
-    top->addWidget(span_);
+    top->addWidget(span_, 0, Qt::AlignTop);
     top->addSpacing(8);
-    top->addWidget(download_);
-    top->addSpacing(8);
-    top->addWidget(upload_);
-    top->addSpacing(8);
-    top->addWidget(limit_);
-    top->addStretch(1);
-    auto* second = new QHBoxLayout;
-    second->setContentsMargins(0, 0, 0, 0);
-    second->addWidget(task_);
-    second->addStretch(1);
+    top->addWidget(legend_, 1, Qt::AlignVCenter);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->setSpacing(3);
     layout->addLayout(top);
-    layout->addLayout(second);
     layout->addWidget(graph_, 1);
     Refresh();
 }
@@ -118,12 +98,19 @@ void CSpeedPage::OnSpeedsRecorded() {
     // Hidden: the panel keeps the history, nothing is drawn or laid out here.
     if (!isVisible()) return;
     Refresh();
+    quiet_.start();
 }
 
 void CSpeedPage::showEvent(QShowEvent* event) {
     CBasePropPage::showEvent(event);
     AskForScheduleOnce();
     Refresh();
+    quiet_.start();
+}
+
+void CSpeedPage::hideEvent(QHideEvent* event) {
+    CBasePropPage::hideEvent(event);
+    quiet_.stop();
 }
 
 // The schedule is read once while the tab is first shown (its limits are drawn); every later
@@ -152,35 +139,33 @@ void CSpeedPage::Refresh() {
 
     const SpeedColors colors = SpeedColorsFor(palette());
     const std::optional<SpeedSample> current = log_->nas().Current(now);
-    const QString none = QStringLiteral("--");
-    const auto text = [&](int id, const QString& value, double peak) {
-        return QString::fromStdU16String(LoadText(id, value.toStdU16String(), FormatSpeed(peak)));
+    const std::u16string none = u"--";
+    const auto speed = [&](const std::optional<SpeedSample>& sample, bool download) {
+        return sample ? FormatSpeed(download ? sample->download : sample->upload) : none;
     };
-    download_->setText(Swatch(
-        colors.download,
-        text(kTextDownloadPeak, current ? Speed(current->download) : none, nas.peakDownload)));
-    upload_->setText(
-        Swatch(colors.upload,
-               text(kTextUploadPeak, current ? Speed(current->upload) : none, nas.peakUpload)));
-    if (taskShown) {
-        const std::optional<SpeedSample> t = log_->task().Current(now);
-        const bool dark = colors.background.lightnessF() < 0.5;
-        task_->setText(Swatch(TaskLineColor(colors.download, dark),
-                              QString::fromStdU16String(LoadText(
-                                  kTextTaskSpeeds, (t ? Speed(t->download) : none).toStdU16String(),
-                                  (t ? Speed(t->upload) : none).toStdU16String()))));
-    }
-    task_->setVisible(taskShown);
+    const auto text = [](int id, const std::u16string& a, const std::u16string& b) {
+        return QString::fromStdU16String(LoadText(id, a, b));
+    };
+    std::vector<CSpeedLegend::Item> items;
+    items.push_back({colors.download, CSpeedLegend::Mark::kBox,
+                     text(kTextDownloadPeak, speed(current, true), FormatSpeed(nas.peakDownload))});
+    items.push_back({colors.upload, CSpeedLegend::Mark::kBox,
+                     text(kTextUploadPeak, speed(current, false), FormatSpeed(nas.peakUpload))});
 
     std::vector<SpeedLimitStretch> limits;
     session_.records().schedule().Read([&](const KnownSchedule& s) {
         if (s.known) limits = ScheduleLimits(s.schedule, now - spanMs, now);
     });
-    limit_->setVisible(!limits.empty());
     if (!limits.empty()) {
-        limit_->setText(QStringLiteral("<span style=\"color:%1\">- - -</span>&nbsp;%2")
-                            .arg(colors.limit.name(), UiText(kTextLimitLegend).toHtmlEscaped()));
+        items.push_back({colors.limit, CSpeedLegend::Mark::kDash, UiText(kTextLimitLegend)});
     }
+    if (taskShown) {
+        const std::optional<SpeedSample> t = log_->task().Current(now);
+        const bool dark = colors.background.lightnessF() < 0.5;
+        items.push_back({TaskLineColor(colors.download, dark), CSpeedLegend::Mark::kBox,
+                         text(kTextTaskSpeeds, speed(t, true), speed(t, false)), true});
+    }
+    legend_->SetItems(std::move(items));
     graph_->SetData(std::move(nas), std::move(task), now, spanMs, std::move(limits));
 }
 

@@ -5,17 +5,18 @@
 // hidden it does nothing: the history goes on being kept by the Downloads panel.
 
 #include <QString>
+#include <QTimer>
 #include <cstdint>
 #include <functional>
 
 #include "ui/toolkit/base_prop_page.h"
 
 class QComboBox;
-class QLabel;
 
 namespace tandrel {
 
 class CSpeedGraph;
+class CSpeedLegend;
 class NasSession;
 class SpeedLog;
 
@@ -30,15 +31,17 @@ class CSpeedPage : public CBasePropPage {
     // A poll's speeds were recorded: the tab follows when it is shown.
     void OnSpeedsRecorded();
 
+    // While shown and no poll was recorded for this long (the NAS is away), the tab still moves
+    // on: the values go blank and the graph's gap grows. Tests shorten it.
+    void SetQuietRefreshInterval(int milliseconds) { quiet_.setInterval(milliseconds); }
+
     // Minutes of the shown span (one of kSpeedGraphSpans).
     std::uint32_t spanMinutes() const { return spanMinutes_; }
     void SetSpanMinutes(std::uint32_t minutes);
 
     QComboBox* spanSelector() const { return span_; }
-    QLabel* downloadLabel() const { return download_; }
-    QLabel* uploadLabel() const { return upload_; }
-    QLabel* taskLabel() const { return task_; }
-    QLabel* limitLabel() const { return limit_; }
+    // The current values and peaks, the schedule's limit (when drawn), the selected task.
+    CSpeedLegend* legend() const { return legend_; }
     CSpeedGraph* graph() const { return graph_; }
     // Refreshes since the page was made (a hidden tab refreshes nothing).
     std::uint64_t refreshes() const { return refreshes_; }
@@ -49,6 +52,7 @@ class CSpeedPage : public CBasePropPage {
 
   protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
   private:
     void Refresh();
@@ -59,11 +63,9 @@ class CSpeedPage : public CBasePropPage {
     std::function<std::int64_t()> clock_;
     std::uint32_t spanMinutes_;
     QComboBox* span_ = nullptr;
-    QLabel* download_ = nullptr;
-    QLabel* upload_ = nullptr;
-    QLabel* task_ = nullptr;
-    QLabel* limit_ = nullptr;
+    CSpeedLegend* legend_ = nullptr;
     CSpeedGraph* graph_ = nullptr;
+    QTimer quiet_;
     bool scheduleAsked_ = false;
     std::uint64_t refreshes_ = 0;
 };
