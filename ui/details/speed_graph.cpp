@@ -22,6 +22,13 @@ std::int64_t TickMs(std::int64_t spanMs) {
     return 60 * kMinute;
 }
 
+// One device pixel wide whatever the scale: the raster engine draws such lines directly.
+QPen GridPen(const QColor& color) {
+    QPen pen(color, 1);
+    pen.setCosmetic(true);
+    return pen;
+}
+
 QString SpeedText(double bytes) {
     return QString::fromStdU16String(FormatSpeed(bytes));
 }
@@ -115,7 +122,7 @@ void CSpeedGraph::paintEvent(QPaintEvent* /*event*/) {
     taskLabels_.clear();
     for (int i = 0; i <= 2; ++i) {
         const qreal at = y(axisTop_ * i / 2);
-        p.setPen(QPen(colors.grid, 1));
+        p.setPen(GridPen(colors.grid));
         p.drawLine(QPointF(plot.left(), at), QPointF(plot.right(), at));
         const QString label = SpeedText(axisTop_ * i / 2);
         speedLabels_ << label;
@@ -136,7 +143,7 @@ void CSpeedGraph::paintEvent(QPaintEvent* /*event*/) {
     const std::int64_t offset = QDateTime::fromMSecsSinceEpoch(nowMs_).offsetFromUtc() * 1000LL;
     for (std::int64_t t = ((start + offset) / tick + 1) * tick - offset; t <= nowMs_; t += tick) {
         const qreal at = x(t);
-        p.setPen(QPen(colors.grid, 1));
+        p.setPen(GridPen(colors.grid));
         p.drawLine(QPointF(at, plot.top()), QPointF(at, plot.bottom()));
         const QString label = QDateTime::fromMSecsSinceEpoch(t).toString(QStringLiteral("HH:mm"));
         timeLabels_ << label;
@@ -150,43 +157,47 @@ void CSpeedGraph::paintEvent(QPaintEvent* /*event*/) {
     p.setClipRect(plot.adjusted(0, -1, 1, 1));
     p.setRenderHint(QPainter::Antialiasing);
     // A line per series; under the NAS's a filled area, one shape per stretch without a gap.
+    // Pixel-wide polylines, not wide pens or stroked paths: the raster engine draws those
+    // directly, a wider line is outlined first and its spans handed to worker threads segment by
+    // segment (three times the cost of the whole graph at 300 points). The filled area goes
+    // without antialiasing: the line over its edge hides the steps.
     const auto series = [&](const SpeedView& view, bool download, const QColor& line,
-                            const QColor* fill, qreal lineWidth, double top) {
-        QPainterPath stroke;
-        QPainterPath area;
-        qreal runStart = 0;
-        qreal last = 0;
-        bool open = false;
-        const auto closeArea = [&] {
-            if (!open) return;
-            area.lineTo(last, plot.bottom());
-            area.lineTo(runStart, plot.bottom());
-            area.closeSubpath();
+                            const QColor* fill, int thickness, double top) {
+        QPolygonF run;
+        run.reserve(static_cast<qsizetype>(view.points.size()) + 2);
+        const auto flush = [&] {
+            if (run.isEmpty()) return;
+            if (fill) {
+                QPolygonF area = run;
+                area << QPointF(run.last().x(), plot.bottom())
+                     << QPointF(run.first().x(), plot.bottom());
+                p.setPen(Qt::NoPen);
+                p.setBrush(*fill);
+                p.setRenderHint(QPainter::Antialiasing, false);
+                p.drawPolygon(area);
+                p.setRenderHint(QPainter::Antialiasing, true);
+                p.setBrush(Qt::NoBrush);
+            }
+            p.setPen(GridPen(line));
+            // A thicker line at a larger scale: one more pixel-wide pass a pixel lower.
+            for (int pass = 0; pass < thickness; ++pass) {
+                p.drawPolyline(run.translated(0, pass));
+            }
+            run.clear();
         };
         for (const SpeedPoint& pt : view.points) {
-            const QPointF at(x(pt.timeMs), yOn(download ? pt.download : pt.upload, top));
-            if (!open || pt.gapBefore) {
-                closeArea();
-                stroke.moveTo(at);
-                area.moveTo(at);
-                runStart = at.x();
-                open = true;
-            } else {
-                stroke.lineTo(at);
-                area.lineTo(at);
-            }
-            last = at.x();
+            if (pt.gapBefore) flush();
+            run << QPointF(x(pt.timeMs), yOn(download ? pt.download : pt.upload, top));
         }
-        closeArea();
-        if (fill) p.fillPath(area, *fill);
-        p.setPen(QPen(line, lineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        p.drawPath(stroke);
+        flush();
     };
-    series(nas_, true, colors.download, &colors.fillDownload, 1.5 * unit, axisTop_);
-    series(nas_, false, colors.upload, &colors.fillUpload, 1.5 * unit, axisTop_);
+    const int nasThickness = std::max(1, qRound(1.5 * unit));
+    const int taskThickness = std::max(1, qRound(1.2 * unit));
+    series(nas_, true, colors.download, &colors.fillDownload, nasThickness, axisTop_);
+    series(nas_, false, colors.upload, &colors.fillUpload, nasThickness, axisTop_);
     if (taskTop_ > 0) {
-        series(task_, true, taskDown, nullptr, 1.3 * unit, taskTop_);
-        series(task_, false, taskUp, nullptr, 1.3 * unit, taskTop_);
+        series(task_, true, taskDown, nullptr, taskThickness, taskTop_);
+        series(task_, false, taskUp, nullptr, taskThickness, taskTop_);
     }
     // The schedule's limits, dashed, on the NAS's axis.
     p.setPen(QPen(colors.limit, 1.2 * unit, Qt::DashLine));
@@ -197,7 +208,7 @@ void CSpeedGraph::paintEvent(QPaintEvent* /*event*/) {
     }
     p.setClipping(false);
     p.setRenderHint(QPainter::Antialiasing, false);
-    p.setPen(QPen(colors.grid, 1));
+    p.setPen(GridPen(colors.grid));
     p.drawRect(plot);
 }
 
