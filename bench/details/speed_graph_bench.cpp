@@ -10,6 +10,8 @@
 #include <cmath>
 #include <memory>
 
+#include "api/families/speed_log.h"
+#include "api/families/task_records.h"
 #include "core/values/speed_history.h"
 #include "ui/details/speed_graph.h"
 
@@ -70,6 +72,20 @@ void BM_View(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_View)->Arg(5)->Arg(30)->Arg(360)->Unit(benchmark::kMicrosecond);
+
+// What recording a poll of 10,000 moving tasks costs (the panel does it with the tab hidden too).
+void BM_SumTenThousandTasks(benchmark::State& state) {
+    std::vector<TaskRecord> tasks(10000);
+    for (std::size_t i = 0; i < tasks.size(); ++i) {
+        tasks[i].taskKey = u"1";
+        tasks[i].download = i % 3 == 0 ? u"1.23 MB/s" : u"456.78 KB/s";
+        tasks[i].upload = i % 5 == 0 ? u"0 KB/s" : u"12.5 KB/s";
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(SumTaskSpeeds(tasks, u"77"));
+    }
+}
+BENCHMARK(BM_SumTenThousandTasks)->Unit(benchmark::kMicrosecond);
 
 void BM_QPainterMake(benchmark::State& state) {
     QImage picture(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
