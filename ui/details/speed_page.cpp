@@ -1,8 +1,10 @@
 #include "ui/details/speed_page.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHideEvent>
+#include <QResizeEvent>
 #include <QShowEvent>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -79,12 +81,14 @@ CSpeedPage::CSpeedPage(NasSession& session, QWidget* parent)
 }
 
 void CSpeedPage::SetSource(const SpeedLog* log, std::function<std::int64_t()> clock) {
+    graphStale_ = true;
     log_ = log;
     clock_ = std::move(clock);
     Refresh();
 }
 
 void CSpeedPage::SetSpanMinutes(std::uint32_t minutes) {
+    graphStale_ = true;
     if (std::find(kSpeedGraphSpans.begin(), kSpeedGraphSpans.end(), minutes) ==
         kSpeedGraphSpans.end())
         return;
@@ -104,6 +108,7 @@ void CSpeedPage::OnSpeedsRecorded() {
 void CSpeedPage::showEvent(QShowEvent* event) {
     CBasePropPage::showEvent(event);
     AskForScheduleOnce();
+    graphStale_ = true;
     Refresh();
     quiet_.start();
 }
@@ -166,7 +171,30 @@ void CSpeedPage::Refresh() {
                          text(kTextTaskSpeeds, speed(t, true), speed(t, false)), true});
     }
     legend_->SetItems(std::move(items));
+    // The graph moves on by whole points: a span of 30 minutes has one point per two polls, of
+    // 6 hours one per 19, so most polls of the longer spans change only the newest point a
+    // little. It is drawn again once a point begins (or anything else it shows changes); the
+    // legend's values follow every poll.
+    const GraphKey key{spanMs,
+                       nas.bucketMs > 0 ? now / nas.bucketMs : now,
+                       taskShown ? log_->selectedTask() : std::u16string(),
+                       limits.size(),
+                       graph_->size(),
+                       nas.points.size()};
+    if (key == graphKey_ && !graphStale_) return;
+    graphKey_ = key;
+    graphStale_ = false;
     graph_->SetData(std::move(nas), std::move(task), now, spanMs, std::move(limits));
+}
+
+void CSpeedPage::resizeEvent(QResizeEvent* event) {
+    CBasePropPage::resizeEvent(event);
+    graphStale_ = true;
+}
+
+void CSpeedPage::changeEvent(QEvent* event) {
+    CBasePropPage::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) graphStale_ = true;
 }
 
 }  // namespace tandrel

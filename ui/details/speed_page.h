@@ -4,10 +4,12 @@
 // selected task's own lines and the schedule's limits. It shows without a task selected. While
 // hidden it does nothing: the history goes on being kept by the Downloads panel.
 
+#include <QSize>
 #include <QString>
 #include <QTimer>
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "ui/toolkit/base_prop_page.h"
 
@@ -53,6 +55,8 @@ class CSpeedPage : public CBasePropPage {
   protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
   private:
     void Refresh();
@@ -65,6 +69,18 @@ class CSpeedPage : public CBasePropPage {
     QComboBox* span_ = nullptr;
     CSpeedLegend* legend_ = nullptr;
     CSpeedGraph* graph_ = nullptr;
+    // What the graph was last drawn from (see Refresh).
+    struct GraphKey {
+        std::int64_t spanMs = 0;
+        std::int64_t bucket = 0;
+        std::u16string task;  // the selected task whose lines are drawn
+        std::size_t limits = 0;
+        QSize size;
+        std::size_t points = 0;
+        bool operator==(const GraphKey&) const = default;
+    };
+    GraphKey graphKey_;
+    bool graphStale_ = true;
     QTimer quiet_;
     bool scheduleAsked_ = false;
     std::uint64_t refreshes_ = 0;
