@@ -21,10 +21,25 @@ TEST(SpeedLog, ReadsAndWritesSpeedTexts) {
         std::u16string_view text;
         std::optional<double> bytes;
     } cases[] = {
-        {u"0 KB/s", 0},           {u"20 KB/s", 20000},     {u"1.5 MB/s", 1500000},
-        {u"999.99 KB/s", 999990}, {u"2 GB/s", 2e9},        {u"--", std::nullopt},
-        {u"", std::nullopt},      {u"5 KB", std::nullopt}, {u"x KB/s", std::nullopt},
+        {u"0 KB/s", 0},
+        {u"20 KB/s", 20000},
+        {u"1.5 MB/s", 1500000},
+        {u"999.99 KB/s", 999990},
+        {u"2 GB/s", 2e9},
+        {u"--", std::nullopt},
+        {u"", std::nullopt},
+        {u"5 KB", std::nullopt},
+        {u"x KB/s", std::nullopt},
         {u"/s", std::nullopt},
+        {u"12.345 MB/s", 12345000},
+        {u"1.2345 KB/s", 1234},
+        {u"0.5 KB/s", 500},
+        {u"1.5 MB/s ", std::nullopt},
+        {u"1..5 KB/s", std::nullopt},
+        {u"1.5 TB/s", std::nullopt},
+        {u"1.5 KBs", std::nullopt},
+        {u"1.5  KB/s", std::nullopt},
+        {u".5 KB/s", 500},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(SpeedTextBytes(c.text), c.bytes) << std::string(c.text.begin(), c.text.end());
