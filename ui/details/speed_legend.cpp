@@ -42,6 +42,9 @@ void CSpeedLegend::SetItems(std::vector<Item> items) {
                       metrics.horizontalAdvance(items_[i].text) + 1;
         widths_[i] = std::max(widths_[i], w);
     }
+    // Read out by screen readers: the texts are painted, not labels.
+    const QString spoken = texts().join(QStringLiteral("; "));
+    if (accessibleName() != spoken) setAccessibleName(spoken);
     // Only a legend that needs other room asks for a new layout.
     if (heightForWidth(width()) != before || sizeHint() != hintBefore) updateGeometry();
     update();

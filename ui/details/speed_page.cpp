@@ -126,9 +126,8 @@ void CSpeedPage::AskForScheduleOnce() {
         scheduleAsked_ = true;
         return;
     }
-    auto* scope = findChild<RequestScope*>(QString(), Qt::FindDirectChildrenOnly);
-    if (!scope) scope = new RequestScope(session_, this);
-    scheduleAsked_ = scope->Post(RequestKind::PrefBundle, {});
+    if (!scope_) scope_ = new RequestScope(session_, this);
+    scheduleAsked_ = scope_->Post(RequestKind::PrefBundle, {});
 }
 
 void CSpeedPage::Refresh() {

@@ -20,6 +20,7 @@ namespace tandrel {
 class CSpeedGraph;
 class CSpeedLegend;
 class NasSession;
+class RequestScope;
 class SpeedLog;
 
 class CSpeedPage : public CBasePropPage {
@@ -82,6 +83,7 @@ class CSpeedPage : public CBasePropPage {
     GraphKey graphKey_;
     bool graphStale_ = true;
     QTimer quiet_;
+    RequestScope* scope_ = nullptr;  // made with the one schedule read
     bool scheduleAsked_ = false;
     std::uint64_t refreshes_ = 0;
 };
