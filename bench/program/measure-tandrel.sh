@@ -9,6 +9,7 @@
 #   floor    one NAS, 10 tasks, none changing
 #   three    three NASes of 10,000 moving tasks each
 #   mixed    one NAS, 10,000 tasks of nas-sim's default mix (a few download or seed)
+# TANDREL_BENCH_SPEED_TAB=1 turns every page's details to the Speed tab (its drawing cost).
 #   all      each of the above in turn
 # The old form "measure-tandrel.sh POLLS [TASKS]" runs the moving case.
 set -euo pipefail

@@ -709,8 +709,9 @@ class MainFrameTest : public QObject {
     }
 
     // Without a tray the option cannot be chosen and closing asks as always; with one, the tool
-    // tip names each connected NAS with its speeds, and a chosen option hides the window on close
-    // without the question, which Quit in the tray's menu still asks.
+    // tip and the menu name each connected NAS with its speeds (the menu with a sparkline), and a
+    // chosen option hides the window on close without the question, which Quit in the tray's menu
+    // still asks.
     void trayIconAndKeepingTheProgramInIt() {
         {
             auto frame = MakeFrame(false);
@@ -727,6 +728,13 @@ class MainFrameTest : public QObject {
             frame->trayIcon()->toolTip().contains(QStringLiteral("127.0.0.1: Download: ")),
             kWaitMs);
         QVERIFY(!frame->trayIcon()->toolTip().contains(QStringLiteral("127.0.0.2")));
+        // The menu's NAS lines with their sparklines are drawn when it opens, not before.
+        QVERIFY(frame->trayIcon()->nasActions().isEmpty());
+        emit frame->trayIcon()->menu()->aboutToShow();
+        QCOMPARE(frame->trayIcon()->nasActions().size(), 1);
+        QVERIFY(frame->trayIcon()->nasActions()[0]->text().startsWith(
+            QStringLiteral("127.0.0.1: Download: ")));
+        QVERIFY(!frame->trayIcon()->nasActions()[0]->icon().isNull());
 
         frame->keepInTrayAction()->trigger();
         QVERIFY(app().settings().keepInTray);

@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QShortcut>
 #include <QVBoxLayout>
+#include <chrono>
 
 #include "api/families/notifications.h"
 #include "api/families/stage_turn.h"
@@ -18,6 +19,8 @@
 #include "core/strings/string_table.h"
 #include "ui/app/ornell_app.h"
 #include "ui/details/info_dlg.h"
+#include "ui/details/speed_page.h"
+#include "ui/details/torrent_info_sheet.h"
 #include "ui/downloads/downloads_texts.h"
 #include "ui/downloads/edit_btn_dlg.h"
 #include "ui/downloads/t_list_ctrl.h"
@@ -117,6 +120,15 @@ CTorrentOptDlg::CTorrentOptDlg(NasSession& session, int nasIndex, CInfoDlg* deta
     layout->addWidget(list_, 1);
     layout->addSpacing(10);
     layout->addLayout(footer);
+
+    // The details' Speed tab shows this panel's history and follows its polls.
+    if (details && details->sheet() && details->sheet()->speedPage()) {
+        CSpeedPage* speedPage = details->sheet()->speedPage();
+        speedPage->SetSource(&speeds_, [panel = QPointer<CTorrentOptDlg>(this)] {
+            return panel ? panel->SpeedNow() : 0;
+        });
+        connect(this, &CTorrentOptDlg::speedsRecorded, speedPage, &CSpeedPage::OnSpeedsRecorded);
+    }
 
     RequestList();
     EnableTaskButtons(false);
@@ -282,7 +294,23 @@ void CTorrentOptDlg::OnTaskListReady(TaskListChange change) {
     ApplyOnTurn(session_.records().listStage(), [this, change] {
         if (change == TaskListChange::kRebuiltNoDetails) ClearDetailsSelection();
         ApplyTaskList(true);
+        RecordSpeeds();
     });
+}
+
+// One sample per applied poll (a category switch applies no new list). A NAS that is not
+// polled adds none: its stretch shows as a gap.
+void CTorrentOptDlg::RecordSpeeds() {
+    const std::int64_t now = SpeedNow();
+    session_.records().tasks().Read([&](const TaskState& state) { speeds_.Record(now, state); });
+    emit speedsRecorded();
+}
+
+std::int64_t CTorrentOptDlg::SpeedNow() const {
+    if (speedClock_) return speedClock_();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
 }
 
 void CTorrentOptDlg::ApplyTaskList(bool unlessSeen) {
@@ -415,6 +443,9 @@ void CTorrentOptDlg::EnableTaskButtons(bool enable) {
 void CTorrentOptDlg::EvaluateSelection() {
     const int mark = list_->SelectionMark();
     const TaskRow* row = list_->taskModel().RowAt(mark);
+    // The Speed tab's task lines follow the selected task of any type; none while none is.
+    speeds_.SelectTask(row && list_->SelectedCount() > 0 ? row->id.toStdU16String()
+                                                         : std::u16string());
     if (row && row->cells[kColumnType] == QStringView(kBitTorrentType)) {
         if (mark == detailsRow_ && row->id == detailsId_) return;
         detailsRow_ = mark;

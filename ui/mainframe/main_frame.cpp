@@ -6,6 +6,7 @@
 #include <QIcon>
 #include <QKeySequence>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
 #include <QSystemTrayIcon>
@@ -25,6 +26,7 @@
 #include "ui/nas/nas_sheet.h"
 #include "ui/toolkit/common_texts.h"
 #include "ui/toolkit/image_table.h"
+#include "ui/toolkit/speed_colors.h"
 #include "ui/toolkit/trace.h"
 #include "ui/toolkit/ui_text.h"
 
@@ -149,18 +151,21 @@ void CMainFrame::BuildTray() {
     tray_ = new CTrayIcon(this);
     connect(tray_, &CTrayIcon::showRequested, this, [this] { BringWindowToFront(this); });
     connect(tray_, &CTrayIcon::quitRequested, this, &CMainFrame::Quit);
+    connect(tray_->menu(), &QMenu::aboutToShow, this, &CMainFrame::UpdateTrayMenu);
     connect(view_, &CMainView::pageAdded, this, [this](int slot) {
         if (CNasPage* page = view_->PageForSlot(slot)) {
             connect(page->downloadsPanel(), &CTorrentOptDlg::totalsChanged, this,
                     &CMainFrame::UpdateTrayTip);
+            connect(page->downloadsPanel(), &CTorrentOptDlg::speedsRecorded, this, [this] {
+                if (tray_ && tray_->menu()->isVisible()) UpdateTrayMenu();
+            });
         }
         UpdateTrayTip();
     });
     connect(view_->sheet(), &CNasSheet::pageConnectionChanged, this, &CMainFrame::UpdateTrayTip);
 }
 
-void CMainFrame::UpdateTrayTip() {
-    if (!tray_) return;
+QStringList CMainFrame::TraySpeedLines() const {
     QStringList lines;
     for (int slot = 0; slot < view_->PageCount(); ++slot) {
         CNasPage* page = view_->PageForSlot(slot);
@@ -168,7 +173,33 @@ void CMainFrame::UpdateTrayTip() {
         lines << page->host() + QStringLiteral(": ") +
                      page->downloadsPanel()->totalsLabel()->text();
     }
-    tray_->SetSpeedLines(lines);
+    return lines;
+}
+
+void CMainFrame::UpdateTrayTip() {
+    if (!tray_) return;
+    tray_->SetSpeedLines(TraySpeedLines());
+    if (tray_->menu()->isVisible()) UpdateTrayMenu();
+}
+
+void CMainFrame::UpdateTrayMenu() {
+    if (!tray_) return;
+    constexpr std::int64_t kSparklineSpanMs = 10 * 60'000;
+    QMenu* menu = tray_->menu();
+    const int height = menu->fontMetrics().height();
+    const QSize size(4 * height, height);
+    QList<CTrayIcon::NasEntry> entries;
+    const QStringList lines = TraySpeedLines();
+    int line = 0;
+    for (int slot = 0; slot < view_->PageCount(); ++slot) {
+        CNasPage* page = view_->PageForSlot(slot);
+        if (!page || !page->session().IsConnected() || line >= lines.size()) continue;
+        const CTorrentOptDlg* panel = page->downloadsPanel();
+        entries.push_back({lines[line++], SpeedSparkline(panel->speedLog().nas(), panel->SpeedNow(),
+                                                         kSparklineSpanMs, size, menu->palette(),
+                                                         menu->devicePixelRatioF())});
+    }
+    tray_->SetNasEntries(entries);
 }
 
 void CMainFrame::MakeDefaultHandler() {

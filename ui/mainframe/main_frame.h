@@ -71,6 +71,10 @@ class CMainFrame : public QMainWindow {
     void BuildTray();
     void Place();
     void UpdateTrayTip();
+    // The tray menu's NAS lines and sparklines: drawn when it opens and, while it is open, after
+    // each poll; never while it is closed.
+    void UpdateTrayMenu();
+    QStringList TraySpeedLines() const;
     void MakeDefaultHandler();
 
     COrnellApp& app_;

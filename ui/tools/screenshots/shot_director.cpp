@@ -1,5 +1,7 @@
 #include "ui/tools/screenshots/shot_director.h"
 
+#include "ui/tools/screenshots/speed_scene.h"
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
@@ -258,6 +260,12 @@ void ShotDirector::TickPages() {
                 // The start waits in its window; this tick must not be the one that waits.
                 QTimer::singleShot(0, pane, [pane] { pane->StartSearch(); });
                 step_ = Step::kSearchWaiting;
+            } else if (scene_.speedGraph) {
+                // Sets the schedule on the NAS: a request this tick must not wait for.
+                QTimer::singleShot(0, window,
+                                   [window, dark = scene_.dark] { StartSpeedScene(window, dark); });
+                speedSelected_ = false;
+                step_ = Step::kSpeedRunning;
             } else if (scene_.folderChooser) {
                 OpenChooser(window);
                 step_ = Step::kChooser;
@@ -335,6 +343,14 @@ void ShotDirector::TickPages() {
         case Step::kRssItems:
         case Step::kRssFilters:
             TickRss(window);
+            return;
+        case Step::kSpeedRunning:
+            if (scene_.speedTask && !speedSelected_ && SceneClockMs() >= SpeedSelectMs()) {
+                speedSelected_ = SelectDownloadingTorrent(window);
+            }
+            if (SceneClockMs() < SpeedPictureMs()) return;
+            Save(window, scene_.name);
+            Finish(0);
             return;
         case Step::kChooser:
             if (!chooser_ || stepClock_.elapsed() < 800) return;

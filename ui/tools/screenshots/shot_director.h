@@ -62,6 +62,7 @@ class ShotDirector : public QObject {
         kWaitEnding,
         kSearchWaiting,
         kWaitWindowEnding,
+        kSpeedRunning,
         kDone
     };
 
@@ -97,6 +98,7 @@ class ShotDirector : public QObject {
     std::vector<std::unique_ptr<UploadJob>> uploadJobs_;
     QTemporaryDir scratch_;
     int prefsPage_ = -1;
+    bool speedSelected_ = false;
 };
 
 }  // namespace shots

@@ -110,6 +110,24 @@ const std::vector<Scene>& AllScenes() {
         updater.updater = true;
         list.push_back(updater);
 
+        Scene speed;
+        speed.name = QStringLiteral("speed-graph");
+        speed.caption = QStringLiteral(
+            "the Speed tab of a busy NAS: the schedule's limit (dashed) takes hold at 09:00");
+        speed.nas = {SceneNas{true, 60, false, true}};
+        speed.speedGraph = true;
+        list.push_back(speed);
+        Scene speedTask = speed;
+        speedTask.name = QStringLiteral("speed-graph-task");
+        speedTask.caption = QStringLiteral("the Speed tab with a task selected: its own lines");
+        speedTask.speedTask = true;
+        list.push_back(speedTask);
+        Scene speedDark = speed;
+        speedDark.name = QStringLiteral("speed-graph-dark");
+        speedDark.caption = QStringLiteral("the Speed tab in a dark palette");
+        speedDark.dark = true;
+        list.push_back(speedDark);
+
         Scene many;
         many.name = QStringLiteral("many-tasks");
         many.caption = QStringLiteral("a NAS with a few hundred tasks");

@@ -11,6 +11,7 @@ struct SceneNas {
     bool sampleData = true;
     int generatedTasks = 0;
     bool silentLogin = false;  // takes the login and never answers: the login's window stays
+    bool busy = false;         // the generated tasks all move, on the speed scenes' fast clock
 };
 
 struct Scene {
@@ -31,6 +32,9 @@ struct Scene {
     bool searchWait = false;     // picture the wait after starting a search (the index silent)
     bool rss = false;            // picture the RSS overview, a feed's items, the filter manager
     bool updater = false;        // picture the updater's four windows (no main window)
+    bool speedGraph = false;     // picture the Speed tab after minutes of a busy NAS
+    bool speedTask = false;      // ... with a downloading task selected early on
+    bool dark = false;           // ... in a dark palette
 };
 
 // A scene pictured again in another language (the README's translated pictures).
