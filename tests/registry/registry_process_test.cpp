@@ -106,11 +106,13 @@ TEST(RegistryProcesses, WriterKilledMidWriteLeavesAConsistentStore) {
         ASSERT_EQ(pipe(start), 0);
         pid_t writer = Spawn(start, [&] { return WriteForever(path); });
         ASSERT_GT(writer, 0);
-        close(start[0]);
-        close(start[1]);
-
         {  // Let it get well into its loop, then kill it wherever it is.
+            // Opened before the writer starts: a writer that commits back to back can keep an
+            // opener out past its busy wait on a loaded machine.
             auto watcher = testing::OpenTestStore(path);
+            close(start[0]);
+            close(start[1]);
+            if (!watcher) kill(writer, SIGKILL);
             ASSERT_TRUE(watcher);
             std::uint32_t last = 0;
             auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
