@@ -89,14 +89,14 @@ int CColumnFit::HeaderWidth(int column) const {
 int CColumnFit::FittedWidth(int column) const {
     int width = std::max(HeaderWidth(column), samples_.value(column));
     if (stretch_.contains(column)) {
-        return std::max(width, stretch_[column].minChars * view_->fontMetrics().averageCharWidth());
+        return std::max(width, stretch_[column].minChars * CharWidth());
     }
     return std::max(width, MeasuredWidth(column));
 }
 
 int CColumnFit::MeasuredWidth(int column) const {
     if (!caps_.contains(column)) return 0;
-    const int cap = caps_.value(column) * view_->fontMetrics().averageCharWidth();
+    const int cap = caps_.value(column) * CharWidth();
     return std::min(measured_.value(column), cap);
 }
 
@@ -110,7 +110,8 @@ void CColumnFit::Measure(int first, int last, const QModelIndex& parent) {
         int widest = measured_.value(column);
         for (int row = first; row <= last; ++row) {
             const QModelIndex index = model->index(row, column, parent);
-            if (index.data().toString().isEmpty()) continue;
+            if (index.data().toString().isEmpty() && index.data(Qt::DecorationRole).isNull())
+                continue;
             widest = std::max(widest, view_->sizeHintForIndex(index).width());
         }
         if (widest > measured_.value(column)) {
@@ -210,12 +211,37 @@ void CColumnFit::Refit() {
             }
         }
     }
+    // Too narrow for every minimum: the list scrolls sideways, by at least a scroll bar's width,
+    // so the vertical bar coming and going cannot take the sideways one along with it.
+    int total = fixed;
+    for (const Share& share : shares)
+        total += share.width;
+    if (total > view_->viewport()->width() && !shares.empty()) {
+        shares.back().width +=
+            view_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view_);
+    }
     for (const Share& share : shares)
         Resize(share.column, share.width);
 }
 
+int CColumnFit::CharWidth() const {
+    // Latin letters: a CJK font's average covers its wide glyphs and would ask for far more.
+    static const QString letters = QStringLiteral("abcdefghijklmnopqrstuvwxyz");
+    return (view_->fontMetrics().horizontalAdvance(letters) + 25) / 26;
+}
+
 bool CColumnFit::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == view_->viewport() && event->type() == QEvent::Resize) Refit();
+    // Once the resizes in flight are done: a refit from inside another one would be lost.
+    if (watched == view_->viewport() && event->type() == QEvent::Resize && !refitQueued_) {
+        refitQueued_ = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                refitQueued_ = false;
+                Refit();
+            },
+            Qt::QueuedConnection);
+    }
     return false;
 }
 

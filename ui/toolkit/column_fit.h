@@ -21,7 +21,7 @@ class CColumnFit : public QObject {
     CColumnFit(QAbstractItemView* view, QHeaderView* header);
 
     // The column shares the width left by the fitted ones: `weight` parts of it, at least
-    // `minChars` average characters (and its header).
+    // `minChars` characters (of Latin letters' average width) (and its header).
     void SetStretch(int column, int weight, int minChars);
     // The widest texts the column usually shows (units, words in the user's language).
     void SetSamples(int column, const QStringList& samples);
@@ -46,6 +46,7 @@ class CColumnFit : public QObject {
     };
     int TextWidth(const QString& text) const;
     int HeaderWidth(int column) const;
+    int CharWidth() const;
     int MeasuredWidth(int column) const;
     void Measure(int first, int last, const QModelIndex& parent);
     void Resize(int column, int width);
@@ -59,6 +60,7 @@ class CColumnFit : public QObject {
     QHash<int, int> caps_;      // measured columns: their cap in pixels is chars * average
     QHash<int, int> user_;      // widths the user chose
     bool adjusting_ = false;
+    bool refitQueued_ = false;
 };
 
 }  // namespace tandrel

@@ -6,8 +6,10 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPixmap>
 #include <QPlainTextEdit>
@@ -34,7 +36,10 @@
 #include "ui/adding/task_content_ask_dlg.h"
 #include "ui/adding/tree_file_explorer.h"
 #include "ui/adding/upload_flow.h"
+#include "ui/app/message_sink.h"
 #include "ui/app/ornell_app.h"
+#include "ui/details/info_dlg.h"
+#include "ui/details/torrent_info_sheet.h"
 #include "ui/downloads/t_list_ctrl.h"
 #include "ui/downloads/task_list_model.h"
 #include "ui/downloads/torrent_opt_dlg.h"
@@ -54,8 +59,11 @@
 #include "ui/search/ts_result_dlg.h"
 #include "ui/session/request_wait_window.h"
 #include "ui/session/ui_request_waiter.h"
+#include "ui/toolkit/common_texts.h"
 #include "ui/toolkit/edit_ext.h"
+#include "ui/toolkit/file_dialog_fit.h"
 #include "ui/toolkit/list_ctrl_ext.h"
+#include "ui/toolkit/ui_text.h"
 
 namespace tandrel::shots {
 namespace {
@@ -65,6 +73,7 @@ constexpr std::u16string_view kSearchKeyword = u"open movie";
 constexpr qint64 kSceneBudgetMs = 90000;
 constexpr int kTypeColumn = 7;
 constexpr int kStatusColumn = 6;
+constexpr int kTextTorrentFilter = 9474;  // Add Download Task's file dialog shows these files
 
 // The task list of the first Downloads panel.
 QAbstractItemView* TaskView(QWidget* window) {
@@ -279,7 +288,19 @@ void ShotDirector::TickPages() {
             // The details are fetched at once; a moment for them to be painted.
             if (stepClock_.elapsed() < 1500) return;
             Save(window, scene_.name);
-            Finish(0);
+            if (!scene_.moreWindows) {
+                Finish(0);
+                return;
+            }
+            if (auto* page = window->findChild<CNasPage*>())
+                page->detailsPanel()->sheet()->SetActivePage(1);
+            step_ = Step::kFiles;
+            stepClock_.restart();
+            return;
+        case Step::kFiles:
+        case Step::kCloseQuestion:
+        case Step::kFileDialog:
+            TickMoreWindows(window);
             return;
         case Step::kWaiting: {
             CRequestWaitWindow* wait = UiRequestWaiter::ForApplication().waitWindow();
@@ -397,6 +418,48 @@ void ShotDirector::TickSearch(QWidget* window) {
     if (stepClock_.elapsed() < 1000) return;
     Save(window, scene_.name + QStringLiteral("-finished"));
     Finish(0);
+}
+
+void ShotDirector::TickMoreWindows(QWidget* window) {
+    switch (step_) {
+        case Step::kFiles:
+            if (stepClock_.elapsed() < 1000) return;
+            Save(window, scene_.name + QStringLiteral("-files"));
+            // The question as a box on the screen, not a line on standard error; modal, so it
+            // opens from a tick of its own and the ticks go on.
+            app_.SetMessageSink(std::make_unique<BoxMessageSink>());
+            QTimer::singleShot(0, window, [window] { window->close(); });
+            step_ = Step::kCloseQuestion;
+            break;
+        case Step::kCloseQuestion: {
+            auto* question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!question || stepClock_.elapsed() < 500) return;
+            Save(question, QStringLiteral("close-question"));
+            if (QAbstractButton* no = question->button(QMessageBox::No)) no->click();
+            app_.SetMessageSink(std::make_unique<StderrMessageSink>());
+            // The file dialog of Add Download Task, over a folder of torrent files.
+            for (const char* name : {"open-movie.torrent", "field-recordings.torrent"}) {
+                QFile file(scratch_.filePath(QLatin1String(name)));
+                if (file.open(QIODevice::WriteOnly)) file.write("d4:infod4:name1:xee");
+            }
+            auto* dialog = new QFileDialog(window, UiText(common_text::kAddTask), scratch_.path(),
+                                           UiText(kTextTorrentFilter));
+            dialog->setFileMode(QFileDialog::ExistingFiles);
+            FitFileDialog(dialog);
+            dialog->setAttribute(Qt::WA_DeleteOnClose);
+            fileDialog_ = dialog;
+            dialog->show();
+            step_ = Step::kFileDialog;
+            break;
+        }
+        default:
+            if (!fileDialog_ || stepClock_.elapsed() < 1200) return;
+            Save(fileDialog_, QStringLiteral("file-dialog"));
+            fileDialog_->close();
+            Finish(0);
+            return;
+    }
+    stepClock_.restart();
 }
 
 void ShotDirector::TickWaitWindow(QWidget* window) {

@@ -43,6 +43,9 @@ class ShotDirector : public QObject {
         kWizardDone,
         kListShown,
         kDetails,
+        kFiles,
+        kCloseQuestion,
+        kFileDialog,
         kOffline,
         kWaiting,
         kChooser,
@@ -80,6 +83,7 @@ class ShotDirector : public QObject {
     void TickSearch(QWidget* window);
     void TickRss(QWidget* window);
     void TickWaitWindow(QWidget* window);
+    void TickMoreWindows(QWidget* window);
     void Finish(int code);
 
     COrnellApp& app_;
@@ -91,6 +95,7 @@ class ShotDirector : public QObject {
     QElapsedTimer stepClock_;
     Step step_ = Step::kStart;
     QPointer<QWidget> chooser_;
+    QPointer<QWidget> fileDialog_;
     QPointer<CLinkAskDlg> addDialog_;
     std::unique_ptr<UploadItem> contentItem_;  // what the content dialog shows
     QPointer<CTaskContentAskDlg> contentDialog_;

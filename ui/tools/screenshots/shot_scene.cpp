@@ -13,11 +13,15 @@ const std::vector<Scene>& AllScenes() {
 
         Scene one;
         one.name = QStringLiteral("one-nas");
-        one.caption = QStringLiteral("one NAS connected, a BitTorrent task selected");
+        one.caption = QStringLiteral(
+            "one NAS connected, a BitTorrent task selected (then its files, the close question "
+            "and a file dialog)");
         one.nas = {SceneNas{}};
+        one.moreWindows = true;
         list.push_back(one);
 
         Scene small = one;
+        small.moreWindows = false;
         small.name = QStringLiteral("one-nas-default-size");
         small.caption = QStringLiteral("one NAS in a window of the first start's size");
         small.defaultSize = true;

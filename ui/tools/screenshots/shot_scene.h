@@ -31,6 +31,7 @@ struct Scene {
     bool searchWait = false;     // picture the wait after starting a search (the index silent)
     bool rss = false;            // picture the RSS overview, a feed's items, the filter manager
     bool updater = false;        // picture the updater's four windows (no main window)
+    bool moreWindows = false;    // then the details' Files tab, the close question, a file dialog
 };
 
 // A scene pictured again in another language (the README's translated pictures).
