@@ -205,8 +205,10 @@ int RunAll(const QString& program, const RunOptions& options) {
     std::vector<Child> children;
     for (const shots::Scene& scene : shots::AllScenes()) {
         if (!options.only.isEmpty() && !options.only.contains(scene.name)) continue;
-        // The check renders every main window at the first start's size: this one is another.
-        if (options.shot.checkClipping && scene.defaultSize && options.only.isEmpty()) continue;
+        // The check renders every main window at the first start's size, where this scene is
+        // another one.
+        if (options.shot.checkClipping && !scene.checkedAs.isEmpty() && options.only.isEmpty())
+            continue;
         children.push_back({options.shot, scene.name});
     }
     if (options.only.isEmpty() && options.shot.languageCode.isEmpty() &&

@@ -13,18 +13,19 @@ const std::vector<Scene>& AllScenes() {
 
         Scene one;
         one.name = QStringLiteral("one-nas");
-        one.caption = QStringLiteral(
-            "one NAS connected, a BitTorrent task selected (then its files, the close question "
-            "and a file dialog)");
+        one.caption = QStringLiteral("one NAS connected, a BitTorrent task selected");
         one.nas = {SceneNas{}};
-        one.moreWindows = true;
+        one.checkedAs = QStringLiteral("one-nas-default-size");
         list.push_back(one);
 
         Scene small = one;
-        small.moreWindows = false;
         small.name = QStringLiteral("one-nas-default-size");
-        small.caption = QStringLiteral("one NAS in a window of the first start's size");
+        small.caption = QStringLiteral(
+            "one NAS in a window of the first start's size (then the task's files, the close "
+            "question and a file dialog)");
         small.defaultSize = true;
+        small.moreWindows = true;
+        small.checkedAs.clear();
         list.push_back(small);
 
         Scene three;
@@ -94,6 +95,7 @@ const std::vector<Scene>& AllScenes() {
             QStringLiteral("torrent search: results while the NAS searches, then all of them");
         search.nas = {SceneNas{}};
         search.search = true;
+        search.defaultSize = true;
         list.push_back(search);
         Scene searchWait;
         searchWait.name = QStringLiteral("waiting-for-search");
@@ -106,6 +108,7 @@ const std::vector<Scene>& AllScenes() {
         rss.caption = QStringLiteral("RSS: the feeds overview, a feed's items, the filter manager");
         rss.nas = {SceneNas{}};
         rss.rss = true;
+        rss.defaultSize = true;
         list.push_back(rss);
         Scene updater;
         updater.name = QStringLiteral("skyren");
@@ -129,6 +132,14 @@ const std::vector<TranslatedScene>& TranslatedScenes() {
         {QStringLiteral("DEU"), QStringLiteral("one-nas")},
         {QStringLiteral("JPN"), QStringLiteral("one-nas")},
         {QStringLiteral("RUS"), QStringLiteral("one-nas")},
+        // The first start's size in German and Japanese: the main window, the close question,
+        // the file dialog, the search results and the RSS items.
+        {QStringLiteral("DEU"), QStringLiteral("one-nas-default-size")},
+        {QStringLiteral("JPN"), QStringLiteral("one-nas-default-size")},
+        {QStringLiteral("DEU"), QStringLiteral("search")},
+        {QStringLiteral("JPN"), QStringLiteral("search")},
+        {QStringLiteral("DEU"), QStringLiteral("rss")},
+        {QStringLiteral("JPN"), QStringLiteral("rss")},
         {QStringLiteral("FIN"), QStringLiteral("add-dialog")},
         {QStringLiteral("FIN"), QStringLiteral("preferences")},
     };
