@@ -46,7 +46,8 @@ class ColumnFitTest : public QObject {
         QTest::addColumn<int>("viewWidth");
         QTest::addColumn<QString>("site");
         QTest::addColumn<bool>("scrolls");
-        QTest::newRow("wide window: the name takes what is left") << 700 << "PublicArchive" << false;
+        QTest::newRow("wide window: the name takes what is left")
+            << 700 << "PublicArchive" << false;
         QTest::newRow("first start's width") << 480 << "FreeMediaIndex" << false;
         QTest::newRow("too narrow: the name keeps its minimum") << 200 << "FreeMediaIndex" << true;
     }
@@ -93,8 +94,8 @@ class ColumnFitTest : public QObject {
         fit->SetStretch(0, 1, 4);
         view.resize(600, 200);
         const int before = view.columnWidth(2);
-        model.appendRow({new QStandardItem("b"), new QStandardItem("2"),
-                         new QStandardItem("a-site-name")});
+        model.appendRow(
+            {new QStandardItem("b"), new QStandardItem("2"), new QStandardItem("a-site-name")});
         QVERIFY(view.columnWidth(2) > before);
         QVERIFY(view.columnWidth(2) >= Advance(view, "a-site-name"));
         model.appendRow({new QStandardItem("c"), new QStandardItem("3"),
@@ -116,8 +117,8 @@ class ColumnFitTest : public QObject {
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
         view.horizontalHeader()->resizeSection(2, 300);
-        model.appendRow({new QStandardItem("n"), new QStandardItem("1"),
-                         new QStandardItem("AnotherSiteName")});
+        model.appendRow(
+            {new QStandardItem("n"), new QStandardItem("1"), new QStandardItem("AnotherSiteName")});
         QCOMPARE(view.columnWidth(2), 300);
         QTRY_COMPARE(Sum(view), view.viewport()->width());
     }
@@ -150,7 +151,8 @@ class ColumnFitTest : public QObject {
         const QString longName = "A name far too long for a column only forty pixels wide";
         QTest::newRow("cut: the whole text") << longName << QString() << longName;
         QTest::newRow("whole: no tip") << "ab" << QString() << QString();
-        QTest::newRow("the model's tip wins") << longName << "from the model" << "from the model";
+        QTest::newRow("the model's tip wins") << longName << "from the model"
+                                              << "from the model";
     }
 
     void cutCellsShowTheirWholeTextAsToolTip() {

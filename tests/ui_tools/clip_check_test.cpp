@@ -55,11 +55,11 @@ class ClipCheckTest : public QObject {
             QTableView* view = List(w, 60, 240);
             view->setTextElideMode(Qt::ElideNone);
         }) << "without an ellipsis";
-        QTest::newRow("cell cut, no tool tip") << Build([](QWidget& w) { List(w, 60, 200); })
-                                               << "no tool tip";
-        QTest::newRow("cell cut with width left unused") << Build([](QWidget& w) {
-            ShowElidedTextTips(List(w, 60, 60));
-        }) << "free beside the columns";
+        QTest::newRow("cell cut, no tool tip")
+            << Build([](QWidget& w) { List(w, 60, 200); }) << "no tool tip";
+        QTest::newRow("cell cut with width left unused")
+            << Build([](QWidget& w) { ShowElidedTextTips(List(w, 60, 60)); })
+            << "free beside the columns";
         QTest::newRow("cell cut, tool tip, the columns fill the list") << Build([](QWidget& w) {
             // 300 px wide: the two columns reach its edge.
             ShowElidedTextTips(List(w, 60, 240));

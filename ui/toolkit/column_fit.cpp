@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyleOptionViewItem>
 #include <algorithm>
 #include <vector>
 
@@ -66,10 +67,17 @@ void CColumnFit::KeepWidth(int column, int width) {
 }
 
 int CColumnFit::TextWidth(const QString& text) const {
-    // The item delegates' margins on both sides of a cell's text.
-    const int margin =
-        view_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view_) + 1;
-    return view_->fontMetrics().horizontalAdvance(text) + 2 * margin;
+    // Measured as the item delegates measure a cell of that text.
+    QStyleOptionViewItem option;
+    option.initFrom(view_);
+    option.font = view_->font();
+    option.fontMetrics = view_->fontMetrics();
+    option.text = text;
+    option.features = QStyleOptionViewItem::HasDisplay;
+    option.textElideMode = view_->textElideMode();
+    return view_->style()
+        ->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), view_)
+        .width();
 }
 
 int CColumnFit::HeaderWidth(int column) const {
