@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStandardItemModel>
+#include <QStyle>
 #include <QTableWidget>
 #include <QTest>
 #include <QUrl>
@@ -33,6 +34,15 @@
 #include "ui/toolkit/list_ctrl_ext.h"
 
 namespace tandrel {
+
+// The columns fill the list's width, less the room a hidden vertical scroll bar keeps free.
+#define QTRY_FILLS_WIDTH(view, length)                                                         \
+    QTRY_VERIFY2(                                                                              \
+        (length) <= (view)->viewport()->width() &&                                             \
+            (length) >=                                                                        \
+                (view)->viewport()->width() -                                                  \
+                    (view)->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, (view)), \
+        qPrintable(QStringLiteral("%1 of %2").arg(length).arg((view)->viewport()->width())))
 
 using testing::ModalDriver;
 using testing::ScriptedSink;
@@ -201,7 +211,7 @@ class RssPanesTest : public QObject {
         QTRY_VERIFY(ItemRows() > 0);
         CListCtrlExt* items = results_->itemsList();
         const QAbstractItemModel* model = items->model();
-        QTRY_COMPARE(items->horizontalHeader()->length(), items->viewport()->width());
+        QTRY_FILLS_WIDTH(items, items->horizontalHeader()->length());
         for (int row = 0; row < model->rowCount(); ++row) {
             for (int column = 0; column < model->columnCount(); ++column) {
                 const QModelIndex cell = model->index(row, column);

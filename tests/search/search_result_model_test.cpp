@@ -3,6 +3,7 @@
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QStyle>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -16,6 +17,15 @@
 #include "ui/toolkit/elided_tips.h"
 
 namespace tandrel {
+
+// The columns fill the list's width, less the room a hidden vertical scroll bar keeps free.
+#define QTRY_FILLS_WIDTH(view, length)                                                         \
+    QTRY_VERIFY2(                                                                              \
+        (length) <= (view)->viewport()->width() &&                                             \
+            (length) >=                                                                        \
+                (view)->viewport()->width() -                                                  \
+                    (view)->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, (view)), \
+        qPrintable(QStringLiteral("%1 of %2").arg(length).arg((view)->viewport()->width())))
 
 class SearchResultModelTest : public QObject {
     Q_OBJECT
@@ -147,7 +157,7 @@ class SearchResultModelTest : public QObject {
                          qPrintable(model->index(0, column).data().toString()));
         }
         // No width left unused beside the columns; the title shows whole once there is room.
-        QTRY_COMPARE(view->horizontalHeader()->length(), view->viewport()->width());
+        QTRY_FILLS_WIDTH(view, view->horizontalHeader()->length());
         QCOMPARE(IsCellTextCut(view, model->index(0, SearchResultModel::kName)), width < 1000);
         QVERIFY(ShowsElidedTextTips(view));
     }

@@ -5,6 +5,7 @@
 #include <QHelpEvent>
 #include <QScrollBar>
 #include <QStandardItemModel>
+#include <QStyle>
 #include <QTableView>
 #include <QTest>
 #include <QToolTip>
@@ -13,6 +14,15 @@
 #include "ui/toolkit/elided_tips.h"
 
 namespace tandrel {
+
+// The columns fill the list's width, less the room a hidden vertical scroll bar keeps free.
+#define QTRY_FILLS_WIDTH(view, length)                                                         \
+    QTRY_VERIFY2(                                                                              \
+        (length) <= (view)->viewport()->width() &&                                             \
+            (length) >=                                                                        \
+                (view)->viewport()->width() -                                                  \
+                    (view)->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, (view)), \
+        qPrintable(QStringLiteral("%1 of %2").arg(length).arg((view)->viewport()->width())))
 
 class ColumnFitTest : public QObject {
     Q_OBJECT
@@ -76,7 +86,7 @@ class ColumnFitTest : public QObject {
             QTRY_VERIFY(view.horizontalScrollBar()->isVisible());
         } else {
             // Nothing left unused beside the columns, and nothing beyond the list's edge.
-            QTRY_COMPARE(Sum(view), view.viewport()->width());
+            QTRY_FILLS_WIDTH(&view, Sum(view));
         }
         // Cut or whole, the whole name is one tool tip away.
         const QModelIndex name = model.index(0, 0);
@@ -120,7 +130,7 @@ class ColumnFitTest : public QObject {
         model.appendRow(
             {new QStandardItem("n"), new QStandardItem("1"), new QStandardItem("AnotherSiteName")});
         QCOMPARE(view.columnWidth(2), 300);
-        QTRY_COMPARE(Sum(view), view.viewport()->width());
+        QTRY_FILLS_WIDTH(&view, Sum(view));
     }
 
     void stretchedColumnsGetWhatTheirTextsNeedFirst() {
@@ -141,7 +151,7 @@ class ColumnFitTest : public QObject {
         QVERIFY(QTest::qWaitForWindowExposed(&view));
         QTRY_VERIFY(!IsCellTextCut(&view, model.index(0, 2)));
         QVERIFY(!IsCellTextCut(&view, model.index(0, 0)));
-        QTRY_COMPARE(Sum(view), view.viewport()->width());
+        QTRY_FILLS_WIDTH(&view, Sum(view));
     }
 
     void cutCellsShowTheirWholeTextAsToolTip_data() {

@@ -138,8 +138,22 @@ void CColumnFit::Resize(int column, int width) {
 }
 
 void CColumnFit::Refit() {
+    if (adjusting_) {
+        // Asked again while resizing (the view grew or shrank meanwhile): once more after.
+        refitAgain_ = true;
+        return;
+    }
+    refitAgain_ = false;
+    RefitOnce();
+    if (refitAgain_) {
+        refitAgain_ = false;
+        RefitOnce();
+    }
+}
+
+void CColumnFit::RefitOnce() {
     const QAbstractItemModel* model = view_->model();
-    if (!model || adjusting_) return;
+    if (!model) return;
     const int columns = model->columnCount();
     int fixed = 0;
     int weights = 0;
@@ -175,7 +189,7 @@ void CColumnFit::Refit() {
         shares.push_back(
             {column, stretch_[column].weight, least, std::max(least, MeasuredWidth(column))});
     }
-    int rest = std::max(view_->viewport()->width() - fixed, 0);
+    int rest = std::max(AvailableWidth() - fixed, 0);
     int needed = 0;
     for (const Share& share : shares)
         needed += share.needs;
@@ -219,17 +233,18 @@ void CColumnFit::Refit() {
             }
         }
     }
-    // Too narrow for every minimum: the list scrolls sideways, by at least a scroll bar's width,
-    // so the vertical bar coming and going cannot take the sideways one along with it.
-    int total = fixed;
-    for (const Share& share : shares)
-        total += share.width;
-    if (total > view_->viewport()->width() && !shares.empty()) {
-        shares.back().width +=
-            view_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view_);
-    }
     for (const Share& share : shares)
         Resize(share.column, share.width);
+}
+
+int CColumnFit::AvailableWidth() const {
+    // The same width with the vertical bar shown or not: the columns leave its room free while
+    // it is hidden, so its coming and going never moves them and never brings the sideways bar.
+    const int width = view_->viewport()->width();
+    if (view_->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff ||
+        view_->verticalScrollBar()->isVisible())
+        return width;
+    return width - view_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view_);
 }
 
 int CColumnFit::CharWidth() const {
@@ -239,17 +254,8 @@ int CColumnFit::CharWidth() const {
 }
 
 bool CColumnFit::eventFilter(QObject* watched, QEvent* event) {
-    // Once the resizes in flight are done: a refit from inside another one would be lost.
-    if (watched == view_->viewport() && event->type() == QEvent::Resize && !refitQueued_) {
-        refitQueued_ = true;
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                refitQueued_ = false;
-                Refit();
-            },
-            Qt::QueuedConnection);
-    }
+    // At once: a refit that waited would let the scroll bars decide on the old widths first.
+    if (watched == view_->viewport() && event->type() == QEvent::Resize) Refit();
     return false;
 }
 

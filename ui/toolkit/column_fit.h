@@ -47,9 +47,11 @@ class CColumnFit : public QObject {
     int TextWidth(const QString& text) const;
     int HeaderWidth(int column) const;
     int CharWidth() const;
+    int AvailableWidth() const;
     int MeasuredWidth(int column) const;
     void Measure(int first, int last, const QModelIndex& parent);
     void Resize(int column, int width);
+    void RefitOnce();
     void OnSectionResized(int column, int oldSize, int newSize);
 
     QAbstractItemView* view_;
@@ -60,7 +62,7 @@ class CColumnFit : public QObject {
     QHash<int, int> caps_;      // measured columns: their cap in pixels is chars * average
     QHash<int, int> user_;      // widths the user chose
     bool adjusting_ = false;
-    bool refitQueued_ = false;
+    bool refitAgain_ = false;
 };
 
 }  // namespace tandrel

@@ -125,9 +125,11 @@ void CheckListWithHeader(const QAbstractItemView* view, const QHeaderView* heade
         if (header->sectionSize(column) < needs)
             found << Short("column header", title, Width(header->sectionSize(column), needs));
     }
-    // Width the columns leave free beside them; a few pixels of rounding are no room for text.
+    // Width the columns leave free beside them; a few pixels of rounding, and the room a hidden
+    // vertical scroll bar would take, are no room for text.
     const int unused = view->viewport()->width() - header->length();
-    const bool roomLeft = unused > 2 * view->fontMetrics().averageCharWidth();
+    const int reserve = view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view);
+    const bool roomLeft = unused > reserve + 2 * view->fontMetrics().averageCharWidth();
     const bool tips = ShowsElidedTextTips(view);
     std::vector<bool> reported(static_cast<size_t>(model->columnCount()), false);
     for (const QModelIndex& row : ShownRows(view, 200)) {
