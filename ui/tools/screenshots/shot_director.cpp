@@ -28,6 +28,7 @@
 #include "api/upload/upload_job.h"
 #include "sim/nas_simulator.h"
 #include "ui/adding/content_file_model.h"
+#include "ui/adding/create_folder_dlg.h"
 #include "ui/adding/link_ask_dlg.h"
 #include "ui/adding/multi_check_page.h"
 #include "ui/adding/select_folder_dlg.h"
@@ -40,9 +41,12 @@
 #include "ui/app/ornell_app.h"
 #include "ui/details/info_dlg.h"
 #include "ui/details/torrent_info_sheet.h"
+#include "ui/downloads/remove_task_dlg.h"
 #include "ui/downloads/t_list_ctrl.h"
 #include "ui/downloads/task_list_model.h"
 #include "ui/downloads/torrent_opt_dlg.h"
+#include "ui/mainframe/about_dlg.h"
+#include "ui/nas/dbclick_set_dlg.h"
 #include "ui/nas/handle_wizard_sheet.h"
 #include "ui/nas/nas_page.h"
 #include "ui/nas/wait_nas_response_dlg.h"
@@ -50,7 +54,9 @@
 #include "ui/prefs/open_preferences.h"
 #include "ui/prefs/prefer_sheet.h"
 #include "ui/prefs/sche_ctrl.h"
+#include "ui/rss/rss_add_dlg.h"
 #include "ui/rss/rss_dlg.h"
+#include "ui/rss/rss_filter_create_dlg.h"
 #include "ui/rss/rss_filter_dlg.h"
 #include "ui/rss/rss_result_dlg.h"
 #include "ui/search/search_list_model.h"
@@ -267,6 +273,8 @@ void ShotDirector::TickPages() {
                 // The start waits in its window; this tick must not be the one that waits.
                 QTimer::singleShot(0, pane, [pane] { pane->StartSearch(); });
                 step_ = Step::kSearchWaiting;
+            } else if (scene_.smallDialogs) {
+                step_ = Step::kSmallDialogs;
             } else if (scene_.folderChooser) {
                 OpenChooser(window);
                 step_ = Step::kChooser;
@@ -301,6 +309,9 @@ void ShotDirector::TickPages() {
         case Step::kCloseQuestion:
         case Step::kFileDialog:
             TickMoreWindows(window);
+            return;
+        case Step::kSmallDialogs:
+            TickSmallDialogs(window);
             return;
         case Step::kWaiting: {
             CRequestWaitWindow* wait = UiRequestWaiter::ForApplication().waitWindow();
@@ -459,6 +470,59 @@ void ShotDirector::TickMoreWindows(QWidget* window) {
             Finish(0);
             return;
     }
+    stepClock_.restart();
+}
+
+void ShotDirector::TickSmallDialogs(QWidget* window) {
+    if (stepClock_.elapsed() < 500) return;
+    if (shownDialog_) {
+        Save(shownDialog_, shownDialog_->objectName());
+        shownDialog_->close();
+        shownDialog_.clear();
+        stepClock_.restart();
+        return;
+    }
+    auto* page = window->findChild<CNasPage*>();
+    if (!page) return;
+    NasSession& session = page->session();
+    QWidget* dialog = nullptr;
+    QString name;
+    switch (smallDialog_++) {
+        case 0:
+            dialog = new CAboutDlg(window);
+            name = QStringLiteral("about");
+            break;
+        case 1:
+            dialog = new CRemoveTaskDlg(window);
+            name = QStringLiteral("remove-question");
+            break;
+        case 2:
+            dialog = new CRSSAddDlg(session, 0, true, QString(), QString(),
+                                    QStringLiteral("https://feeds.example.org/films.xml"), window);
+            name = QStringLiteral("rss-add-feed");
+            break;
+        case 3:
+            dialog = new CRssFilterCreateDlg(window);
+            name = QStringLiteral("filter-create");
+            break;
+        case 4:
+            dialog = new CCreateFolderDlg(session, QStringLiteral("/Download"), window);
+            name = QStringLiteral("create-folder");
+            break;
+        case 5:
+            dialog =
+                new CDBClickSetDlg(QStringLiteral("127.0.0.1"),
+                                   {QStringLiteral("127.0.0.1"), QStringLiteral("nas-2")}, window);
+            name = QStringLiteral("double-click-nas");
+            break;
+        default:
+            Finish(0);
+            return;
+    }
+    dialog->setObjectName(name);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->show();
+    shownDialog_ = dialog;
     stepClock_.restart();
 }
 

@@ -46,6 +46,7 @@ class ShotDirector : public QObject {
         kFiles,
         kCloseQuestion,
         kFileDialog,
+        kSmallDialogs,
         kOffline,
         kWaiting,
         kChooser,
@@ -84,6 +85,7 @@ class ShotDirector : public QObject {
     void TickRss(QWidget* window);
     void TickWaitWindow(QWidget* window);
     void TickMoreWindows(QWidget* window);
+    void TickSmallDialogs(QWidget* window);
     void Finish(int code);
 
     COrnellApp& app_;
@@ -102,6 +104,8 @@ class ShotDirector : public QObject {
     std::vector<std::unique_ptr<UploadJob>> uploadJobs_;
     QTemporaryDir scratch_;
     int prefsPage_ = -1;
+    int smallDialog_ = 0;
+    QPointer<QWidget> shownDialog_;
 };
 
 }  // namespace shots

@@ -116,6 +116,15 @@ const std::vector<Scene>& AllScenes() {
         updater.updater = true;
         list.push_back(updater);
 
+        Scene dialogs;
+        dialogs.name = QStringLiteral("small-dialogs");
+        dialogs.caption = QStringLiteral(
+            "the small dialogs: About, the remove question, a new feed, a new filter, a new "
+            "folder, the double-click NAS");
+        dialogs.nas = {SceneNas{}};
+        dialogs.smallDialogs = true;
+        list.push_back(dialogs);
+
         Scene many;
         many.name = QStringLiteral("many-tasks");
         many.caption = QStringLiteral("a NAS with a few hundred tasks");

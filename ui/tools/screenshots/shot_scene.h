@@ -32,6 +32,7 @@ struct Scene {
     bool rss = false;            // picture the RSS overview, a feed's items, the filter manager
     bool updater = false;        // picture the updater's four windows (no main window)
     bool moreWindows = false;    // then the details' Files tab, the close question, a file dialog
+    bool smallDialogs = false;   // picture the small dialogs one after another
     QString checkedAs;           // the check renders it at the first start's size: this scene
 };
 
