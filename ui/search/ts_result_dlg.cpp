@@ -37,7 +37,7 @@ constexpr int kCategoryChars = 16;
 constexpr int kAgeChars = 14;
 constexpr int kSiteChars = 22;
 // The title takes the rest, never less than this.
-constexpr int kNameChars = 24;
+constexpr int kNameChars = 20;
 constexpr int kNameMaxChars = 100;
 
 // The category list fills itself when it is opened, not before.

@@ -36,7 +36,7 @@ CColumnFit::CColumnFit(QAbstractItemView* view, QHeaderView* header)
                 });
         connect(model, &QAbstractItemModel::modelReset, this, [this] {
             measured_.clear();
-            Measure(0, kMeasureRows - 1, {});
+            Measure(0, kMeasureRows - 1, {}, false);
         });
         connect(model, &QAbstractItemModel::headerDataChanged, this, &CColumnFit::Refit);
     }
@@ -57,7 +57,7 @@ void CColumnFit::SetSamples(int column, const QStringList& samples) {
 
 void CColumnFit::MeasureRows(int column, int maxChars) {
     caps_[column] = std::max(maxChars, 1);
-    Measure(0, kMeasureRows - 1, {});
+    Measure(0, kMeasureRows - 1, {}, false);
 }
 
 void CColumnFit::KeepWidth(int column, int width) {
@@ -108,10 +108,21 @@ int CColumnFit::MeasuredWidth(int column) const {
     return std::min(measured_.value(column), cap);
 }
 
-void CColumnFit::Measure(int first, int last, const QModelIndex& parent) {
+void CColumnFit::Measure(int first, int last, const QModelIndex& parent, bool budgeted) {
     const QAbstractItemModel* model = view_->model();
     if (!model || caps_.isEmpty() || first < 0) return;
     last = std::min({last, first + kMeasureRows - 1, model->rowCount(parent) - 1});
+    if (budgeted) {
+        // A budget per turn of the event loop: a list updated in many small runs (a poll of
+        // thousands of rows) costs no more than one run of kMeasureRows.
+        last = std::min(last, first + kMeasureRows - measuredNow_ - 1);
+        if (last < first) return;
+        if (measuredNow_ == 0) {
+            QMetaObject::invokeMethod(
+                this, [this] { measuredNow_ = 0; }, Qt::QueuedConnection);
+        }
+        measuredNow_ += last - first + 1;
+    }
     bool wider = false;
     for (auto it = caps_.cbegin(); it != caps_.cend(); ++it) {
         const int column = it.key();

@@ -49,7 +49,8 @@ class CColumnFit : public QObject {
     int CharWidth() const;
     int AvailableWidth() const;
     int MeasuredWidth(int column) const;
-    void Measure(int first, int last, const QModelIndex& parent);
+    // `budgeted`: counts against the rows measured in this turn of the event loop.
+    void Measure(int first, int last, const QModelIndex& parent, bool budgeted = true);
     void Resize(int column, int width);
     void RefitOnce();
     void OnSectionResized(int column, int oldSize, int newSize);
@@ -63,6 +64,7 @@ class CColumnFit : public QObject {
     QHash<int, int> user_;      // widths the user chose
     bool adjusting_ = false;
     bool refitAgain_ = false;
+    int measuredNow_ = 0;  // rows measured in this turn of the event loop
 };
 
 }  // namespace tandrel
