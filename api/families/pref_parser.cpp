@@ -112,10 +112,22 @@ void ParseDownloadPrefs(ApiRequest& request) {
 }
 
 void ParseSchedule(ApiRequest& request) {
+    const reply::Node root = request.transfer->replyJson.root();
+    const bool complete = ScheduleComplete(root);
+    // Every complete schedule read is kept for the session (the Speed tab's limits), also when
+    // nobody asked for a record.
+    if (request.success && complete && request.session) {
+        ScheduleRecord seen;
+        FillSchedule(root, seen);
+        request.session->records().schedule().Write([&](KnownSchedule& known) {
+            known.known = true;
+            known.schedule = seen;
+        });
+    }
     auto* record = dynamic_cast<PreferencesRecord*>(request.output);
     if (!record) return;
-    record->scheduleReplyComplete = ScheduleComplete(request.transfer->replyJson.root());
-    FillSchedule(request.transfer->replyJson.root(), record->schedule);
+    record->scheduleReplyComplete = complete;
+    FillSchedule(root, record->schedule);
     record->scheduleLoaded = true;
 }
 

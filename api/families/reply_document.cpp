@@ -3,6 +3,7 @@
 #include "api/families/reply_fast_view.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include <json/reader.h>
 #include <json/value.h>
@@ -113,6 +114,16 @@ void Document::Clear() {
 
 Node Document::root() const {
     return parts_ ? parts_->root : Node();
+}
+
+bool Document::ArraySpans(const std::string& bytes, std::string_view name,
+                          std::vector<Span>& spans) const {
+    spans.clear();
+    if (!parts_ || parts_->reader != Reader::Fast || !parts_->root.present()) return false;
+    const auto& stage = parts_->fast.implementation;
+    if (!stage || bytes.size() > UINT32_MAX) return false;
+    return FindArraySpans(bytes, stage->structural_indexes.get(), stage->n_structural_indexes, name,
+                          spans);
 }
 
 std::size_t Document::capacity() const {

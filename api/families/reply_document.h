@@ -10,9 +10,11 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "api/families/reply_cost.h"
 #include "api/families/reply_node.h"
+#include "api/families/reply_spans.h"
 
 namespace tandrel::reply {
 
@@ -48,6 +50,10 @@ class Document {
     // Which reader gave the root (Fast also when there is none).
     Reader reader() const;
     Refusal refusal() const;
+    // The spans of the root's array member `name` in `bytes`, the text the last Parse read;
+    // false when the fast reader did not read it or the spans cannot be told (reply_spans.h).
+    bool ArraySpans(const std::string& bytes, std::string_view name,
+                    std::vector<Span>& spans) const;
     // The largest reply the fast reader can take without growing its buffers.
     std::size_t capacity() const;
 

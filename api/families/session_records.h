@@ -9,12 +9,20 @@
 
 #include "api/families/folder_records.h"
 #include "api/families/guarded.h"
+#include "api/families/pref_records.h"
 #include "api/families/refresh_stage.h"
 #include "api/families/rss_records.h"
 #include "api/families/search_records.h"
 #include "api/families/task_records.h"
 
 namespace tandrel {
+
+// The weekly schedule as last read from the NAS or written to it (the Speed tab draws its
+// limits); `known` stays false until a complete schedule was seen.
+struct KnownSchedule {
+    bool known = false;
+    ScheduleRecord schedule;
+};
 
 class SessionRecords {
   public:
@@ -25,6 +33,8 @@ class SessionRecords {
     Guarded<SearchState>& search() { return search_; }
     const Guarded<SearchState>& search() const { return search_; }
     Guarded<FolderState>& folders() { return folders_; }
+    Guarded<KnownSchedule>& schedule() { return schedule_; }
+    const Guarded<KnownSchedule>& schedule() const { return schedule_; }
     const Guarded<FolderState>& folders() const { return folders_; }
 
     StageCounter& listStage() { return listStage_; }
@@ -40,6 +50,7 @@ class SessionRecords {
     Guarded<RssState> rss_;
     Guarded<SearchState> search_;
     Guarded<FolderState> folders_;
+    Guarded<KnownSchedule> schedule_;
     StageCounter listStage_;
     StageCounter detailsStage_;
     StageCounter feedStage_;

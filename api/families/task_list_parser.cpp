@@ -6,6 +6,7 @@
 #include "api/families/act_parsers.h"
 #include "api/families/completion.h"
 #include "api/families/notifications.h"
+#include "api/families/reply_document.h"
 #include "api/families/reply_read.h"
 #include "api/session/nas_session.h"
 
@@ -101,9 +102,13 @@ void FillTask(const reply::Node& element, const reply::TextDecoder& text, TaskRe
     }
 }
 
-// Merges the reply into the state; returns how the list changed.
-TaskListChange MergeTaskList(const reply::Node& reply, const reply::TextDecoder& text,
-                             TaskState& state) {
+// Merges the reply into the state; returns how the list changed. `bytes` is the reply's text:
+// when the fast reader read it, a task whose element has the bytes of the last merged reply's
+// element at the same place is left as it is (the merge is idempotent, so it already is what
+// that element makes of it).
+TaskListChange MergeTaskList(const reply::Document& document, const std::string& bytes,
+                             const reply::TextDecoder& text, TaskState& state) {
+    const reply::Node reply = document.root();
     TaskList& list = state.list;
     std::vector<TaskRecord>& tasks = list.tasks;
     list.totalDownloadSpeed = text.Ansi(reply::Get(reply, "total_download_speed"));
@@ -111,21 +116,43 @@ TaskListChange MergeTaskList(const reply::Node& reply, const reply::TextDecoder&
 
     const reply::Node files = reply::Array(reply, "files");
     const std::size_t count = reply::TakenCount(files);
+    std::vector<reply::Span>& spans = state.spareSpans;
+    const bool spansRead =
+        document.ArraySpans(bytes, "files", spans) && spans.size() == files.Size();
+    const std::vector<reply::Span>& last = state.appliedSpans;
+    const bool compare = spansRead && state.spansKept;
+
     TaskListChange change = TaskListChange::kInPlace;
     if (count < tasks.size()) {
         change = TaskListChange::kRebuilt;
         tasks.clear();
     }
+    const std::size_t before = tasks.size();
     tasks.reserve(count);
+    state.changedTasks.clear();
+    bool keysKept = true;
     bool detailsListed = false;
+    std::u16string key;
     reply::ForEachTaken(files, [&](std::size_t i, const reply::Node& element) {
         if (i < tasks.size()) {
             if (tasks[i].taskKey == state.details.taskId) detailsListed = true;
+            if (compare && i < last.size() &&
+                spans[i].In(bytes) == last[i].In(state.appliedReply)) {
+                return;
+            }
+            key = tasks[i].taskKey;
         } else {
             tasks.emplace_back();
         }
         FillTask(element, text, tasks[i]);
+        state.changedTasks.push_back(static_cast<std::uint32_t>(i));
+        if (i < before && tasks[i].taskKey != key) keysKept = false;
     });
+    state.changesFrom = state.listGeneration;
+    state.changesListed = compare && change == TaskListChange::kInPlace;
+    state.keysKept = keysKept;
+    state.appliedSpans.swap(spans);
+    state.spansKept = spansRead;
     if (change == TaskListChange::kRebuilt && !detailsListed && state.details.taskId.empty())
         change = TaskListChange::kRebuiltNoDetails;
     return change;
@@ -150,9 +177,10 @@ void ParseTaskList(ApiRequest& request) {
         session.records().tasks().Write([](TaskState& state) { state.listRepeated = true; });
     } else {
         const reply::TextDecoder text(session.settings().ansiCodePage);
-        const reply::Node reply = request.transfer->replyJson.root();
+        const HttpTransfer& transfer = *request.transfer;
         change = session.records().tasks().Write([&](TaskState& state) {
-            const TaskListChange value = MergeTaskList(reply, text, state);
+            const TaskListChange value =
+                MergeTaskList(transfer.replyJson, transfer.replyBody, text, state);
             ++state.listGeneration;
             state.listRepeated = false;
             state.appliedQuery = request.transfer->url;

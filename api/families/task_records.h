@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "api/families/reply_spans.h"
 #include "api/request/api_request.h"
 
 namespace tandrel {
@@ -83,6 +84,18 @@ struct TaskState {
     // a reader that saw this generation has seen this list.
     std::uint64_t listGeneration = 0;
     bool listRepeated = false;
+    // Where each task's element stands in `appliedReply`, when the fast reader read it: the next
+    // merge reads only the elements whose bytes differ from those at the same place.
+    std::vector<reply::Span> appliedSpans;
+    bool spansKept = false;
+    std::vector<reply::Span> spareSpans;  // the next reply's, kept for its storage
+    // What the last merge changed, when it can tell (`changesListed`): the places whose task may
+    // differ from generation `changesFrom`, appended ones included; every other place holds the
+    // same record. `keysKept`: no task of that generation's places changed its key.
+    std::vector<std::uint32_t> changedTasks;
+    std::uint64_t changesFrom = 0;
+    bool changesListed = false;
+    bool keysKept = false;
 };
 
 // The caller's record for torrent-upload (24), torrent-add-url (26) and torrent-info by id

@@ -103,7 +103,7 @@ RunResult NasSession::RunRequest(RequestKind kind, const RequestArgs& args, Repl
     const ConnectionStatus finalStatus = status();
     monitor_->NotifyStatus(finalStatus);
     if (showMessages) ReportOutcome(finalStatus, request->failureMessage);
-    return {success, false};
+    return {success, false, success ? 0 : request->failureMessage};
 }
 
 bool NasSession::PostRequest(RequestKind kind, const RequestArgs& args,
@@ -159,6 +159,22 @@ bool NasSession::RunLogin(const std::shared_ptr<TransferCancel>& cancel, bool sh
     if (request.cancelled()) return false;
     if (showMessages) ReportOutcome(finalStatus, request.failureMessage);
     return request.success;
+}
+
+bool NasSession::RunReconnect(const std::shared_ptr<TransferCancel>& cancel, bool showMessages) {
+    if (NeedsLogin()) return RunLogin(cancel, showMessages);
+    if (!IsAppMissing()) return IsConnected();
+    ApiRequest request(*this, RequestKind::AppInfoInstalled);
+    if (cancel) {
+        request.cancel = cancel;
+        request.NewTransfer();
+    }
+    DispatchRequest(request);
+    const ConnectionStatus finalStatus = status();
+    monitor_->NotifyStatus(finalStatus);
+    if (request.cancelled()) return false;
+    if (showMessages) ReportOutcome(finalStatus, request.failureMessage);
+    return IsConnected();
 }
 
 bool NasSession::TestConnection(const NasConnection& connection, bool showMessages,

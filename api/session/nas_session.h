@@ -3,6 +3,7 @@
 // that carry requests out. Each request brings its own arguments.
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -47,6 +48,9 @@ struct SessionSettings {
     // Where the system's authorities are; empty: libcurl's defaults
     // (TransferOptions::systemAuthorities).
     AuthorityStore systemAuthorities;
+    // The waits of a page that tries its lost NAS again by itself; empty: 5 s, 15 s, 30 s, then
+    // every 60 s (ReconnectSchedule).
+    std::vector<std::chrono::milliseconds> reconnectWaits;
 };
 
 // What a synchronous request came to. It reads as its success, as callers test it; a request the
@@ -54,6 +58,9 @@ struct SessionSettings {
 struct RunResult {
     bool succeeded = false;
     bool cancelled = false;
+    // Why the act failed while the NAS was connected: its failure code (failure::, in
+    // api/request/reply_check.h); 0 for none or when the request never ran.
+    int failureMessage = 0;
     operator bool() const { return succeeded; }  // NOLINT(google-explicit-constructor)
 };
 
@@ -120,6 +127,9 @@ class NasSession {
     // its own: the waiter is left out. `cancel` (any thread, even before the call) ends it the
     // way Cancel in the waiter does: false, nothing shown, the status as it was.
     bool RunLogin(const std::shared_ptr<TransferCancel>& cancel, bool showMessages);
+    // A page's own try to get its NAS back, on a thread of its own like RunLogin: the login when
+    // one is needed, else the re-check of Haulbay. True once connected.
+    bool RunReconnect(const std::shared_ptr<TransferCancel>& cancel, bool showMessages);
 
     // The records list replies fill; see SessionRecords for how readers stay consistent.
     SessionRecords& records() { return records_; }

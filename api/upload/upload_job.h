@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "api/request/request_kind.h"
+#include "api/session/nas_session.h"
 #include "api/upload/upload_item.h"
 
 namespace tandrel {
 
-class NasSession;
 struct ReplyRecord;
 
 enum class UploadMode { UploadOnly = 1, UploadAndAdd = 2 };
@@ -31,8 +31,8 @@ class UploadJob {
     // The NAS the job adds to; null once it is gone. Asked again before every request.
     using SessionLookup = std::function<NasSession*()>;
     // How one request is run; the default is the session's RunRequest.
-    using RequestRunner = std::function<bool(NasSession&, RequestKind, const RequestArgs&,
-                                             ReplyRecord* output, bool showErrors)>;
+    using RequestRunner = std::function<RunResult(NasSession&, RequestKind, const RequestArgs&,
+                                                  ReplyRecord* output, bool showErrors)>;
 
     struct Progress {
         int done = 0;
@@ -76,8 +76,8 @@ class UploadJob {
   private:
     void UploadAll(const SessionLookup& lookup, bool showErrors);
     bool AddAll(const SessionLookup& lookup, bool showErrors, ContentAsker* asker);
-    bool Run(NasSession& session, RequestKind kind, const RequestArgs& args, ReplyRecord* output,
-             bool showErrors) const;
+    RunResult Run(NasSession& session, RequestKind kind, const RequestArgs& args,
+                  ReplyRecord* output, bool showErrors) const;
     void Step() { stepsDone_.fetch_add(1); }
 
     SessionLookup sessionLookup_;
@@ -89,6 +89,10 @@ class UploadJob {
     std::atomic<int> stepsDone_{0};
     std::atomic<int> stepsTotal_{0};
 };
+
+// Why a failed request of `kind` (torrent-upload, torrent-add-url, torrent-add) left its item
+// behind; `connected`: the NAS's link after it.
+UploadFailure UploadFailureOf(RequestKind kind, const RunResult& result, bool connected);
 
 // What a failed item is called: a file's name without its folder and extension; a URL as it is.
 std::u16string ReadableItemName(const std::u16string& item);

@@ -9,6 +9,7 @@
 #   floor    one NAS, 10 tasks, none changing
 #   three    three NASes of 10,000 moving tasks each
 #   mixed    one NAS, 10,000 tasks of nas-sim's default mix (a few download or seed)
+# TANDREL_BENCH_SPEED_TAB=1 turns every page's details to the Speed tab (its drawing cost).
 #   all      each of the above in turn
 # The old form "measure-tandrel.sh POLLS [TASKS]" runs the moving case.
 set -euo pipefail
@@ -49,19 +50,23 @@ if [[ "$which" =~ ^[0-9]+$ ]]; then
   exit 0
 fi
 polls=${2:-20}
-case "$which" in
-  moving) run_case moving 1 10000 --tasks-moving "$polls" ;;
-  idle) run_case idle 1 10000 --tasks-still "$polls" ;;
-  floor) run_case floor 1 10 --tasks-still "$polls" ;;
-  three) run_case three 3 10000 --tasks-moving "$((polls * 3))" ;;
-  mixed) run_case mixed 1 10000 "" "$polls" ;;
-  all)
-    for c in moving idle floor three; do "$0" "$c" "$polls"; done
-    ;;
-  *)
-    echo "unknown case '$which' (moving, idle, floor, three, mixed, all)" >&2
-    exit 2
-    ;;
-esac
-echo "goals: moving at most 0.54 CPU-seconds per minute, idle at most 0.26, floor at most 0.1;"
-echo "       first full list within 0.5 s, under 80 MB"
+run_named() {
+  case "$1" in
+    moving) run_case moving 1 10000 --tasks-moving "$polls" ;;
+    idle) run_case idle 1 10000 --tasks-still "$polls" ;;
+    floor) run_case floor 1 10 --tasks-still "$polls" ;;
+    three) run_case three 3 10000 --tasks-moving "$((polls * 3))" ;;
+    mixed) run_case mixed 1 10000 "" "$polls" ;;
+    *)
+      echo "unknown case '$1' (mixed, idle, moving, floor, three, all)" >&2
+      exit 2
+      ;;
+  esac
+}
+if [ "$which" = all ]; then
+  for c in mixed idle moving floor three; do run_named "$c"; done
+else
+  run_named "$which"
+fi
+echo "goals (CPU-seconds per minute): mixed 0.14, idle 0.10, moving 0.25, floor 0.04, three 0.75;"
+echo "       one NAS of 10,000 tasks: first full list within 0.35 s, at most 64 MB; three: 110 MB"

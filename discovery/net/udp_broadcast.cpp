@@ -31,10 +31,14 @@ int OpenDiscoveryListener(uint16_t port, std::string* error) {
     return fd;
 }
 
-ssize_t ReceiveDatagram(int fd, uint8_t* buffer, size_t capacity, unsigned* ifindex) {
+ssize_t ReceiveDatagram(int fd, uint8_t* buffer, size_t capacity, unsigned* ifindex,
+                        uint32_t* source) {
     iovec iov{buffer, capacity};
     alignas(cmsghdr) char control[CMSG_SPACE(sizeof(in_pktinfo))];
+    sockaddr_in from{};
     msghdr message{};
+    message.msg_name = &from;
+    message.msg_namelen = sizeof from;
     message.msg_iov = &iov;
     message.msg_iovlen = 1;
     message.msg_control = control;
@@ -44,6 +48,7 @@ ssize_t ReceiveDatagram(int fd, uint8_t* buffer, size_t capacity, unsigned* ifin
         n = recvmsg(fd, &message, 0);
     } while (n < 0 && errno == EINTR);
     if (n < 0) return -1;
+    if (source) *source = from.sin_family == AF_INET ? from.sin_addr.s_addr : 0;
     *ifindex = 0;
     for (cmsghdr* c = CMSG_FIRSTHDR(&message); c != nullptr; c = CMSG_NXTHDR(&message, c)) {
         if (c->cmsg_level == IPPROTO_IP && c->cmsg_type == IP_PKTINFO) {

@@ -16,8 +16,10 @@ namespace tandrel {
 int OpenDiscoveryListener(uint16_t port, std::string* error);
 
 // Receives one datagram (at most `capacity` bytes kept); stores the index of the interface it
-// came in on. Returns the bytes kept, or -1 on error.
-ssize_t ReceiveDatagram(int fd, uint8_t* buffer, size_t capacity, unsigned* ifindex);
+// came in on and, when `source` is given, the sender's IPv4 address (s_addr). Returns the bytes
+// kept, or -1 on error.
+ssize_t ReceiveDatagram(int fd, uint8_t* buffer, size_t capacity, unsigned* ifindex,
+                        uint32_t* source = nullptr);
 
 // Sends `size` bytes once to 255.255.255.255:`port` from the local address `local` (s_addr).
 // The kernel takes a limited broadcast out of the interface that owns the source address, so a

@@ -135,6 +135,48 @@ std::string CheckCost(const std::string& body, const reply::Document& fast,
     return {};
 }
 
+// Every third digit moved on by one: a reply like the input whose elements partly differ, as
+// the next poll of a list with a few moving tasks.
+std::string MovedDigits(const std::string& body) {
+    std::string moved = body;
+    std::size_t digits = 0;
+    for (char& c : moved) {
+        if (c < '0' || c > '9') continue;
+        if (digits++ % 3 == 1) c = static_cast<char>(c == '9' ? '0' : c + 1);
+    }
+    return moved;
+}
+
+// `second` after `first`: read along the spans of the first (only the elements whose bytes
+// changed) and read whole must give the same list, and the places the merge says it left alone
+// hold the first list's records.
+std::string CompareSecondRead(const std::string& first, const std::string& second) {
+    auto spans = ConnectedSession();
+    auto whole = ConnectedSession();
+    const Reader fastReader = Reader::Fast;
+    const Outcome firstList = Refresh(*spans, first, &fastReader);
+    Refresh(*whole, first, &fastReader);
+    whole->records().tasks().Write([](TaskState& s) { s.spansKept = false; });
+    const Outcome fromSpans = Refresh(*spans, second, &fastReader);
+    const Outcome fromWhole = Refresh(*whole, second, &fastReader);
+    if (std::string fault = Compare(fromSpans, fromWhole, "read along the spans"); !fault.empty())
+        return fault;
+    return spans->records().tasks().Read([&](const TaskState& s) -> std::string {
+        if (!s.changesListed) return {};
+        std::vector<bool> changed(s.list.tasks.size(), false);
+        for (const std::uint32_t i : s.changedTasks) {
+            if (i >= changed.size()) return "a change names a place the list does not have";
+            changed[i] = true;
+        }
+        for (std::size_t i = 0; i < changed.size(); ++i) {
+            if (changed[i]) continue;
+            if (i >= firstList.list.tasks.size() || !(s.list.tasks[i] == firstList.list.tasks[i]))
+                return "task " + std::to_string(i) + " changed but is not listed as changed";
+        }
+        return {};
+    });
+}
+
 }  // namespace
 
 std::string RunReplyPipeline(const uint8_t* data, size_t size) {
@@ -159,7 +201,17 @@ std::string RunReplyPipeline(const uint8_t* data, size_t size) {
     const Outcome fastAgain = Refresh(*fastSession, body, nullptr);
     const Outcome treeAgain = Refresh(*treeSession, body, &treeReader);
     if (fastAgain.repeated != fastFirst.success) return "a repeated reply was not recognised";
-    return Compare(fastAgain, treeAgain, "same reply again");
+    if (std::string fault = Compare(fastAgain, treeAgain, "same reply again"); !fault.empty())
+        return fault;
+
+    // Two replies in one input (split at the first record separator), else the input and the
+    // input with some digits moved, in both orders.
+    const std::size_t split = body.find('\x1e');
+    if (split != std::string::npos)
+        return CompareSecondRead(body.substr(0, split), body.substr(split + 1));
+    const std::string moved = MovedDigits(body);
+    if (std::string fault = CompareSecondRead(body, moved); !fault.empty()) return fault;
+    return CompareSecondRead(moved, body);
 }
 
 }  // namespace tandrel::fuzz

@@ -77,10 +77,6 @@ bool DiscoveryEngine::Start(std::string* error) {
 void DiscoveryEngine::BeginStop() {
     probeAbort_ = true;
     stop_.Set();
-    {
-        std::lock_guard<std::mutex> lock(orderMutex_);  // a waiting probe thread sees the stop
-    }
-    orderChanged_.notify_all();
     { std::lock_guard<std::mutex> lock(repeatMutex_); }
     repeatChanged_.notify_all();
 }
@@ -119,15 +115,17 @@ void DiscoveryEngine::ReceiverLoop() {
         if (rc < 0 || fds[1].revents != 0 || stop_.IsSet()) break;
         if ((fds[0].revents & POLLIN) == 0) break;
         unsigned ifindex = 0;
-        const ssize_t n = ReceiveDatagram(listenFd_, buffer, kDiscMaxPacket, &ifindex);
+        uint32_t source = 0;
+        const ssize_t n = ReceiveDatagram(listenFd_, buffer, kDiscMaxPacket, &ifindex, &source);
         if (n < 0) break;
         if (stop_.IsSet()) break;
-        AcceptDatagram(buffer, static_cast<size_t>(n), ifindex);
+        AcceptDatagram(buffer, static_cast<size_t>(n), ifindex, source);
     }
     Trace("receiver ended");
 }
 
-void DiscoveryEngine::AcceptDatagram(uint8_t* buffer, size_t received, unsigned ifindex) {
+void DiscoveryEngine::AcceptDatagram(uint8_t* buffer, size_t received, unsigned ifindex,
+                                     uint32_t source) {
     if (settings_.confined()) {
         std::vector<LocalAddress> used;
         const bool ours = UsedAddresses(&used) &&
@@ -146,50 +144,67 @@ void DiscoveryEngine::AcceptDatagram(uint8_t* buffer, size_t received, unsigned 
     disc_bytes::Put16(buffer + total, static_cast<uint32_t>(kDiscMaxPacket - total));
     DiscoveredNas nas;
     if (disc_pkt_decode(buffer, static_cast<size_t>(total), &nas) < 0) return;
-    // One dropped while every probe thread was busy is not remembered: its repeat may be taken.
-    if (DispatchPacket(nas, buffer, received)) ring_.Remember(header);
+    ring_.Remember(header);
+    DispatchPacket(nas, buffer, received, source);
 }
 
-bool DiscoveryEngine::DispatchPacket(const DiscoveredNas& nas, const uint8_t* packet,
-                                     size_t received) {
+void DiscoveryEngine::DispatchPacket(const DiscoveredNas& nas, const uint8_t* packet,
+                                     size_t received, uint32_t source) {
     if (nas.command != DISC_ANNOUNCE && nas.command != DISC_REPLY && nas.command != DISC_LEAVE) {
-        return true;
+        return;
     }
     auto block = std::make_shared<ProcessingBlock>();
     std::memset(&block->record, 0, sizeof block->record);
     block->nas = nas;
+    block->source = source;
     std::memcpy(block->record.packet, packet, std::min<size_t>(received, kDiscMaxPacket));
     std::strncpy(block->record.nasKey, nas.nasKey, kNasKeySize);
     for (int i = 0; i < kReachSlots; ++i) {
         block->record.reach[i] = static_cast<uint32_t>(
             nas.interfaces[i].linkState() != 0 ? ReachState::ToProbe : ReachState::NotProbed);
     }
-    if (stop_.IsSet()) return true;
-    block->ticket = ticketsIssued_;
-    if (!probes_.Start([this, block] { ProbeThread(block); }, settings_.maxProbeThreads)) {
-        Trace(std::string("busy: packet of ") + nas.nasKey + " dropped");
-        return false;
-    }
-    ++ticketsIssued_;
-    return true;
+    if (stop_.IsSet()) return;
+    // Taken here, never behind probes: a search answer is listed however busy probing is.
+    if (!OnNasEvent(0, *block) || nas.command != DISC_ANNOUNCE) return;
+    if (!StartProbe(block)) Trace(std::string("busy: probe of ") + nas.nasKey + " left for later");
 }
 
-bool DiscoveryEngine::TakeInOrder(ProcessingBlock& block) {
+bool DiscoveryEngine::StartProbe(const std::shared_ptr<ProcessingBlock>& block) {
+    const uint32_t source = block->source;
     {
-        std::unique_lock<std::mutex> lock(orderMutex_);
-        orderChanged_.wait(lock, [&] { return nextTicket_ == block.ticket || stop_.IsSet(); });
+        std::lock_guard<std::mutex> lock(probeCountMutex_);
+        size_t& running = probesBySource_[source];
+        if (running >= settings_.maxProbesPerSource) {
+            if (running == 0) probesBySource_.erase(source);
+            return false;
+        }
+        ++running;
     }
-    const bool answer = !stop_.IsSet() && OnNasEvent(0, block);
+    auto release = [this, source] {
+        std::lock_guard<std::mutex> lock(probeCountMutex_);
+        auto it = probesBySource_.find(source);
+        if (it != probesBySource_.end() && --it->second == 0) probesBySource_.erase(it);
+    };
+    const std::string key = KeyText(block->record.nasKey);
     {
-        std::lock_guard<std::mutex> lock(orderMutex_);
-        ++nextTicket_;
+        std::lock_guard<std::mutex> lock(knownMutex_);
+        ++probing_[key];
     }
-    orderChanged_.notify_all();
-    return answer;
+    const bool started = probes_.Start(
+        [this, block, release] {
+            ProbeThread(block);
+            release();
+        },
+        settings_.maxProbeThreads);
+    if (!started) {
+        release();
+        std::lock_guard<std::mutex> lock(knownMutex_);
+        if (--probing_[key] <= 0) probing_.erase(key);
+    }
+    return started;
 }
 
 void DiscoveryEngine::ProbeThread(const std::shared_ptr<ProcessingBlock>& block) {
-    if (!TakeInOrder(*block) || block->nas.command != DISC_ANNOUNCE) return;
     std::vector<LocalAddress> used;
     UsedAddresses(&used);
     bool anyReachable = false;
@@ -206,8 +221,8 @@ void DiscoveryEngine::ProbeThread(const std::shared_ptr<ProcessingBlock>& block)
             static_cast<uint32_t>(reachable ? ReachState::Reachable : ReachState::Unreachable);
         anyReachable = anyReachable || reachable;
     }
-    if (stop_.IsSet()) return;
-    OnNasEvent(anyReachable ? 1 : 2, *block);
+    // Also on the way out: the unit must not stay marked as being probed.
+    OnNasEvent(stop_.IsSet() ? -1 : anyReachable ? 1 : 2, *block);
     if (!block->reachRequest.empty()) QueueRepeated(std::move(block->reachRequest), 3);
 }
 

@@ -5,13 +5,14 @@
 //
 // Locks, always taken in this order: known list, then pending list or seen list, then (inside
 // the notice sink) the client map. The sender's own lock is taken last of all. The repeater's
-// lock is taken alone. No broadcast goes out while a list lock is held.
+// lock and the probe-count lock are taken alone. No broadcast goes out while a list lock is held.
 
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -63,8 +64,9 @@ class DiscoveryEngine {
     int WakeOnLan(std::string_view mac);
 
     // Intake of one received datagram (`buffer` holds at least 2050 bytes so the spare-capacity
-    // marker fits behind a full packet); the receiver's, and the tests'.
-    void AcceptDatagram(uint8_t* buffer, size_t received, unsigned ifindex);
+    // marker fits behind a full packet) from the IPv4 address `source` (s_addr, 0: unknown);
+    // the receiver's, and the tests'.
+    void AcceptDatagram(uint8_t* buffer, size_t received, unsigned ifindex, uint32_t source = 0);
 
     // For tests and diagnostics.
     std::vector<std::string> KnownKeys() const;
@@ -75,7 +77,7 @@ class DiscoveryEngine {
     struct ProcessingBlock {
         KnownNasRecord record;
         DiscoveredNas nas;
-        uint64_t ticket = 0;                // arrival order
+        uint32_t source = 0;                // the sender's address
         std::vector<uint8_t> reachRequest;  // to go out once the list locks are released
     };
     struct PendingRequest {
@@ -91,15 +93,21 @@ class DiscoveryEngine {
     };
 
     void ReceiverLoop();
-    // False when the packet was dropped because every probe thread is busy.
-    bool DispatchPacket(const DiscoveredNas& nas, const uint8_t* packet, size_t received);
+    // Takes the packet into the known list at once (receiver thread, so in arrival order) and
+    // starts its probe when one is due and a thread may be had.
+    void DispatchPacket(const DiscoveredNas& nas, const uint8_t* packet, size_t received,
+                        uint32_t source);
+    // False (nothing started) when every probe thread, or every one its source may use, is busy.
+    bool StartProbe(const std::shared_ptr<ProcessingBlock>& block);
     void ProbeThread(const std::shared_ptr<ProcessingBlock>& block);
-    // OnNasEvent(0) once every packet that arrived before has had its turn.
-    bool TakeInOrder(ProcessingBlock& block);
     bool OnNasEvent(int event, ProcessingBlock& block);
+    // Whether a probe of the stored unit is still owed: a slot never probed and none running.
+    bool ProbeOwedLocked(const KnownNasRecord& stored) const;
     bool OnAnnounce(ProcessingBlock& block, int index);
     void OnReply(ProcessingBlock& block, int index);
     void OnUnreachable(ProcessingBlock& block, int index);
+    // The known units to the client that asked for a search, paced within the listing budget.
+    void ListKnown(int32_t clientId);
     void AgingThread();
     void SendSearch();
     void SendStop();
@@ -132,6 +140,7 @@ class DiscoveryEngine {
 
     mutable std::mutex knownMutex_;
     std::vector<KnownNasRecord> known_;
+    std::map<std::string, int> probing_;  // keys with probes running (known lock)
     mutable std::mutex pendingMutex_;
     std::vector<PendingRequest> pending_;
     std::mutex seenMutex_;
@@ -151,12 +160,8 @@ class DiscoveryEngine {
     int wakeFd_ = -1;
     std::thread receiverThread_;
     HeaderRing ring_;  // receiver thread only
-    // Packets are taken in arrival order although each has a thread of its own: a stale packet
-    // must never replace the record a newer one left.
-    uint64_t ticketsIssued_ = 0;  // receiver thread only
-    std::mutex orderMutex_;
-    std::condition_variable orderChanged_;
-    uint64_t nextTicket_ = 0;
+    std::mutex probeCountMutex_;
+    std::map<uint32_t, size_t> probesBySource_;  // running probes per sending address
     ThreadGroup probes_;
 
     std::mutex repeatMutex_;

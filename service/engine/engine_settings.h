@@ -21,9 +21,15 @@ struct EngineSettings {
     std::chrono::milliseconds repeatGap{200};
     std::chrono::milliseconds agingWindow{1000};
     std::chrono::milliseconds listedNoticeGap{20};
+    // A search lists the known units within this, whatever their number: the gap shrinks.
+    std::chrono::milliseconds listingBudget{250};
     std::chrono::milliseconds probeTimeout{5000};
     std::chrono::milliseconds sendTimeout{1000};
-    size_t maxProbeThreads = 32;  // packets beyond this while probes run are dropped
+    // Every packet is taken at once; only its probe needs a thread. Beyond these a probe is left
+    // out and made at the unit's next packet. The bound per sending address keeps one LAN host
+    // that announces ever new units from taking every thread from the others' search answers.
+    size_t maxProbeThreads = 32;
+    size_t maxProbesPerSource = 4;
     // Any LAN host can announce new keys: the known list and the pending requests stay within
     // these (the oldest unreachable units and reachability requests give way first).
     size_t maxKnown = 256;

@@ -107,10 +107,22 @@ void DiscoveryEngine::AddPendingLocked(PendingRequest request) {
     pending_.push_back(std::move(request));
 }
 
+bool DiscoveryEngine::ProbeOwedLocked(const KnownNasRecord& stored) const {
+    if (probing_.count(KeyText(stored.nasKey)) != 0) return false;
+    return std::any_of(std::begin(stored.reach), std::end(stored.reach), [](uint32_t state) {
+        return state == static_cast<uint32_t>(ReachState::ToProbe);
+    });
+}
+
 bool DiscoveryEngine::OnNasEvent(int event, ProcessingBlock& block) {
     std::lock_guard<std::mutex> lock(knownMutex_);
     const std::string key = KeyText(block.record.nasKey);
     const int index = FindKnownLocked(key);
+    if (event != 0) {  // a probe ended (-1: cut short by the stop)
+        auto probing = probing_.find(key);
+        if (probing != probing_.end() && --probing->second <= 0) probing_.erase(probing);
+        if (event < 0) return false;
+    }
     if (event == 1) {
         if (index >= 0) known_[static_cast<size_t>(index)] = block.record;
         sink_.Notify(NAS_REACH, NOTICE_NAS, &block.record, 0);
@@ -152,7 +164,10 @@ bool DiscoveryEngine::OnAnnounce(ProcessingBlock& block, int index) {
     }
     NoteSeenLocked(key);
     KnownNasRecord& stored = known_[static_cast<size_t>(index)];
-    if (std::memcmp(stored.packet, block.record.packet, kCompareBytes) == 0) return false;
+    // Unchanged: probed now only if its probe was left out while every thread was busy.
+    if (std::memcmp(stored.packet, block.record.packet, kCompareBytes) == 0) {
+        return ProbeOwedLocked(stored);
+    }
     stored = block.record;
     Trace("changed " + key);
     sink_.Notify(NAS_CHANGED, NOTICE_NAS, &block.record, 0);
@@ -231,8 +246,15 @@ void DiscoveryEngine::OnUnreachable(ProcessingBlock& block, int index) {
     if (index < 0) return;  // it left or gave way meanwhile: no reply would be taken
     const std::string key = KeyText(block.record.nasKey);
     std::lock_guard<std::mutex> lock(pendingMutex_);
-    if (FindPendingLocked(REQ_REACH, key) != pending_.end()) return;  // one at a time
-    known_[static_cast<size_t>(index)] = block.record;
+    KnownNasRecord& stored = known_[static_cast<size_t>(index)];
+    if (FindPendingLocked(REQ_REACH, key) != pending_.end()) {  // one at a time
+        // The probe's outcome is kept all the same, so the unit does not look owed a probe.
+        if (std::memcmp(stored.packet, block.record.packet, kCompareBytes) == 0) {
+            stored = block.record;
+        }
+        return;
+    }
+    stored = block.record;
 
     DiscoveredNas request = block.nas;
     request.command = DISC_REQUEST;

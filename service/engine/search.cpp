@@ -13,20 +13,15 @@ void DiscoveryEngine::StartSearch(int32_t clientId) {
     if (stop_.IsSet()) return;
     std::vector<LocalAddress> used;
     const bool up = UsedAddresses(&used) && NetworkUp(used, settings_.confined());
-    {
+    if (!up) {
         std::lock_guard<std::mutex> lock(knownMutex_);
-        for (size_t i = 0; i < known_.size(); ++i) {
-            if (i > 0 && stop_.WaitFor(settings_.listedNoticeGap)) return;
-            if (up) {
-                sink_.Notify(NAS_ADDED, NOTICE_NAS, &known_[i], clientId);
-            } else {
-                sink_.Notify(NAS_REMOVED, NOTICE_NAS, &known_[i], 0);
-            }
-        }
-        if (!up) {
-            Trace("no network: known list emptied");
-            known_.clear();
-        }
+        for (const KnownNasRecord& record : known_)
+            sink_.Notify(NAS_REMOVED, NOTICE_NAS, &record, 0);
+        Trace("no network: known list emptied");
+        known_.clear();
+    } else {
+        ListKnown(clientId);
+        if (stop_.IsSet()) return;
     }
     if (agingRunning_) return;  // the running search serves this client too
     if (agingThread_.joinable()) agingThread_.join();
@@ -42,6 +37,30 @@ void DiscoveryEngine::StartSearch(int32_t clientId) {
     }
     agingRunning_ = true;
     agingThread_ = std::thread(&DiscoveryEngine::AgingThread, this);
+}
+
+void DiscoveryEngine::ListKnown(int32_t clientId) {
+    std::vector<std::string> keys;
+    {
+        std::lock_guard<std::mutex> lock(knownMutex_);
+        for (const KnownNasRecord& record : known_)
+            keys.push_back(KeyText(record.nasKey));
+    }
+    // Paced, but a list that any LAN host can fill never holds up the search for long; the
+    // lock is taken per unit, so packets keep being taken meanwhile.
+    std::chrono::milliseconds gap = settings_.listedNoticeGap;
+    if (keys.size() > 1) {
+        gap = std::min(gap, std::chrono::milliseconds(settings_.listingBudget.count() /
+                                                      static_cast<long>(keys.size() - 1)));
+    }
+    for (size_t i = 0; i < keys.size(); ++i) {
+        if (i > 0 && gap.count() > 0 && stop_.WaitFor(gap)) return;
+        std::lock_guard<std::mutex> lock(knownMutex_);
+        // One that left meanwhile is not listed; one added meanwhile was told to everyone.
+        const int index = FindKnownLocked(keys[i]);
+        if (index >= 0)
+            sink_.Notify(NAS_ADDED, NOTICE_NAS, &known_[static_cast<size_t>(index)], clientId);
+    }
 }
 
 void DiscoveryEngine::AgingThread() {

@@ -175,7 +175,7 @@ std::vector<RssItem> RssState::Items(const RssFeed& feed, std::int64_t now) cons
     const auto make = [&](int index, std::int64_t publishedAt) {
         const std::uint64_t seed = Mix(feed.seed, static_cast<std::uint64_t>(index) + 100);
         RssItem item;
-        item.id = feed.id * 100000 + index + 1;
+        item.id = std::int64_t{feed.id} * 100000 + index + 1;
         item.feedId = feed.id;
         item.title = MadeUpTitle(seed, theme);
         item.link = "http://" + host + "/item/" + std::to_string(item.id);

@@ -25,7 +25,7 @@ struct RssFeed {
 };
 
 struct RssItem {
-    int id = 0;
+    std::int64_t id = 0;  // a feed's items are numbered from feed id × 100000
     int feedId = 0;
     std::string title;
     std::string link;         // the item's web page

@@ -26,7 +26,9 @@
 #include "ui/adding/task_content_ask_dlg.h"
 #include "ui/app/ornell_app.h"
 #include "ui/session/ui_session_hooks.h"
+#include "ui/toolkit/common_texts.h"
 #include "ui/toolkit/list_ctrl_ext.h"
+#include "ui/toolkit/ui_text.h"
 
 namespace tandrel {
 
@@ -218,6 +220,33 @@ class ContentAskTest : public QObject {
             QVERIFY2(wanted == c.wanted, c.name);
         }
         QVERIFY(sink_->seen().empty());
+    }
+
+    // The window says what it does, and the folder label says whose folder it shows: this
+    // torrent's (or this task's), not the NAS's default one.
+    void titleAndFolderLabelSayWhatTheDialogDoes() {
+        struct Case {
+            bool existing;
+            QString title;
+        };
+        UploadItem added = Upload("titled task");
+        QVERIFY(added.uploaded);
+        auto adding = Open(added, false);
+        adding->okButton()->click();
+        QVERIFY(adding->result() == QDialog::Accepted);
+        const std::u16string id = TaskId("titled task");
+        QVERIFY(!id.empty());
+        for (const Case& c : {Case{false, QStringLiteral("Add Download Task")},
+                              Case{true, QStringLiteral("Edit Download Task")}}) {
+            UploadItem item = c.existing ? Existing(id, "titled task") : Upload("titled again");
+            QVERIFY(item.uploaded);
+            auto dialog = Open(item, c.existing);
+            QCOMPARE(dialog->windowTitle(), c.title);
+            QCOMPARE(dialog->folderLabel()->text(),
+                     QStringLiteral("Download folder of this torrent:"));
+            QVERIFY(dialog->folderLabel()->text() != UiText(common_text::kDefaultFolder));
+            dialog->reject();
+        }
     }
 
     void aRefusedAddKeepsTheDialogOpen() {

@@ -10,6 +10,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 #include <memory>
 
 #include "api/session/nas_session.h"
@@ -48,8 +49,12 @@ struct ResultSeen {
     bool finished = false;
     QStringList names;
     std::vector<Icon> icons;
+    QStringList reasons;
+    bool reasonColumnShown = false;
+    int nameWidth = 0, reasonWidth = 0;
     QString caption;
     bool doneLegendShown = false;
+    bool failedLegendShown = false;
     bool cancelShown = false;
     bool finishEnabled = false;
 };
@@ -111,7 +116,12 @@ class UploadFlowTest : public QObject {
                     for (int row = 0; row < page->RowCount(); ++row) {
                         seen->names.push_back(page->list()->item(row, 0)->text());
                         seen->icons.push_back(page->IconOf(row));
+                        seen->reasons.push_back(page->ReasonOf(row));
                     }
+                    seen->reasonColumnShown = !page->list()->isColumnHidden(1);
+                    seen->nameWidth = page->list()->columnWidth(0);
+                    seen->reasonWidth = page->list()->columnWidth(1);
+                    seen->failedLegendShown = page->failedLegend()->isVisible();
                     seen->caption = page->caption()->text();
                     seen->doneLegendShown = page->doneLegend()->isVisible();
                     seen->cancelShown = cancel->isVisible();
@@ -158,8 +168,11 @@ class UploadFlowTest : public QObject {
         QCOMPARE(seen.names,
                  (QStringList{QStringLiteral("auto-good.iso"), QStringLiteral("auto-bad")}));
         QCOMPARE(seen.icons, (std::vector<Icon>{Icon::kDone, Icon::kFailed}));
+        QCOMPARE(seen.reasons, (QStringList{QString(), QStringLiteral("Not a torrent file")}));
+        QVERIFY(seen.reasonColumnShown);
         QCOMPARE(seen.caption, UiText(292));
         QVERIFY(seen.doneLegendShown);
+        QVERIFY(seen.failedLegendShown);
         QVERIFY(!seen.cancelShown);
         QVERIFY(seen.finishEnabled);
         QCOMPARE(nas_->Count("torrent-upload"), 2);
@@ -202,6 +215,8 @@ class UploadFlowTest : public QObject {
             QCOMPARE(seen.icons, expected);
             QCOMPARE(seen.caption, UiText(288));
             QVERIFY(!seen.doneLegendShown);
+            QVERIFY(seen.failedLegendShown);
+            QCOMPARE(seen.reasons.back(), QStringLiteral("Not a torrent file"));
             QVERIFY(seen.cancelShown);
 
             QStringList asked;
@@ -217,6 +232,81 @@ class UploadFlowTest : public QObject {
                 QVERIFY2(body.ends_with("&file_unwanted="), body.c_str());
             }
         }
+    }
+
+    // A failed row says why; the Reason column and (in manual check) the "failed" legend show
+    // only once something failed.
+    void failedRowsSayWhyAndTheLegendFollows() {
+        struct Case {
+            const char* tag;
+            bool manual;
+            std::function<QStringList()> items;
+            bool addRefused;
+            QStringList reasons;
+            bool failedLegend;
+        };
+        const QString twice = Torrent(QStringLiteral("why-twice.iso"));
+        const Case cases[] = {
+            {"auto add, already a task",
+             false,
+             [&] {
+                 return QStringList{twice, twice};
+             },
+             false,
+             {QString(), QStringLiteral("Already a download task on this NAS")},
+             true},
+            {"auto add, refused by the NAS",
+             false,
+             [&] {
+                 return QStringList{Torrent(QStringLiteral("why-refused-a.iso")),
+                                    Torrent(QStringLiteral("why-refused-b.iso"))};
+             },
+             true,
+             {QStringLiteral("Refused by the NAS"), QStringLiteral("Refused by the NAS")},
+             true},
+            {"auto add, all added",
+             false,
+             [&] {
+                 return QStringList{Torrent(QStringLiteral("why-ok-a.iso")),
+                                    Torrent(QStringLiteral("why-ok-b.iso"))};
+             },
+             false,
+             {QString(), QString()},
+             true},
+            {"manual check, all uploaded",
+             true,
+             [&] {
+                 return QStringList{Torrent(QStringLiteral("why-m-a.iso")),
+                                    Torrent(QStringLiteral("why-m-b.iso"))};
+             },
+             false,
+             {QString(), QString()},
+             false},
+            {"manual check, one is no torrent",
+             true,
+             [&] {
+                 return QStringList{Torrent(QStringLiteral("why-m-c.iso")),
+                                    Junk(QStringLiteral("why-m-junk"))};
+             },
+             false,
+             {QString(), QStringLiteral("Not a torrent file")},
+             true},
+        };
+        for (const Case& c : cases) {
+            nas_->sim().ClearFailures();
+            if (c.addRefused) nas_->sim().SetFailure("torrent-add", sim::FailMode::Fail);
+            auto job = Job(c.items());
+            ResultSeen seen;
+            RunWizard(*job, c.manual, &seen);
+            QVERIFY2(seen.finished, c.tag);
+            QVERIFY2(seen.reasons == c.reasons, c.tag);
+            const bool anyFailed = seen.reasons.join(QString()).size() > 0;
+            QVERIFY2(seen.reasonColumnShown == anyFailed, c.tag);
+            // However long the reason, the names keep the larger part of the list.
+            if (anyFailed) QVERIFY2(seen.reasonWidth < seen.nameWidth, c.tag);
+            QVERIFY2(seen.failedLegendShown == c.failedLegend, c.tag);
+        }
+        nas_->sim().ClearFailures();
     }
 
     void manualCheckWithNothingUploadedCannotFinish() {

@@ -9,6 +9,7 @@
 #include "api/upload/upload_job.h"
 #include "core/text/text_codec.h"
 #include "sim/bencode/torrent_maker.h"
+#include "sim/nas_simulator.h"
 #include "tests/api/sim_fixture.h"
 
 namespace tandrel::testing {
@@ -94,6 +95,64 @@ TEST_F(UploadJobTest, AFailedUploadIsNamedReadablyAndOnlyTheOtherIsAdded) {
         << AddBodies()[0];
     EXPECT_TRUE(AddBodies()[0].ends_with("&file_unwanted=")) << AddBodies()[0];
     // Nothing shown without messages.
+    EXPECT_TRUE(sink_.messages().empty());
+}
+
+// Each item that does not become a task says why: the upload's failure, else the add's.
+TEST_F(UploadJobTest, EveryFailedItemKnowsWhy) {
+    using F = UploadFailure;
+    struct Expected {
+        bool uploaded;
+        bool added;
+        UploadFailure failure;
+    };
+    struct Case {
+        const char* name;
+        sim::FailMode addFailure;
+        int addCode;
+        std::vector<std::u16string> items;
+        std::vector<Expected> expected;
+    };
+    const std::u16string good = WriteTorrent("why-good.iso");
+    const Case cases[] = {
+        {"each reason of the NAS and the PC",
+         sim::FailMode::None,
+         0,
+         {good, WriteJunk("why-junk.torrent"), FromUtf8((dir_ / "why-missing.torrent").string()),
+          u"http://127.0.0.1:1/nowhere.torrent", good},
+         {{true, true, F::kNone},
+          {false, false, F::kNotATorrent},
+          {false, false, F::kUnreadable},
+          {false, false, F::kRefused},
+          {true, false, F::kAlreadyTask}}},
+        {"volume full",
+         sim::FailMode::FailWithCode,
+         5605,
+         {WriteTorrent("why-full.iso")},
+         {{true, false, F::kVolumeFull}}},
+        {"another refusal",
+         sim::FailMode::Fail,
+         0,
+         {WriteTorrent("why-refused.iso")},
+         {{true, false, F::kRefused}}},
+    };
+    for (const Case& c : cases) {
+        sim_->ClearFailures();
+        UploadJob job(Lookup(), u"/Download");
+        job.SetItems(c.items);
+        job.SetCheckContentsDefault(false);
+        job.RunUploads(false);
+        if (c.addFailure != sim::FailMode::None)
+            sim_->SetFailure("torrent-add", c.addFailure, c.addCode);
+        ASSERT_TRUE(job.AddUploaded(false, nullptr)) << c.name;
+        ASSERT_EQ(job.results().size(), c.expected.size()) << c.name;
+        for (std::size_t i = 0; i < c.expected.size(); ++i) {
+            const UploadItem& item = job.results()[i];
+            EXPECT_EQ(item.uploaded, c.expected[i].uploaded) << c.name << " #" << i;
+            EXPECT_EQ(item.added, c.expected[i].added) << c.name << " #" << i;
+            EXPECT_EQ(item.failure, c.expected[i].failure) << c.name << " #" << i;
+        }
+    }
     EXPECT_TRUE(sink_.messages().empty());
 }
 
@@ -194,6 +253,11 @@ TEST_F(UploadJobTest, TheAddStepStopsOnceTheNasIsGone) {
     EXPECT_FALSE(job.AddUploaded(true, nullptr));
     EXPECT_EQ(addsTried, 1);
     EXPECT_FALSE(session_.IsConnected());
+    // The one tried and the two never tried were all left out for the lost link.
+    for (const UploadItem& item : job.results()) {
+        EXPECT_FALSE(item.added);
+        EXPECT_EQ(item.failure, UploadFailure::kNotConnected);
+    }
     // The lost link is told once, although the add itself shows nothing.
     EXPECT_EQ(sink_.messages().size(), 1u);
 }
@@ -212,6 +276,7 @@ TEST_F(UploadJobTest, AJobWhoseNasWentAwayTriesNothing) {
     job.RunUploads(true);
     ASSERT_EQ(job.results().size(), 2u);
     EXPECT_FALSE(job.results()[1].uploaded);
+    EXPECT_EQ(job.results()[1].failure, UploadFailure::kNotConnected);
     EXPECT_EQ(job.results()[1].DisplayName(), u"four.iso");
     EXPECT_EQ(Count("torrent-upload"), 1);
 }

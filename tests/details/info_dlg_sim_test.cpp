@@ -21,6 +21,7 @@
 #include "ui/details/content_page.h"
 #include "ui/details/file_list_model.h"
 #include "ui/details/info_dlg.h"
+#include "ui/details/speed_page.h"
 #include "ui/details/torrent_info_sheet.h"
 #include "ui/details/trans_info_page.h"
 #include "ui/session/request_scope.h"
@@ -226,9 +227,10 @@ class InfoDlgSimTest : public QObject {
     void pagesStartEmpty() {
         QWidget nasPage;
         CInfoDlg dlg(*session_, 0, &nasPage);
-        QCOMPARE(dlg.sheet()->PageCount(), 2);
+        QCOMPARE(dlg.sheet()->PageCount(), 3);
         QCOMPARE(dlg.sheet()->Page(0), dlg.sheet()->transferPage());
         QCOMPARE(dlg.sheet()->Page(1), dlg.sheet()->filesPage());
+        QCOMPARE(dlg.sheet()->Page(2), dlg.sheet()->speedPage());
         QCOMPARE(Values(*dlg.sheet()->transferPage()), QStringList(9, "--"));
         QCOMPARE(dlg.sheet()->transferPage()->captionLabel(0)->text(), QString("Time elapsed:"));
         QCOMPARE(dlg.sheet()->transferPage()->captionLabel(5)->text(),

@@ -738,6 +738,126 @@ class DownloadsModelTest : public QObject {
         QCOMPARE(ShownIds(*panel.taskList()), (QStringList{"2"}));
     }
 
+    // Lists read along the last reply's element spans bring only their changed places to the
+    // panel; rows, counts and notices must end as when every list is read whole.
+    void changedPlacesMergeAsTheWholeList() {
+        struct Side {
+            NasSession session;
+            CTorrentOptDlg panel{session, 0, nullptr};
+            QStringList notices;
+        };
+        Side spans;
+        Side whole;
+        for (Side* side : {&spans, &whole})
+            side->panel.SetNotifier(std::make_unique<testing::RecordingNotifier>(&side->notices));
+        const ActInfo& act = FindKind(static_cast<int>(RequestKind::TorrentList))->acts[0];
+        auto send = [&](Side& side, const std::string& body, bool readWhole) {
+            if (readWhole)
+                side.session.records().tasks().Write([](TaskState& s) { s.spansKept = false; });
+            QSignalSpy applied(&side.panel, &CTorrentOptDlg::taskListApplied);
+            ApiRequest request(side.session, RequestKind::TorrentList);
+            request.notifyWindow = side.panel.requestScope()->target();
+            request.transfer->url = "http://127.0.0.1/list?filter=&sortby=&orderby=";
+            request.transfer->replyBody = body;
+            side.session.records().listStage().Advance();
+            if (CheckReply(request)) ParseFamilyReply(request, act);
+            QTRY_COMPARE(applied.count(), 1);
+        };
+        auto list = [](std::initializer_list<const char*> tasks) {
+            std::string body = R"({"success":true,"files":[)";
+            for (const char* task : tasks)
+                body += std::string(body.back() == '[' ? "" : ",") + task;
+            return body + "]}";
+        };
+        const char* a = R"({"id":1,"name":"a","status":"Downloading","percent":"1%"})";
+        const char* aMoved = R"({"id":1,"name":"a","status":"Downloading","percent":"2%"})";
+        const char* aDone = R"({"id":1,"name":"a","status":"Finished","percent":"100%"})";
+        const char* b = R"({"id":2,"name":"b","status":"Paused"})";
+        const char* bSeeding = R"({"id":2,"name":"b","status":"Seeding"})";
+        const char* c = R"({"id":3,"type":"HTTP","name":"c","status":"Downloading"})";
+        const char* cDone = R"({"id":3,"type":"HTTP","name":"c","status":"Finished"})";
+        const char* bAgain = R"({"id":2,"name":"b again","status":"Downloading"})";
+        // One key at two places: the first place's task is the one announced.
+        const char* p = R"({"id":7,"name":"p","status":"Finished"})";
+        const char* q = R"({"id":7,"name":"q","status":"Downloading"})";
+        const char* qDone = R"({"id":7,"name":"q","status":"Finished"})";
+        const struct {
+            std::string body;
+            bool changesListed;  // the spans side reads only changed places
+            int category = -1;   // switched to before the list, when set
+        } steps[] = {
+            {list({a, b, c}), false},
+            {list({a, b, c, p, q}), true},
+            {list({a, b, c, p, qDone}), true},  // a notice
+            {list({aMoved, b, c}), false},
+            {list({aMoved, bSeeding, c}), true},         // a notice
+            {list({aMoved, bSeeding, c, a}), true},      // appended, a key seen twice
+            {list({aMoved, bSeeding, cDone, a}), true},  // a notice, the watcher reads whole
+            {list({bSeeding, aDone, cDone, a}), true},   // places changed their keys
+            {list({bSeeding, aDone, cDone}), false},     // shorter: read whole
+            {list({bSeeding, aDone, c}), true, static_cast<int>(TaskCategory::Completed)},
+            {list({bAgain, aDone, c}), true, static_cast<int>(TaskCategory::All)},
+            {list({bSeeding, aDone, cDone}), true},  // a notice
+        };
+        for (const auto& step : steps) {
+            for (Side* side : {&spans, &whole}) {
+                if (step.category >= 0) side->panel.SetCategory(step.category);
+                send(*side, step.body, side == &whole);
+            }
+            const bool listed = spans.session.records().tasks().Read(
+                [](const TaskState& s) { return s.changesListed; });
+            QCOMPARE(listed, step.changesListed);
+            const TaskListModel& got = spans.panel.taskList()->taskModel();
+            const TaskListModel& want = whole.panel.taskList()->taskModel();
+            QCOMPARE(got.rowCount(), want.rowCount());
+            for (int row = 0; row < want.rowCount(); ++row) {
+                QCOMPARE(got.RowAt(row)->id, want.RowAt(row)->id);
+                for (int column = 0; column < kTaskColumnCount; ++column)
+                    QCOMPARE(got.RowAt(row)->cells[column], want.RowAt(row)->cells[column]);
+            }
+            QVERIFY(spans.panel.counts() == whole.panel.counts());
+            QCOMPARE(spans.notices, whole.notices);
+        }
+        QCOMPARE(whole.notices.size(), 4);
+    }
+
+    // The change-only plan reads only the places it is given, and keeps the counts.
+    void changedPlacesPlanReadsOnlyThose() {
+        TaskListModel model;
+        std::vector<TaskRecord> tasks = {Task(u"1", u"a", u"Downloading"),
+                                         Task(u"2", u"b", u"Paused"), Task(u"3", u"c", u"Seeding")};
+        CategoryCounts counts;
+        model.Merge(tasks, TaskCategory::All, counts);
+        tasks[0].percent = u"5%";
+        tasks[1].status = u"Finished";
+        tasks[2].percent = u"9%";  // not named: left as it was
+        tasks.push_back(Task(u"4", u"d", u"Finished"));
+        TaskListModel::MergePlan plan;
+        QVERIFY(model.PlanChangedMerge(tasks, {0, 1, 3}, counts, plan));
+        QVERIFY(model.ApplyMerge(plan).applied);
+        QCOMPARE(model.rowCount(), 4);
+        QCOMPARE(model.RowAt(0)->cells[kColumnPercent], QStringLiteral("5%"));
+        QCOMPARE(model.RowAt(1)->cells[kColumnStatus], QStringLiteral("Finished"));
+        QCOMPARE(model.RowAt(2)->cells[kColumnPercent],
+                 QString::fromStdU16String(Task(u"3", u"c", u"Seeding").percent));
+        QCOMPARE(model.RowAt(3)->id, QStringLiteral("4"));
+        CategoryCounts all;
+        for (const TaskRecord& task : tasks)
+            all.Add(task.status);
+        QVERIFY(counts == all);
+        // Places that do not fit the rows: refused, for a plan of the whole list.
+        const struct {
+            std::vector<std::uint32_t> places;
+            std::size_t tasks;
+        } refused[] = {{{5}, 4}, {{0}, 3}, {{0, 5}, 6}, {{}, 5}};
+        for (const auto& c : refused) {
+            std::vector<TaskRecord> some(tasks.begin(), tasks.end());
+            some.resize(c.tasks, Task(u"9", u"z", u"Paused"));
+            CategoryCounts ignored;
+            QVERIFY(!model.PlanChangedMerge(some, c.places, ignored, plan));
+        }
+    }
+
     void searchBoxReportsOnceAfterTyping() {
         const ImageTable images(0);
         CEditBtnDlg box(images);

@@ -3,7 +3,9 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFontMetrics>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -30,6 +32,7 @@
 #include "ui/downloads/remove_task_dlg.h"
 #include "ui/downloads/t_list_ctrl.h"
 #include "ui/downloads/task_list_model.h"
+#include "ui/downloads/task_row.h"
 #include "ui/downloads/torrent_opt_dlg.h"
 #include "ui/prefs/prefer_sheet.h"
 #include "ui/session/ui_request_waiter.h"
@@ -325,9 +328,11 @@ class DownloadsPanelSimTest : public QObject {
         QFETCH(std::string, body);
         Select({"4", "HF2"});
         bool answered = false;
+        QString question;
         QTimer::singleShot(0, this, [&] {
             auto* dialog = qobject_cast<CRemoveTaskDlg*>(QApplication::activeModalWidget());
             if (!dialog) return;
+            question = dialog->question()->text();
             QVERIFY(dialog->jobOnlyButton()->isChecked());
             if (withData) dialog->withDataButton()->click();
             answered = true;
@@ -335,6 +340,7 @@ class DownloadsPanelSimTest : public QObject {
         });
         panel_->RemoveTasks();
         QVERIFY(answered);
+        QCOMPARE(question, QStringLiteral("Do you want to remove the 2 selected tasks?"));
         const std::vector<Sent> sent = SentSinceStart();
         QCOMPARE(sent.size(), size_t{3});
         QCOMPARE(sent[0].act, std::string("torrent-remove"));
@@ -347,12 +353,67 @@ class DownloadsPanelSimTest : public QObject {
 
     void removeCancelledSendsNothing() {
         Select({"4"});
-        QTimer::singleShot(0, this, [] {
-            if (auto* dialog = qobject_cast<CRemoveTaskDlg*>(QApplication::activeModalWidget()))
+        const TaskRow* row = panel_->taskList()->FindTaskRowById(QStringLiteral("4"));
+        QVERIFY(row);
+        const QString name = row->cells[kColumnName];
+        QString question;
+        QTimer::singleShot(0, this, [&] {
+            if (auto* dialog = qobject_cast<CRemoveTaskDlg*>(QApplication::activeModalWidget())) {
+                question = dialog->question()->text();
                 dialog->cancelButton()->click();
+            }
         });
         panel_->RemoveTasks();
         QVERIFY(SentSinceStart().empty());
+        QCOMPARE(question, QString::fromUtf8("Do you want to remove the task “%1”?").arg(name));
+    }
+
+    // The question names one task, its middle cut when the name is long (the whole name in the
+    // tool tip), and counts several.
+    void removeQuestionNamesTheTaskOrCountsThem() {
+        const QString longName = QStringLiteral("Season.01.Episode.07.") + QString(200, u'x') +
+                                 QStringLiteral(".1080p.mkv");
+        const QString wide = QString(120, QChar(0x6F22)) + QStringLiteral(".iso");
+        struct Case {
+            const char* tag;
+            QStringList names;
+            QString whole;  // the question when nothing is cut; empty: cut
+            QString head, tail;
+        };
+        const Case cases[] = {
+            {"short name",
+             {QStringLiteral("ubuntu.iso")},
+             QString::fromUtf8("Do you want to remove the task “ubuntu.iso”?"),
+             {},
+             {}},
+            {"long name", {longName}, {}, QStringLiteral("Season.01"), QStringLiteral("1080p.mkv")},
+            {"wide characters", {wide}, {}, QString(1, QChar(0x6F22)), QStringLiteral(".iso")},
+            {"two tasks",
+             {QStringLiteral("a"), longName},
+             QStringLiteral("Do you want to remove the 2 selected tasks?"),
+             {},
+             {}},
+        };
+        for (const Case& c : cases) {
+            CRemoveTaskDlg dialog(c.names);
+            const QString text = dialog.question()->text();
+            if (!c.whole.isEmpty()) {
+                QCOMPARE(text, c.whole);
+                continue;
+            }
+            const QString prefix = QString::fromUtf8("Do you want to remove the task “");
+            const QString suffix = QString::fromUtf8("”?");
+            QVERIFY2(text.startsWith(prefix) && text.endsWith(suffix), c.tag);
+            const QString shown =
+                text.mid(prefix.size(), text.size() - prefix.size() - suffix.size());
+            QVERIFY2(shown.contains(QChar(0x2026)), c.tag);
+            QVERIFY2(shown.startsWith(c.head) && shown.endsWith(c.tail), c.tag);
+            const QFontMetrics metrics = dialog.question()->fontMetrics();
+            QVERIFY2(metrics.horizontalAdvance(shown) <=
+                         CRemoveTaskDlg::kNameWidthChars * metrics.averageCharWidth(),
+                     c.tag);
+            QCOMPARE(dialog.question()->toolTip(), c.names.front());
+        }
     }
 
     void queueMovesOnlyBitTorrentTasks() {
@@ -440,14 +501,17 @@ class DownloadsPanelSimTest : public QObject {
         Select({"HF1", "4"});
         sim_->ClearRequests();
         int files = 0;
+        QString title;
         testing::ModalDriver<CTaskContentAskDlg> driver([&](CTaskContentAskDlg* dialog) {
             files = dialog->fileModel().rowCount();
+            title = dialog->windowTitle();
             dialog->deselectAllButton()->click();
             dialog->fileModel().SetChecked(0, true);
             dialog->okButton()->click();
         });
         panel_->EditTasks();
         QVERIFY(driver.handled);
+        QCOMPARE(title, QStringLiteral("Edit Download Task"));
         QVERIFY(files >= 1);
         std::vector<std::string> acts;
         std::string setBody;

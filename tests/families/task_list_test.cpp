@@ -306,5 +306,100 @@ TEST(TaskListTest, ListStopsGrowingAtTheRecordBound) {
     EXPECT_EQ(Tasks(*session).size(), kMaxListRecords);
 }
 
+// A list read again where only some elements' bytes changed: the places left alone must end as a
+// full read would make them, and the changes name exactly the places that were read.
+struct SecondListCase {
+    const char* name;
+    std::string first;
+    std::string second;
+    bool listed;                         // changesListed
+    std::vector<std::uint32_t> changed;  // when listed
+    bool keysKept;
+};
+
+class SecondListTest : public ::testing::TestWithParam<SecondListCase> {};
+
+struct Applied {
+    std::vector<TaskRecord> tasks;
+    std::vector<std::uint32_t> changed;
+    std::uint64_t from = 0;
+    std::uint64_t generation = 0;
+    bool listed = false;
+    bool keysKept = false;
+};
+
+Applied Read(const NasSession& session) {
+    return session.records().tasks().Read([](const TaskState& s) {
+        return Applied{s.list.tasks,     s.changedTasks,  s.changesFrom,
+                       s.listGeneration, s.changesListed, s.keysKept};
+    });
+}
+
+TEST_P(SecondListTest, ReadsOnlyChangedElementsAndMatchesAFullRead) {
+    const SecondListCase& c = GetParam();
+    auto compared = test::ConnectedSession();
+    auto full = test::ConnectedSession();
+    for (NasSession* session : {compared.get(), full.get()}) {
+        ASSERT_TRUE(RunAct(*session, RequestKind::TorrentList, ActRun{c.first})->success);
+    }
+    full->records().tasks().Write([](TaskState& s) { s.spansKept = false; });
+    for (NasSession* session : {compared.get(), full.get()}) {
+        ASSERT_TRUE(RunAct(*session, RequestKind::TorrentList, ActRun{c.second})->success);
+    }
+    const Applied fast = Read(*compared);
+    const Applied whole = Read(*full);
+    EXPECT_EQ(fast.tasks, whole.tasks);
+    EXPECT_FALSE(whole.listed);
+    EXPECT_EQ(fast.listed, c.listed);
+    if (c.listed) {
+        EXPECT_EQ(fast.changed, c.changed);
+        EXPECT_EQ(fast.from + 1, fast.generation);
+        EXPECT_EQ(fast.keysKept, c.keysKept);
+    }
+}
+
+const std::string kThree =
+    R"({"success":true,"total_download_speed":"1 KB/s","files":[)"
+    R"({"id":1,"name":"a","percent":"10%","status":"Downloading","eta":60},)"
+    R"({"id":2,"name":"b","percent":"20%","status":"Paused","eta":"--"},)"
+    R"({"id":3,"name":"c","type":"HTTP","percent":"30%","status":"Seeding"}]})";
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+    text.replace(text.find(from), from.size(), to);
+    return text;
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Cases, SecondListTest, ::testing::Values(
+    SecondListCase{"one_percent", kThree, Replaced(kThree, "20%", "21%"), true, {1}, true},
+    SecondListCase{"totals_only", kThree, Replaced(kThree, "1 KB/s", "2 KB/s"), true, {}, true},
+    SecondListCase{"eta_text_to_number", kThree, Replaced(kThree, R"("eta":"--")", R"("eta":5)"),
+                   true, {1}, true},
+    SecondListCase{"member_dropped_keeps_the_field", kThree,
+                   Replaced(kThree, R"("name":"a",)", ""), true, {0}, true},
+    SecondListCase{"type_changes_the_key", kThree, Replaced(kThree, R"("type":"HTTP",)", ""),
+                   true, {2}, false},
+    SecondListCase{"order_changed", kThree,
+                   R"({"success":true,"total_download_speed":"1 KB/s","files":[)"
+                   R"({"id":2,"name":"b","percent":"20%","status":"Paused","eta":"--"},)"
+                   R"({"id":1,"name":"a","percent":"10%","status":"Downloading","eta":60},)"
+                   R"({"id":3,"name":"c","type":"HTTP","percent":"30%","status":"Seeding"}]})",
+                   true, {0, 1}, false},
+    SecondListCase{"appended", kThree, Replaced(kThree, "]}", R"(,{"id":4,"name":"d"}]})"),
+                   true, {3}, true},
+    SecondListCase{"blank_inside_an_element", kThree, Replaced(kThree, R"({"id":3,)", R"({ "id":3,)"),
+                   true, {2}, true},
+    SecondListCase{"shorter_is_read_whole", kThree,
+                   Replaced(kThree, R"(,{"id":3,"name":"c","type":"HTTP","percent":"30%","status":"Seeding"})", ""),
+                   false, {}, false},
+    SecondListCase{"tolerant_reader_reads_whole", kThree, "/* c */" + Replaced(kThree, "20%", "22%"),
+                   false, {}, false},
+    SecondListCase{"after_the_tolerant_reader", "/* c */" + kThree, Replaced(kThree, "20%", "23%"),
+                   false, {}, false},
+    SecondListCase{"escaped_member_name", kThree, Replaced(kThree, R"("files")", R"("fil\u0065s")"),
+                   false, {}, false}),
+    [](const ::testing::TestParamInfo<SecondListCase>& param) { return std::string(param.param.name); });
+// clang-format on
+
 }  // namespace
 }  // namespace tandrel

@@ -2,6 +2,7 @@
 // closing, placement, and torrents handed over by other starts.
 #include <QAction>
 #include <QApplication>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -10,6 +11,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <memory>
 
 #include "api/session/nas_session.h"
@@ -18,6 +20,7 @@
 #include "core/strings/languages.h"
 #include "core/text/text_codec.h"
 #include "sim/nas_simulator.h"
+#include "tests/mainframe/icon_only_buttons.h"
 #include "tests/mainframe/ui_test_support.h"
 #include "ui/adding/task_content_ask_dlg.h"
 #include "ui/app/ornell_app.h"
@@ -32,6 +35,11 @@
 #include "ui/mainframe/tray_icon.h"
 #include "ui/nas/nas_page.h"
 #include "ui/nas/nas_sheet.h"
+#include "ui/prefs/prefer_sheet.h"
+#include "ui/rss/rss_result_dlg.h"
+#include "ui/rss/rss_toolbar.h"
+#include "ui/search/ts_result_dlg.h"
+#include "ui/toolkit/ui_text.h"
 
 namespace tandrel {
 
@@ -170,6 +178,54 @@ class MainFrameTest : public QObject {
         QVERIFY(testing::LoadEntries().empty());
         QVERIFY(app().settings().doubleClickNas.empty());
         QCOMPARE(updaterStarts_, QList<bool>{false});
+    }
+
+    // Without a NAS the window says what to do, and its button opens the wizard again until a
+    // NAS is added; the last page removed brings the hint back.
+    void withoutANasTheWindowOffersAddNas() {
+        auto frame = MakeFrame();
+        CMainView* view = frame->view();
+        QTRY_COMPARE_WITH_TIMEOUT(wizardRuns_, 1, kWaitMs);
+        QVERIFY(view->emptyHint()->isVisible());
+        QCOMPARE(view->emptyHintText()->text(), UiText(9601));
+        QCOMPARE(view->emptyHintAddButton()->text(), QString::fromUtf8("Add NAS…"));
+        // Within the window and clear of its edges, over the background.
+        const QRect hint = view->emptyHint()->geometry();
+        QVERIFY(view->rect().contains(hint));
+        QVERIFY(hint.width() < view->width());
+        QVERIFY(view->emptyHintText()->height() >=
+                view->emptyHintText()->heightForWidth(view->emptyHintText()->width()));
+
+        view->emptyHintAddButton()->click();  // cancelled again
+        QCOMPARE(wizardRuns_, 2);
+        QVERIFY(view->emptyHint()->isVisible());
+        wizardResult_ = nas_->Entry();
+        view->emptyHintAddButton()->click();
+        QCOMPARE(wizardRuns_, 3);
+        QCOMPARE(view->PageCount(), 1);
+        QVERIFY(!view->emptyHint()->isVisible());
+        QCOMPARE(testing::LoadEntries().size(), size_t{1});
+
+        sink_->Answer(kTextRemove, true);
+        frame->removeNasAction()->trigger();
+        QCOMPARE(view->PageCount(), 0);
+        QVERIFY(view->emptyHint()->isVisible());
+    }
+
+    // Saved NAS entries: their pages come up without the hint showing in between.
+    void savedPagesShowNoHint() {
+        QVERIFY(testing::SaveEntry(nas_->Entry(), 0));
+        auto frame = MakeFrame();
+        CMainView* view = frame->view();
+        bool hintSeen = false;
+        QTimer watch;
+        watch.setInterval(1);
+        connect(&watch, &QTimer::timeout,
+                [&] { hintSeen = hintSeen || view->emptyHint()->isVisible(); });
+        watch.start();
+        QTRY_COMPARE_WITH_TIMEOUT(view->PageCount(), 1, kWaitMs);
+        QVERIFY(!view->emptyHint()->isVisible());
+        QVERIFY(!hintSeen);
     }
 
     void finishedWizardBecomesSavedConnectedPage() {
@@ -394,6 +450,11 @@ class MainFrameTest : public QObject {
              {frame->addNasAction(), frame->removeNasAction(), frame->reconnectNasAction()}) {
             QVERIFY(!action->icon().isNull());
         }
+        QCOMPARE(frame->preferencesAction()->text(), QString::fromUtf8("Preferences…"));
+        QCOMPARE(frame->preferencesAction()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Comma));
+        QCOMPARE(frame->quitAction()->text(), QStringLiteral("Quit"));
+        QCOMPARE(frame->quitAction()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+        QCOMPARE(frame->actionsMenu()->actions().last(), frame->quitAction());
         QCOMPARE(frame->doubleClickAction()->text(), QStringLiteral("Double click action"));
         QCOMPARE(frame->checkUpdatesAction()->text(), QStringLiteral("Check for updates"));
         QCOMPARE(frame->aboutAction()->text(), QStringLiteral("&About Tandrel"));
@@ -401,6 +462,128 @@ class MainFrameTest : public QObject {
         QCOMPARE(about.windowTitle(), QStringLiteral("About Tandrel"));
         QVERIFY(about.versionText().startsWith(QStringLiteral("Tandrel, Version ")));
         QVERIFY(about.versionText().count(QLatin1Char('.')) == 3);
+    }
+
+    // Actions > Quit (and Ctrl+Q) asks what the close button asks and then ends the program,
+    // also where closing would only hide the window in the tray.
+    void quitAsksTheCloseQuestionAndEndsTheProgram() {
+        struct Case {
+            const char* tag;
+            bool tray;
+            bool keepInTray;
+            bool byKey;
+            bool answer;
+        };
+        const Case cases[] = {
+            {"no tray, answered no", false, false, false, false},
+            {"no tray, answered yes", false, false, false, true},
+            {"Ctrl+Q, answered yes", false, false, true, true},
+            {"kept in the tray, answered no", true, true, false, false},
+            {"kept in the tray, answered yes", true, true, false, true},
+        };
+        for (const Case& c : cases) {
+            sink_->Clear();
+            app().settings() = AppSettings{};
+            app().settings().keepInTray = c.keepInTray;
+            auto frame = MakeFrame(c.tray);
+            frame->resize(800 + (c.answer ? 10 : 0), 460);
+            sink_->Answer(kTextClose, c.answer);
+            if (c.byKey) {
+                frame->activateWindow();
+                QVERIFY2(QTest::qWaitForWindowActive(frame.get()), c.tag);
+                QTest::keyClick(frame.get(), Qt::Key_Q, Qt::ControlModifier);
+            } else {
+                frame->quitAction()->trigger();
+            }
+            QVERIFY2(sink_->Count(kTextClose) == 1, c.tag);
+            QVERIFY2(frame->isVisible() == !c.answer, c.tag);
+            // Only a close that went through stores the window's size.
+            QVERIFY2((app().settings().windowWidth == 810) == c.answer, c.tag);
+        }
+    }
+
+    // Actions > Preferences... (and Ctrl+,) opens the sheet of the NAS whose page is shown, as
+    // that page's gear button does; without a page it cannot be chosen.
+    void preferencesFromTheMenuOpenTheActivePagesSheet() {
+        {
+            auto frame = MakeFrame();
+            QTRY_COMPARE_WITH_TIMEOUT(wizardRuns_, 1, kWaitMs);
+            QVERIFY(!frame->preferencesAction()->isEnabled());
+        }
+        QVERIFY(testing::SaveEntry(nas_->Entry(u"127.0.0.1"), 0));
+        QVERIFY(testing::SaveEntry(nas_->Entry(u"localhost"), 1));
+        auto frame = FrameWithPages(2);
+        QVERIFY(frame->preferencesAction()->isEnabled());
+        for (const int slot : {1, 0}) {
+            frame->view()->sheet()->SetActivePage(slot);
+            int shownFor = -1;
+            QTimer sheetWatch;
+            sheetWatch.setInterval(20);
+            connect(&sheetWatch, &QTimer::timeout, [&] {
+                QWidget* modal = QApplication::activeModalWidget();
+                auto* sheet = modal ? modal->findChild<CPreferSheet*>() : nullptr;
+                if (!sheet || !sheet->isVisible()) return;
+                sheetWatch.stop();
+                shownFor = sheet->nasIndex();
+                if (QDialog* dialog = sheet->modalDialog()) dialog->reject();
+            });
+            sheetWatch.start();
+            if (slot == 0) {
+                frame->activateWindow();
+                QVERIFY(QTest::qWaitForWindowActive(frame.get()));
+                QTest::keyClick(frame.get(), Qt::Key_Comma, Qt::ControlModifier);
+            } else {
+                frame->preferencesAction()->trigger();
+            }
+            QTRY_COMPARE_WITH_TIMEOUT(shownFor, slot, kWaitMs);
+        }
+    }
+
+    // A button that shows only an image, an arrow or a symbol says what it does in its tool
+    // tip, in every view of a NAS page's panes.
+    void everyIconOnlyButtonOfAPageHasAToolTip() {
+        QVERIFY(testing::SaveEntry(nas_->Entry(), 0));
+        auto frame = FrameWithPages(1);
+        CNasPage* page = frame->view()->PageForSlot(0);
+        QTRY_VERIFY_WITH_TIMEOUT(page->session().IsConnected(), kWaitMs);
+        struct View {
+            const char* tag;
+            std::function<void()> show;
+            int buttons;  // icon-only buttons the view shows at least
+        };
+        const View views[] = {
+            {"downloads", [&] { page->ShowRightPane(CNasPage::RightPane::kDownloads); }, 8},
+            {"rss feeds overview",
+             [&] {
+                 page->ShowRightPane(CNasPage::RightPane::kRssResults);
+                 page->rssResultsPanel()->ShowFeeds();
+             },
+             3},
+            {"rss items", [&] { page->rssResultsPanel()->ShowItems(); }, 5},
+            {"search results with a filter typed",
+             [&] {
+                 page->ShowRightPane(CNasPage::RightPane::kSearchResults);
+                 page->searchResultsPanel()->filterEdit()->setText(QStringLiteral("ubuntu"));
+             },
+             1},
+        };
+        for (const View& v : views) {
+            v.show();
+            QTRY_VERIFY2(testing::IconOnlyButtonCount(frame.get()) >= v.buttons, v.tag);
+            const QStringList untipped = testing::IconOnlyButtonsWithoutTip(frame.get());
+            QVERIFY2(untipped.isEmpty(), qPrintable(QString::fromLatin1(v.tag) +
+                                                    QStringLiteral(": ") + untipped.join(u';')));
+        }
+        // The filter's own clear button clears it and goes with the text.
+        QLineEdit* filter = page->searchResultsPanel()->filterEdit();
+        auto* clear = filter->findChild<QAction*>(QStringLiteral("clearFilter"));
+        QVERIFY(clear && clear->isVisible());
+        clear->trigger();
+        QVERIFY(filter->text().isEmpty());
+        QVERIFY(!clear->isVisible());
+        // The RSS toolbar's Edit changes a feed; its tip says Edit, as the feed menus do.
+        QCOMPARE(page->rssResultsPanel()->button(RssToolbar::Tool::Edit)->toolTip(),
+                 QStringLiteral("Edit"));
     }
 
     void twoHandedOffFilesAreUploadedOneAfterTheOther() {
@@ -526,8 +709,9 @@ class MainFrameTest : public QObject {
     }
 
     // Without a tray the option cannot be chosen and closing asks as always; with one, the tool
-    // tip names each connected NAS with its speeds, and a chosen option hides the window on close
-    // without the question, which Quit in the tray's menu still asks.
+    // tip and the menu name each connected NAS with its speeds (the menu with a sparkline), and a
+    // chosen option hides the window on close without the question, which Quit in the tray's menu
+    // still asks.
     void trayIconAndKeepingTheProgramInIt() {
         {
             auto frame = MakeFrame(false);
@@ -544,6 +728,13 @@ class MainFrameTest : public QObject {
             frame->trayIcon()->toolTip().contains(QStringLiteral("127.0.0.1: Download: ")),
             kWaitMs);
         QVERIFY(!frame->trayIcon()->toolTip().contains(QStringLiteral("127.0.0.2")));
+        // The menu's NAS lines with their sparklines are drawn when it opens, not before.
+        QVERIFY(frame->trayIcon()->nasActions().isEmpty());
+        emit frame->trayIcon()->menu()->aboutToShow();
+        QCOMPARE(frame->trayIcon()->nasActions().size(), 1);
+        QVERIFY(frame->trayIcon()->nasActions()[0]->text().startsWith(
+            QStringLiteral("127.0.0.1: Download: ")));
+        QVERIFY(!frame->trayIcon()->nasActions()[0]->icon().isNull());
 
         frame->keepInTrayAction()->trigger();
         QVERIFY(app().settings().keepInTray);

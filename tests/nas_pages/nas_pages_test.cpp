@@ -1,6 +1,6 @@
 // The NAS sheet and its pages against a simulated NAS: tabs, layout, the right-side switch, the
-// first login and giving it up, going offline and back (said once, on the page), reconnecting,
-// and the orderly end of a page.
+// first login and giving it up, going offline and back (said once, on the page, and whether the
+// page tries again by itself), reconnecting, and the orderly end of a page.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <chrono>
 #include <iterator>
 #include <memory>
 #include <utility>
@@ -47,6 +48,10 @@ namespace {
 constexpr int kWaitMs = 20000;
 constexpr int kTextCannotConnect = 219;
 constexpr int kTextLoginRefused = 220;
+constexpr int kTextReconnectNow = 9144;
+// The pages here try their lost NAS again only after an hour: nas_reconnect_test.cpp covers the
+// tries; here they must not change what a test looks at.
+const std::vector<std::chrono::milliseconds> kHourlyTries{std::chrono::hours(1)};
 
 }  // namespace
 
@@ -56,6 +61,9 @@ class NasPagesTest : public QObject {
   private:
     std::unique_ptr<CNasSheet> MakeSheet() {
         auto sheet = std::make_unique<CNasSheet>();
+        SessionSettings settings;
+        settings.reconnectWaits = kHourlyTries;
+        sheet->SetSessionSettings(settings);
         sheet->resize(1000, 600);
         sheet->show();
         return sheet;
@@ -69,15 +77,19 @@ class NasPagesTest : public QObject {
         return page;
     }
 
-    // The page shows why its panes are gone, and a way back.
-    static void ExpectOfflinePane(CNasPage& page, int messageId) {
+    // The page shows why its panes are gone, and a way back; when the NAS may come back by
+    // itself, the countdown to the next try and Reconnect now.
+    static void ExpectOfflinePane(CNasPage& page, int messageId, bool triesByItself) {
         QVERIFY(page.offlinePane()->isVisible());
         QCOMPARE(page.offlinePane()->geometry(), page.rect());
         QCOMPARE(page.offlineTitle()->text(), page.host() + QStringLiteral(" is not connected."));
         QCOMPARE(page.offlineMessage()->text(), UiText(messageId));
         QVERIFY(page.reconnectButton()->isVisible());
         QVERIFY(page.reconnectButton()->isEnabled());
-        QCOMPARE(page.reconnectButton()->text(), UiText(218));
+        QCOMPARE(page.reconnectButton()->text(), UiText(triesByItself ? kTextReconnectNow : 218));
+        QCOMPARE(page.reconnectLine()->isVisible(), triesByItself);
+        if (triesByItself)
+            QVERIFY(page.reconnectLine()->text().startsWith(QStringLiteral("Reconnecting in ")));
     }
 
     testing::ScriptedSink* sink_ = nullptr;
@@ -253,7 +265,7 @@ class NasPagesTest : public QObject {
         QCOMPARE(panes.count(), 1);
         // Said on the page only (aLostNasIsSaidOnceOnThePage).
         QCOMPARE(sink_->Count(kTextCannotConnect), 0);
-        ExpectOfflinePane(*page, kTextCannotConnect);
+        ExpectOfflinePane(*page, kTextCannotConnect, true);
 
         // The page's own Reconnect button does what the Actions menu's command does.
         QVERIFY(nas_->sim().SetAcceptingConnections(true));
@@ -318,7 +330,7 @@ class NasPagesTest : public QObject {
             QTRY_COMPARE_WITH_TIMEOUT(page->session().monitor().pendingCount(), size_t{0}, kWaitMs);
             QCoreApplication::processEvents();
             QVERIFY2(sink_->seen().empty(), c.name);
-            ExpectOfflinePane(*page, kTextCannotConnect);
+            ExpectOfflinePane(*page, kTextCannotConnect, true);
             QVERIFY(!page->offlineTitle()->text().contains(UiText(kTextCannotConnect)));
 
             // Reconnect while the NAS is still away: the page says it again, nothing else.
@@ -326,7 +338,7 @@ class NasPagesTest : public QObject {
             QCoreApplication::processEvents();
             QVERIFY2(sink_->seen().empty(), c.name);
             QVERIFY(!page->panesShown());
-            ExpectOfflinePane(*page, kTextCannotConnect);
+            ExpectOfflinePane(*page, kTextCannotConnect, true);
         }
         nas_->sim().SetAcceptingConnections(true);
     }
@@ -340,24 +352,27 @@ class NasPagesTest : public QObject {
         QTest::addColumn<int>("status");
         QTest::addColumn<int>("messageId");
         QTest::addColumn<int>("deadline");
+        // The NAS may come back by itself from what it answered: the page tries again later.
+        QTest::addColumn<bool>("retries");
         using M = sim::FailMode;
         using S = ConnectionStatus;
         // The deadline is short only where it is meant to end the exchange: a large reply may
         // take a while on a loaded machine.
-        auto row = [](const char* name, M mode, int number, S status, int messageId,
+        auto row = [](const char* name, M mode, int number, S status, int messageId, bool retries,
                       int deadline = 0) {
             QTest::newRow(name) << static_cast<int>(mode) << number << static_cast<int>(status)
-                                << messageId << deadline;
+                                << messageId << deadline << retries;
         };
-        row("above the reply cap", M::Oversize, 0, S::ReplyTooLarge, text_id::kReplyTooLarge);
+        row("above the reply cap", M::Oversize, 0, S::ReplyTooLarge, text_id::kReplyTooLarge,
+            false);
         row("millions of tiny values", M::ManyValuesTolerant, 20'000'000, S::ReplyTooLarge,
-            text_id::kReplyTooLarge);
-        row("cut-off JSON", M::Malformed, 0, S::ReplyUnreadable, text_id::kReplyUnreadable);
+            text_id::kReplyTooLarge, false);
+        row("cut-off JSON", M::Malformed, 0, S::ReplyUnreadable, text_id::kReplyUnreadable, false);
         row("a number beyond range", M::HugeNumber, 0, S::ReplyUnreadable,
-            text_id::kReplyUnreadable);
-        row("an error page", M::Html500, 0, S::ErrorPage, text_id::kReplyErrorPage);
-        row("a redirect", M::Redirect, 0, S::ErrorPage, text_id::kReplyErrorPage);
-        row("a trickle", M::Drip, 20, S::TooSlow, text_id::kNasTooSlow, 1);
+            text_id::kReplyUnreadable, false);
+        row("an error page", M::Html500, 0, S::ErrorPage, text_id::kReplyErrorPage, true);
+        row("a redirect", M::Redirect, 0, S::ErrorPage, text_id::kReplyErrorPage, true);
+        row("a trickle", M::Drip, 20, S::TooSlow, text_id::kNasTooSlow, true, 1);
     }
 
     void hostileRepliesAreNamedOnThePageAndStopThePolls() {
@@ -366,11 +381,13 @@ class NasPagesTest : public QObject {
         QFETCH(int, status);
         QFETCH(int, messageId);
         QFETCH(int, deadline);
+        QFETCH(bool, retries);
         auto sheet = MakeSheet();
         // A byte every 20 ms never stalls; a deadline of a second ends the trickle.
         SessionSettings settings;
         settings.stallSeconds = 60;
         settings.deadlineSeconds = deadline;
+        settings.reconnectWaits = kHourlyTries;
         sheet->SetSessionSettings(settings);
         for (const char* act : {"torrent-list", "rss-feed-list", "torrent-search-index"})
             nas_->sim().SetFailure(act, static_cast<sim::FailMode>(mode), number);
@@ -382,7 +399,7 @@ class NasPagesTest : public QObject {
         QTRY_COMPARE_WITH_TIMEOUT(page->session().monitor().pendingCount(), size_t{0}, kWaitMs);
         QCoreApplication::processEvents();
         QVERIFY(sink_->seen().empty());
-        ExpectOfflinePane(*page, messageId);
+        ExpectOfflinePane(*page, messageId, retries);
         // The next poll sends nothing: the session admits only a login now.
         page->downloadsPanel()->OnLoggedIn();
         QVERIFY(page->session().records().listStage().Is(RefreshStage::Idle));
@@ -504,7 +521,7 @@ class NasPagesTest : public QObject {
         QTRY_COMPARE_WITH_TIMEOUT(panes.count(), 1, kWaitMs);
         // The page says why, and no box says it again.
         QCOMPARE(sink_->Count(kTextLoginRefused), 0);
-        ExpectOfflinePane(*page, kTextLoginRefused);
+        ExpectOfflinePane(*page, kTextLoginRefused, false);
         nas_->sim().ClearRequests();
         sheet.reset();
         // No login held: no logout on the way out.
@@ -540,7 +557,8 @@ class NasPagesTest : public QObject {
         QVERIFY(!page->session().IsConnected());
         QVERIFY(!page->session().loggedIn());
         QTRY_VERIFY_WITH_TIMEOUT(!page->panesShown(), kWaitMs);
-        ExpectOfflinePane(*page, kTextCannotConnect);
+        // The user gave up: the page waits for the user's Reconnect.
+        ExpectOfflinePane(*page, kTextCannotConnect, false);
         QCoreApplication::processEvents();
         QVERIFY(sink_->seen().empty());
         QCOMPARE(page->session().monitor().pendingCount(), size_t{0});

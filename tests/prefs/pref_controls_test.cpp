@@ -8,9 +8,11 @@
 #include <QToolButton>
 #include <algorithm>
 #include <map>
+#include <string>
 #include <utility>
 
 #include "api/families/pref_fields.h"
+#include "tests/mainframe/icon_only_buttons.h"
 #include "tests/prefs/prefs_test_support.h"
 #include "ui/app/ornell_app.h"
 #include "ui/prefs/bandwidth_page.h"
@@ -92,16 +94,28 @@ std::string Edit(const PrefControl& control, DownloadPrefs& prefs) {
     return {};
 }
 
-// The rate fields follow their boxes.
-void CheckRatesFollowTheirBoxes(CBandwidthPage* page) {
-    const std::pair<QCheckBox*, QLineEdit*> rates[] = {
-        {page->downloadRateBox(), page->downloadRateField()},
-        {page->uploadRateBox(), page->uploadRateField()},
-        {page->taskRateBox(), page->taskRateField()}};
-    for (const auto& [box, field] : rates) {
-        QCOMPARE(field->isEnabled(), box->isChecked());
-    }
-}
+// A field that counts only while its tick box is ticked, and greys out with it.
+struct BoxedField {
+    const char* name;
+    CPreferSheet::Tab tab;
+    QCheckBox* (*box)(const CPreferSheet&);
+    QLineEdit* (*field)(const CPreferSheet&);
+};
+
+const BoxedField kBoxedFields[] = {
+    {"share ratio", CPreferSheet::kGeneral,
+     [](const CPreferSheet& s) { return s.generalPage()->shareRatioBox(); },
+     [](const CPreferSheet& s) { return s.generalPage()->shareRatioField(); }},
+    {"download rate", CPreferSheet::kBandwidth,
+     [](const CPreferSheet& s) { return s.bandwidthPage()->downloadRateBox(); },
+     [](const CPreferSheet& s) { return s.bandwidthPage()->downloadRateField(); }},
+    {"upload rate", CPreferSheet::kBandwidth,
+     [](const CPreferSheet& s) { return s.bandwidthPage()->uploadRateBox(); },
+     [](const CPreferSheet& s) { return s.bandwidthPage()->uploadRateField(); }},
+    {"task rate", CPreferSheet::kBandwidth,
+     [](const CPreferSheet& s) { return s.bandwidthPage()->taskRateBox(); },
+     [](const CPreferSheet& s) { return s.bandwidthPage()->taskRateField(); }},
+};
 
 }  // namespace
 
@@ -177,20 +191,28 @@ class PrefControlsTest : public QObject {
         }));
     }
 
-    // The NAS starts with every rate off; the edit above turns each on.
-    void rateFieldsFollowTheirBoxesWhenShown() {
+    // Each field follows its box when its page is first shown and after every click; a second
+    // sheet shows the boxes as the first left them, the fields following again.
+    void boxedFieldsFollowTheirBoxes() {
+        std::map<std::string, bool> ticked;
         for (int round = 0; round < 2; ++round) {
             QVERIFY(nas_.DriveSheet([&](CPreferSheet& sheet) {
-                sheet.SetActivePage(CPreferSheet::kBandwidth);
-                CBandwidthPage* page = sheet.bandwidthPage();
-                QCOMPARE(page->downloadRateBox()->isChecked(), round == 1);
-                CheckRatesFollowTheirBoxes(page);
-                if (round == 0) {
-                    for (QCheckBox* box :
-                         {page->downloadRateBox(), page->uploadRateBox(), page->taskRateBox()}) {
-                        box->click();
+                for (const BoxedField& f : kBoxedFields) {
+                    sheet.SetActivePage(f.tab);
+                    QCheckBox* box = f.box(sheet);
+                    QLineEdit* field = f.field(sheet);
+                    QVERIFY2(field->isEnabled() == box->isChecked(), f.name);
+                    if (round == 1) {
+                        QVERIFY2(box->isChecked() == ticked[f.name], f.name);
+                        continue;
                     }
-                    CheckRatesFollowTheirBoxes(page);
+                    for (int click = 0; click < 3; ++click) {
+                        box->click();
+                        QVERIFY2(field->isEnabled() == box->isChecked(), f.name);
+                    }
+                    ticked[f.name] = box->isChecked();
+                }
+                if (round == 0) {
                     testing::Ok(sheet);
                 } else {
                     testing::Cancel(sheet);
@@ -212,6 +234,11 @@ class PrefControlsTest : public QObject {
         QVERIFY(nas_.DriveSheet([&](CPreferSheet& sheet) {
             sheet.SetActivePage(CPreferSheet::kConnection);
             CConnectPage* page = sheet.connectPage();
+            // Arrows alone do not say what they change.
+            QCOMPARE(testing::IconOnlyButtonCount(page), 2);
+            QCOMPARE(testing::IconOnlyButtonsWithoutTip(page), QStringList());
+            QCOMPARE(page->portUp()->toolTip(), QStringLiteral("Increase"));
+            QCOMPARE(page->portDown()->toolTip(), QStringLiteral("Decrease"));
             for (const Step& s : steps) {
                 page->portField()->setText(QString::fromLatin1(s.start));
                 (s.up ? page->portUp() : page->portDown())->click();

@@ -217,6 +217,51 @@ TEST_F(EngineTest, AFloodOfUnreachableNewKeysNeitherHidesARealUnitNorGrowsTheLis
     EXPECT_GT(sink_.Count(NOTICE_NAS, NAS_REMOVED), 0u) << "clients hear of the keys that gave way";
 }
 
+TEST_F(EngineTest, ALongListIsListedWithinItsBudgetWhilePacketsAreStillTaken) {
+    EngineSettings settings = Settings();
+    settings.listedNoticeGap = 5s;  // paced as slowly as that, ten units would take 45 s
+    settings.listingBudget = 2s;
+    StartEngine(settings);
+    auto announce = [&](const std::string& key) {
+        const std::vector<uint8_t> datagram = UnreachableAnnouncement(key);
+        SendBroadcastFrom(Ip("127.0.0.1"), datagram.data(), datagram.size(), port_, 1s);
+    };
+    for (int i = 0; i < 10; ++i)
+        announce("LISTED" + std::to_string(i));
+    ASSERT_TRUE(sink_.WaitFor(NOTICE_NAS, NAS_ADDED, 10));
+
+    std::thread search([&] { engine_->StartSearch(7); });
+    auto listedTo7 = [&] {
+        size_t n = 0;
+        for (const RecordedNotice& r : sink_.Snapshot())
+            n += r.kind == NOTICE_NAS && r.code == NAS_ADDED && r.clientId == 7 ? 1 : 0;
+        return n;
+    };
+    // The first listed notice (ten came before it), then a new unit while the listing goes on.
+    const bool listing = sink_.WaitFor(NOTICE_NAS, NAS_ADDED, 11);
+    if (listing) announce("LATE");
+    const bool ended = sink_.WaitFor(NOTICE_SEARCH_DONE, 0, 1, "", 10s);
+    search.join();
+    engine_->JoinProbes();
+
+    ASSERT_TRUE(listing);
+    EXPECT_TRUE(ended) << "the listing held up the search";
+    EXPECT_EQ(listedTo7(), 10u);
+    // Taken during the listing, not behind it: the list was not locked for the whole of it.
+    const auto notices = sink_.Snapshot();
+    int late = -1;
+    int lastListed = -1;
+    for (size_t i = 0; i < notices.size(); ++i) {
+        const RecordedNotice& n = notices[i];
+        if (n.kind != NOTICE_NAS || n.code != NAS_ADDED) continue;
+        if (n.key == "LATE") late = static_cast<int>(i);
+        if (n.clientId == 7) lastListed = static_cast<int>(i);
+    }
+    ASSERT_GE(late, 0);
+    EXPECT_LT(late, lastListed);
+    EXPECT_EQ(sink_.Count(NOTICE_NAS, NAS_ADDED, "LATE"), 1u) << "told once, not listed again";
+}
+
 TEST_F(EngineTest, AnEngineWithDiscoveryOffEndsSearchesEmpty) {
     EngineSettings settings = Settings();
     settings.enabled = false;

@@ -137,6 +137,10 @@ NetnsPair::~NetnsPair() {
     if (!b_.empty()) Remove(b_);
 }
 
+bool NetnsPair::AddDefaultRoute(const std::string& ns, const std::string& gateway) const {
+    return ready_ && Run({"-n", ns, "route", "add", "default", "via", gateway}) == 0;
+}
+
 std::vector<std::string> NetnsPair::Exec(const std::string& ns, const std::string& program,
                                          const std::vector<std::string>& args) const {
     std::vector<std::string> all{"netns", "exec", ns, program};

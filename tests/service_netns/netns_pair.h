@@ -28,6 +28,10 @@ class NetnsPair {
     std::vector<std::string> Exec(const std::string& ns, const std::string& program,
                                   const std::vector<std::string>& args) const;
 
+    // A default route in `ns` through `gateway`: addresses on no subnet there then lead somewhere
+    // that never answers (the other namespace does not forward), as on a LAN with a router.
+    bool AddDefaultRoute(const std::string& ns, const std::string& gateway) const;
+
     // Removes namespaces an earlier run of this test left behind (its process is gone).
     static void RemoveStale();
 

@@ -121,6 +121,22 @@ TEST_F(RssActsTest, FeedsAreEditedUpdatedAndDeleted) {
     EXPECT_EQ(ErrorCode(Items(a)), 5004);
 }
 
+// Item ids are spaced per feed: past feed 21474 they no longer fit in 32 bits.
+TEST(RssGeneratedFeedsTest, ItemIdsOfLateFeedsStayPositiveAndDistinct) {
+    HaulbayHarness nas([](SimConfig& config) { config.generatedFeeds = 21500; });
+    ASSERT_TRUE(nas.ready()) << nas.problem();
+    const Json::Value items = nas.Downloads("rss-item-list", "feed_id=21500")["items"];
+    ASSERT_GT(items.size(), 0u);
+    std::set<std::int64_t> ids;
+    for (const Json::Value& item : items) {
+        const std::int64_t id = item["id"].asInt64();
+        EXPECT_GT(id, std::int64_t{21500} * 100000);
+        EXPECT_NE(item["link"].asString().find(std::to_string(id)), std::string::npos);
+        ids.insert(id);
+    }
+    EXPECT_EQ(ids.size(), items.size());
+}
+
 TEST_F(RssActsTest, TheFeedListIsSortedOnTheNas) {
     AddFeed("Beta", "http://z.example.org/rss");
     AddFeed("alpha", "http://y.example.org/rss");

@@ -8,6 +8,7 @@
 #include <QTest>
 #include <thread>
 
+#include "tests/mainframe/icon_only_buttons.h"
 #include "tests/skyren/skyren_test_support.h"
 #include "ui/skyren/desktop_alert_wnd.h"
 #include "ui/skyren/status_panel.h"
@@ -18,8 +19,8 @@
 
 using namespace tandrel;
 using namespace tandrel::skyren;
-using testing::QuickTiming;
-using testing::UpdateFixture;
+using tandrel::skyren::testing::QuickTiming;
+using tandrel::skyren::testing::UpdateFixture;
 
 class SkyrenWindowsTest : public QObject {
     Q_OBJECT
@@ -249,6 +250,9 @@ void SkyrenWindowsTest::cornerAlertTellsWhichButtonClosedIt() {
         alert.Show(QStringLiteral("Tandrel"));
         QVERIFY(alert.window()->isVisible());
         QVERIFY(alert.window()->windowFlags() & Qt::FramelessWindowHint);
+        // The caption's cross says that it closes.
+        QCOMPARE(tandrel::testing::IconOnlyButtonCount(alert.window()), 1);
+        QCOMPARE(tandrel::testing::IconOnlyButtonsWithoutTip(alert.window()), QStringList());
         QCOMPARE(alert.content()->findChild<QLabel*>(QStringLiteral("alertText"))->text(),
                  QStringLiteral("The latest version of Tandrel is ready for download."));
         (detail ? alert.content()->detailButton() : alert.content()->closeButton())->click();

@@ -36,6 +36,11 @@ constexpr std::array kCommands = {
                 &RunListCommand},
     CommandInfo{"info", "info ID", "one task's row, and for a BitTorrent task its folder and files",
                 &RunInfoCommand},
+    CommandInfo{"stats", "stats [--watch N [--count K]]",
+                "the NAS's speed totals and how many tasks are active (downloading or seeding) of "
+                "all; --watch prints one line every N seconds (1 to 3600) until Ctrl+C or K "
+                "lines",
+                &RunStatsCommand},
     CommandInfo{"start", "start ID...", "start tasks (BitTorrent and HTTP/FTP ids may be mixed)",
                 &RunStartCommand},
     CommandInfo{"pause", "pause ID...", "pause tasks", &RunPauseCommand},

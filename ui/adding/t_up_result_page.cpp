@@ -22,7 +22,37 @@ constexpr int kTextFailed = 289;
 constexpr int kTextSucceeded = 290;
 constexpr int kTextTorrentName = 291;
 constexpr int kTextResult = 292;
+constexpr int kTextVolumeFull = 311;
+constexpr int kTextReason = 9606;
+constexpr int kTextNotATorrent = 9607;
+constexpr int kTextAlreadyTask = 9608;
+constexpr int kTextRefused = 9609;
+constexpr int kTextUnreadable = 9610;
+constexpr int kTextNotConnected = 9611;
 constexpr int kIconRole = Qt::UserRole;
+constexpr int kNameColumn = 0;
+constexpr int kReasonColumn = 1;
+
+// Empty for kNone: a wait the user gave up needs no explanation.
+QString ReasonText(UploadFailure failure) {
+    switch (failure) {
+        case UploadFailure::kNone:
+            return {};
+        case UploadFailure::kNotATorrent:
+            return UiText(kTextNotATorrent);
+        case UploadFailure::kUnreadable:
+            return UiText(kTextUnreadable);
+        case UploadFailure::kAlreadyTask:
+            return UiText(kTextAlreadyTask);
+        case UploadFailure::kVolumeFull:
+            return UiText(kTextVolumeFull);
+        case UploadFailure::kRefused:
+            return UiText(kTextRefused);
+        case UploadFailure::kNotConnected:
+            return UiText(kTextNotConnected);
+    }
+    return {};
+}
 
 QIcon Icon(const char* name) {
     return QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(name)));
@@ -45,10 +75,13 @@ CTUpResultPage::CTUpResultPage(UploadJob& job, QWidget* parent) : CBasePropPage(
     caption_ = new QLabel(this);
     layout->addWidget(caption_);
 
-    list_ = new QTableWidget(0, 1, this);
+    list_ = new QTableWidget(0, 2, this);
     list_->setObjectName(QStringLiteral("resultList"));
-    list_->setHorizontalHeaderLabels({UiText(kTextTorrentName)});
-    list_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    list_->setHorizontalHeaderLabels({UiText(kTextTorrentName), UiText(kTextReason)});
+    list_->horizontalHeader()->setSectionResizeMode(kNameColumn, QHeaderView::Stretch);
+    list_->horizontalHeader()->setSectionResizeMode(kReasonColumn, QHeaderView::Interactive);
+    // Until something failed the name is the only column, as wide as the list.
+    list_->setColumnHidden(kReasonColumn, true);
     list_->horizontalHeader()->setSectionsClickable(false);
     list_->verticalHeader()->hide();
     list_->setShowGrid(true);
@@ -88,8 +121,21 @@ void CTUpResultPage::ApplyMode() {
     caption_->setText(UiText(manual_ ? kTextManualCaption : kTextResult));
     const int side = failedIcon_->pixmap().height();
     doneIcon_->setPixmap(icons_[kDone].pixmap(side, side));
-    // In manual check a ticked box is a choice, not a result: only failures need a legend.
+    UpdateLegends();
+}
+
+void CTUpResultPage::UpdateLegends() {
+    // In manual check a ticked box is a choice, not a result: only failures need a legend, and
+    // only once there are any.
     doneLegend_->setVisible(!manual_);
+    failedLegend_->setVisible(!manual_ || AnyFailed());
+}
+
+bool CTUpResultPage::AnyFailed() const {
+    for (int row = 0; row < RowCount(); ++row) {
+        if (IconOf(row) == kFailed) return true;
+    }
+    return false;
 }
 
 void CTUpResultPage::OnPageActivated() {
@@ -115,14 +161,34 @@ void CTUpResultPage::DoWork() {
 void CTUpResultPage::ShowResults() {
     list_->setRowCount(0);
     bool anyUploaded = false;
+    bool anyFailed = false;
     for (const UploadItem& item : job_.results()) {
         const int row = list_->rowCount();
         list_->insertRow(row);
-        list_->setItem(row, 0, new QTableWidgetItem(QString::fromStdU16String(item.DisplayName())));
+        const QString name = QString::fromStdU16String(item.DisplayName());
+        auto* nameCell = new QTableWidgetItem(name);
+        // A long name is cut at the column's edge; the tool tip has it whole.
+        nameCell->setToolTip(name);
+        list_->setItem(row, kNameColumn, nameCell);
         const bool success = manual_ ? item.uploaded : item.added;
+        const QString reason = success ? QString() : ReasonText(item.failure);
+        auto* reasonCell = new QTableWidgetItem(reason);
+        reasonCell->setToolTip(reason);
+        list_->setItem(row, kReasonColumn, reasonCell);
         SetRowIcon(row, success ? kDone : kFailed);
         anyUploaded = anyUploaded || item.uploaded;
+        anyFailed = anyFailed || !success;
     }
+    list_->setColumnHidden(kReasonColumn, !anyFailed);
+    if (anyFailed) {
+        // As wide as its longest reason, but the names keep more than half of the list; a cut
+        // reason shows whole in its tool tip.
+        list_->resizeColumnToContents(kReasonColumn);
+        const int most = list_->viewport()->width() * 9 / 20;
+        if (most > 0 && list_->columnWidth(kReasonColumn) > most)
+            list_->setColumnWidth(kReasonColumn, most);
+    }
+    UpdateLegends();
     SetWizardButtons(manual_ && !anyUploaded ? kDisabledFinish : kFinish);
 }
 
@@ -131,12 +197,17 @@ int CTUpResultPage::RowCount() const {
 }
 
 CTUpResultPage::RowIcon CTUpResultPage::IconOf(int row) const {
-    const QTableWidgetItem* item = list_->item(row, 0);
+    const QTableWidgetItem* item = list_->item(row, kNameColumn);
     return item ? static_cast<RowIcon>(item->data(kIconRole).toInt()) : kFailed;
 }
 
+QString CTUpResultPage::ReasonOf(int row) const {
+    const QTableWidgetItem* item = list_->item(row, kReasonColumn);
+    return item ? item->text() : QString();
+}
+
 void CTUpResultPage::SetRowIcon(int row, RowIcon icon) {
-    QTableWidgetItem* item = list_->item(row, 0);
+    QTableWidgetItem* item = list_->item(row, kNameColumn);
     if (!item) return;
     item->setData(kIconRole, static_cast<int>(icon));
     item->setIcon(icons_[static_cast<std::size_t>(icon)]);
@@ -150,7 +221,7 @@ void CTUpResultPage::ToggleRow(int row) {
 }
 
 QRect CTUpResultPage::IconRect(int row) const {
-    const QTableWidgetItem* item = list_->item(row, 0);
+    const QTableWidgetItem* item = list_->item(row, kNameColumn);
     if (!item) return {};
     const QRect cell = list_->visualItemRect(item);
     const int margin =

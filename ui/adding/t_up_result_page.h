@@ -2,7 +2,8 @@
 // Second page of the several-torrent wizard. Its work runs once, when the page is first shown:
 // in auto add every torrent is uploaded and added and the list shows what became a task; in
 // manual check the torrents are only uploaded and the list lets the user tick those whose
-// contents are to be checked before they are added.
+// contents are to be checked before they are added. A failed row says why in a second column,
+// shown only when something failed.
 
 #include <QIcon>
 #include <vector>
@@ -36,6 +37,8 @@ class CTUpResultPage : public CBasePropPage {
 
     int RowCount() const;
     RowIcon IconOf(int row) const;
+    // Why row `row` failed, as its Reason cell says; empty for a row that did not fail.
+    QString ReasonOf(int row) const;
     // A click on a row's icon: ticked and empty boxes swap; other rows stay as they are.
     void ToggleRow(int row);
     // Where row `row`'s icon is, in the list's viewport.
@@ -54,6 +57,8 @@ class CTUpResultPage : public CBasePropPage {
 
   private:
     void ApplyMode();
+    void UpdateLegends();
+    bool AnyFailed() const;
     void DoWork();
     void ShowResults();
     void SetRowIcon(int row, RowIcon icon);

@@ -31,6 +31,7 @@ constexpr int kTextName = 238;
 constexpr int kTextSize = 239;
 constexpr int kTextSelectAll = 1340;
 constexpr int kTextDeselectAll = 1341;
+constexpr int kTextTorrentFolder = 9603;
 
 constexpr int kNameColumnPixels = 310;
 // The dialog's size in dialog units.
@@ -58,7 +59,7 @@ CTaskContentAskDlg::CTaskContentAskDlg(QWidget* owner, NasSession& session, Uplo
       item_(item),
       existingTask_(existingTask),
       model_(new ContentFileModel(this)) {
-    setWindowTitle(UiText(common_text::kAddTask));
+    setWindowTitle(UiText(existingTask ? common_text::kEditTask : common_text::kAddTask));
     BuildControls();
 
     folder_->setText(
@@ -89,7 +90,10 @@ void CTaskContentAskDlg::BuildControls() {
     folder_->setReadOnly(true);
     browse_ = new QPushButton(UiText(common_text::kBrowse), general);
     topOfQueue_ = new QCheckBox(UiText(kTextTopOfQueue), general);
-    generalLayout->addWidget(new QLabel(UiText(common_text::kDefaultFolder), general), 0, 0, 1, 2);
+    // The folder is this torrent's (the NAS's default only until it is changed), for a task
+    // being edited its own.
+    folderLabel_ = new QLabel(UiText(kTextTorrentFolder), general);
+    generalLayout->addWidget(folderLabel_, 0, 0, 1, 2);
     generalLayout->addWidget(folder_, 1, 0);
     generalLayout->addWidget(browse_, 1, 1);
     generalLayout->addWidget(topOfQueue_, 2, 0, 1, 2);

@@ -41,6 +41,7 @@ class CTaskContentAskDlg : public CBaseDlg {
     // Controls, for tests and the screenshots.
     ContentFileModel& fileModel() const { return *model_; }
     CListCtrlExt* fileList() const { return list_; }
+    QLabel* folderLabel() const { return folderLabel_; }
     QLineEdit* folderEdit() const { return folder_; }
     QPushButton* browseButton() const { return browse_; }
     QCheckBox* topOfQueueBox() const { return topOfQueue_; }
@@ -72,6 +73,7 @@ class CTaskContentAskDlg : public CBaseDlg {
     int sortColumn_ = -1;
     int direction_ = 1;
 
+    QLabel* folderLabel_ = nullptr;
     QLineEdit* folder_ = nullptr;
     QPushButton* browse_ = nullptr;
     QCheckBox* topOfQueue_ = nullptr;

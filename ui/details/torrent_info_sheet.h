@@ -1,11 +1,13 @@
 #pragma once
-// The details sheet of a NAS page: the transfer information tab and the files tab.
+// The details sheet of a NAS page: the transfer information tab, the files tab and the NAS's
+// speed graph.
 
 #include "ui/toolkit/base_prop_sheet.h"
 
 namespace tandrel {
 
 class CContentPage;
+class CSpeedPage;
 class CTransInfoPage;
 class NasSession;
 
@@ -19,10 +21,12 @@ class CTorrentInfoSheet : public CBasePropSheet {
 
     CTransInfoPage* transferPage() const { return transfer_; }
     CContentPage* filesPage() const { return files_; }
+    CSpeedPage* speedPage() const { return speed_; }
 
   private:
     CTransInfoPage* transfer_;
     CContentPage* files_;
+    CSpeedPage* speed_;
 };
 
 }  // namespace tandrel

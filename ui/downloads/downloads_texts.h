@@ -17,6 +17,8 @@ inline constexpr int kTaskSeeding = 9206;
 inline constexpr int kClear = 9208;
 inline constexpr int kToolTipWithShortcut = 9209;
 inline constexpr int kTasksFinished = 9230;
+inline constexpr int kAskRemoveTask = 9604;   // one task, by name
+inline constexpr int kAskRemoveTasks = 9605;  // several, counted
 // The status words of the NAS (task_status_text.h).
 inline constexpr int kStatusDownloading = 9240;
 inline constexpr int kStatusSeeding = 9241;

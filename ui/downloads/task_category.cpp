@@ -37,6 +37,13 @@ void CategoryCounts::Add(std::u16string_view status) {
     ++counts[static_cast<size_t>(active ? TaskCategory::Active : TaskCategory::Inactive)];
 }
 
+void CategoryCounts::Remove(std::u16string_view status) {
+    --counts[static_cast<size_t>(TaskCategory::All)];
+    --counts[static_cast<size_t>(IsCompleted(status) ? TaskCategory::Completed
+                                                     : TaskCategory::Downloading)];
+    --counts[static_cast<size_t>(IsActive(status) ? TaskCategory::Active : TaskCategory::Inactive)];
+}
+
 int CategoryTextId(TaskCategory category) {
     return 102 + static_cast<int>(category);
 }

@@ -20,6 +20,8 @@ struct CategoryCounts {
     std::array<int, kCategoryCount> counts{};
 
     void Add(std::u16string_view status);
+    // Takes back an Add of the same status.
+    void Remove(std::u16string_view status);
     int operator[](TaskCategory category) const { return counts[static_cast<size_t>(category)]; }
     bool operator==(const CategoryCounts&) const = default;
 };

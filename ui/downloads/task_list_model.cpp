@@ -188,59 +188,85 @@ TaskListModel::MergeResult TaskListModel::Merge(const std::vector<TaskRecord>& t
 
 void TaskListModel::PlanMerge(const std::vector<TaskRecord>& tasks, TaskCategory category,
                               CategoryCounts& counts, MergePlan& plan) {
+    StartPlan(plan);
+    size_t position = 0;
+    for (const TaskRecord& task : tasks) {
+        counts.Add(task.status);
+        if (!BelongsTo(category, task.status)) continue;
+        PlanRow(task, position++, plan);
+    }
+    plan.rowsAfter = position;
+    if (position < plan.rowsBefore) plan.shifts = true;
+}
+
+bool TaskListModel::PlanChangedMerge(const std::vector<TaskRecord>& tasks,
+                                     const std::vector<std::uint32_t>& changed,
+                                     CategoryCounts& counts, MergePlan& plan) {
+    if (tasks.size() < rows_.size()) return false;
+    StartPlan(plan);
+    for (const std::uint32_t place : changed) {
+        if (place >= tasks.size()) return false;
+        const TaskRecord& task = tasks[place];
+        if (place < rows_.size()) {
+            counts.Remove(ToView(rows_[place].cells[kColumnStatus]));
+        } else if (place != rows_.size() + plan.appended.size()) {
+            return false;  // appended places come in order
+        }
+        counts.Add(task.status);
+        PlanRow(task, place, plan);
+    }
+    if (rows_.size() + plan.appended.size() != tasks.size()) return false;
+    plan.rowsAfter = tasks.size();
+    return true;
+}
+
+void TaskListModel::StartPlan(MergePlan& plan) const {
     plan.changes.clear();
     plan.texts.clear();
     plan.sizes.clear();
     plan.appended.clear();
     plan.shifts = false;
-    const size_t existing = rows_.size();
-    plan.rowsBefore = existing;
+    plan.rowsBefore = rows_.size();
+    plan.rowsAfter = rows_.size();
+}
+
+void TaskListModel::PlanRow(const TaskRecord& task, size_t position, MergePlan& plan) {
     auto note = [&plan](std::u16string_view text) {
         plan.texts.append(text);
         plan.sizes.push_back(static_cast<std::uint32_t>(text.size()));
     };
-    size_t position = 0;
-    for (const TaskRecord& task : tasks) {
-        counts.Add(task.status);
-        if (!BelongsTo(category, task.status)) continue;
-        if (position >= existing) {
-            plan.appended.push_back(MakeRow(task));
-            ++position;
+    if (position >= rows_.size()) {
+        plan.appended.push_back(MakeRow(task));
+        return;
+    }
+    const TaskRow& row = rows_[position];
+    // Rows are matched by position: a row that now holds another task moves the selection.
+    const bool otherTask = !Same(row.id, task.taskKey);
+    const bool sameName =
+        ShowsText(ToView(row.cells[kColumnName]), task.name) && KeepsWholeName(row, task.name);
+    if (otherTask || !sameName) plan.shifts = true;
+    std::uint16_t columns = 0;
+    if (otherTask) {
+        columns |= kIdChange;
+        note(task.taskKey);
+    }
+    if (!KeepsWholeName(row, task.name)) {
+        columns |= kWholeNameChange;
+        note(IsCutForShowing(task.name) ? std::u16string_view(task.name) : std::u16string_view());
+    }
+    for (int column = 0; column < kTaskColumnCount; ++column) {
+        const std::u16string& text = CellText(task, column);
+        if (column == kColumnName && IsCutForShowing(text)) {
+            if (ShowsText(ToView(row.cells[column]), text)) continue;
+            columns |= static_cast<std::uint16_t>(1u << column);
+            note(ShownText(text));
             continue;
         }
-        const TaskRow& row = rows_[position];
-        // Rows are matched by position: a row that now holds another task moves the selection.
-        const bool otherTask = !Same(row.id, task.taskKey);
-        const bool sameName =
-            ShowsText(ToView(row.cells[kColumnName]), task.name) && KeepsWholeName(row, task.name);
-        if (otherTask || !sameName) plan.shifts = true;
-        std::uint16_t columns = 0;
-        if (otherTask) {
-            columns |= kIdChange;
-            note(task.taskKey);
-        }
-        if (!KeepsWholeName(row, task.name)) {
-            columns |= kWholeNameChange;
-            note(IsCutForShowing(task.name) ? std::u16string_view(task.name)
-                                            : std::u16string_view());
-        }
-        for (int column = 0; column < kTaskColumnCount; ++column) {
-            const std::u16string& text = CellText(task, column);
-            if (column == kColumnName && IsCutForShowing(text)) {
-                if (ShowsText(ToView(row.cells[column]), text)) continue;
-                columns |= static_cast<std::uint16_t>(1u << column);
-                note(ShownText(text));
-                continue;
-            }
-            if (Same(row.cells[column], text)) continue;
-            columns |= static_cast<std::uint16_t>(1u << column);
-            note(text);
-        }
-        if (columns != 0) plan.changes.push_back({static_cast<int>(position), columns});
-        ++position;
+        if (Same(row.cells[column], text)) continue;
+        columns |= static_cast<std::uint16_t>(1u << column);
+        note(text);
     }
-    plan.rowsAfter = position;
-    if (position < existing) plan.shifts = true;
+    if (columns != 0) plan.changes.push_back({static_cast<int>(position), columns});
 }
 
 TaskListModel::MergeResult TaskListModel::ApplyMerge(MergePlan& plan,
@@ -248,6 +274,7 @@ TaskListModel::MergeResult TaskListModel::ApplyMerge(MergePlan& plan,
     MergeResult result;
     const size_t existing = rows_.size();
     if (plan.rowsBefore != existing) return result;  // made for other rows
+    result.applied = true;
     if (plan.shifts) {
         result.shifted = true;
         if (beforeShift) beforeShift();

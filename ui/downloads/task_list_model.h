@@ -33,6 +33,7 @@ class TaskListModel : public QAbstractTableModel {
         int inserted = 0;
         int removed = 0;
         bool shifted = false;  // some row now shows another task, or rows were removed
+        bool applied = false;  // false: the plan was made for other rows and dropped
     };
 
     // What one fetched list changes in the rows. Kept by the owner between merges: its buffers
@@ -75,6 +76,13 @@ class TaskListModel : public QAbstractTableModel {
     void PlanMerge(const std::vector<TaskRecord>& tasks, TaskCategory category,
                    CategoryCounts& counts, MergePlan& plan);
     MergeResult ApplyMerge(MergePlan& plan, const std::function<void()>& beforeShift = {});
+    // A plan of the places `changed` only (ascending, appended places included), for rows that
+    // show every task of the list those places changed from (category All) and `counts` of that
+    // list, which it brings up to date. False, the plan and counts unusable, when the places do
+    // not fit the rows: the caller plans the whole list.
+    bool PlanChangedMerge(const std::vector<TaskRecord>& tasks,
+                          const std::vector<std::uint32_t>& changed, CategoryCounts& counts,
+                          MergePlan& plan);
 
     // Deletes every row.
     void Clear();
@@ -97,6 +105,9 @@ class TaskListModel : public QAbstractTableModel {
     QString CellString(int column, std::u16string_view text);
     void SetCell(QString& cell, int column, std::u16string_view text);
     TaskRow MakeRow(const TaskRecord& task);
+    void StartPlan(MergePlan& plan) const;
+    // Plans the task for the row at `position` (appended when there is none yet).
+    void PlanRow(const TaskRecord& task, size_t position, MergePlan& plan);
 
     std::vector<TaskRow> rows_;
     TaskStatusTexts statusTexts_;

@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QShortcut>
 #include <QVBoxLayout>
+#include <chrono>
 
 #include "api/families/notifications.h"
 #include "api/families/stage_turn.h"
@@ -18,6 +19,8 @@
 #include "core/strings/string_table.h"
 #include "ui/app/ornell_app.h"
 #include "ui/details/info_dlg.h"
+#include "ui/details/speed_page.h"
+#include "ui/details/torrent_info_sheet.h"
 #include "ui/downloads/downloads_texts.h"
 #include "ui/downloads/edit_btn_dlg.h"
 #include "ui/downloads/t_list_ctrl.h"
@@ -117,6 +120,15 @@ CTorrentOptDlg::CTorrentOptDlg(NasSession& session, int nasIndex, CInfoDlg* deta
     layout->addWidget(list_, 1);
     layout->addSpacing(10);
     layout->addLayout(footer);
+
+    // The details' Speed tab shows this panel's history and follows its polls.
+    if (details && details->sheet() && details->sheet()->speedPage()) {
+        CSpeedPage* speedPage = details->sheet()->speedPage();
+        speedPage->SetSource(&speeds_, [panel = QPointer<CTorrentOptDlg>(this)] {
+            return panel ? panel->SpeedNow() : 0;
+        });
+        connect(this, &CTorrentOptDlg::speedsRecorded, speedPage, &CSpeedPage::OnSpeedsRecorded);
+    }
 
     RequestList();
     EnableTaskButtons(false);
@@ -282,7 +294,23 @@ void CTorrentOptDlg::OnTaskListReady(TaskListChange change) {
     ApplyOnTurn(session_.records().listStage(), [this, change] {
         if (change == TaskListChange::kRebuiltNoDetails) ClearDetailsSelection();
         ApplyTaskList(true);
+        RecordSpeeds();
     });
+}
+
+// One sample per applied poll (a category switch applies no new list). A NAS that is not
+// polled adds none: its stretch shows as a gap.
+void CTorrentOptDlg::RecordSpeeds() {
+    const std::int64_t now = SpeedNow();
+    session_.records().tasks().Read([&](const TaskState& state) { speeds_.Record(now, state); });
+    emit speedsRecorded();
+}
+
+std::int64_t CTorrentOptDlg::SpeedNow() const {
+    if (speedClock_) return speedClock_();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
 }
 
 void CTorrentOptDlg::ApplyTaskList(bool unlessSeen) {
@@ -300,8 +328,20 @@ void CTorrentOptDlg::ApplyTaskList(bool unlessSeen) {
     session_.records().tasks().Read([&](const TaskState& state) {
         seen = unlessSeen && state.listRepeated && state.listGeneration == mergedGeneration_;
         if (seen) return;
-        model.PlanMerge(state.list.tasks, category_, counts, plan);
-        finished = finishWatcher_.Observe(state.list.tasks);
+        // Rows and counts of the list the merge changed from: only its changed places are read
+        // (when most places changed, the whole list costs less than taking back their counts).
+        const bool onlyChanged = rowsShowAll_ && category_ == TaskCategory::All &&
+                                 state.changesListed && state.changesFrom == mergedGeneration_ &&
+                                 state.changedTasks.size() <= state.list.tasks.size() / 2;
+        counts = counts_;
+        if (!onlyChanged ||
+            !model.PlanChangedMerge(state.list.tasks, state.changedTasks, counts, plan)) {
+            counts = CategoryCounts{};
+            model.PlanMerge(state.list.tasks, category_, counts, plan);
+        }
+        finished = onlyChanged ? finishWatcher_.ObserveChanged(state.list.tasks, state.changedTasks,
+                                                               state.keysKept)
+                               : finishWatcher_.Observe(state.list.tasks);
         download = QString::fromStdU16String(state.list.totalDownloadSpeed);
         upload = QString::fromStdU16String(state.list.totalUploadSpeed);
         mergedGeneration_ = state.listGeneration;
@@ -314,10 +354,11 @@ void CTorrentOptDlg::ApplyTaskList(bool unlessSeen) {
     }
     QStringList savedIds;
     bool saved = false;
-    model.ApplyMerge(plan, [&] {
+    const TaskListModel::MergeResult merged = model.ApplyMerge(plan, [&] {
         savedIds = list_->SelectedIds();
         saved = true;
     });
+    rowsShowAll_ = merged.applied && category_ == TaskCategory::All;
     mergePlan_ = std::move(plan);
     if (saved) list_->RestoreSelection(savedIds);
     counts_ = counts;
@@ -354,6 +395,7 @@ void CTorrentOptDlg::SetCategory(int category) {
     if (category < 0 || category >= kCategoryCount) return;
     category_ = static_cast<TaskCategory>(category);
     detailsRow_ = -1;
+    rowsShowAll_ = false;
     list_->taskModel().Clear();
     ApplyTaskList();
 }
@@ -401,6 +443,9 @@ void CTorrentOptDlg::EnableTaskButtons(bool enable) {
 void CTorrentOptDlg::EvaluateSelection() {
     const int mark = list_->SelectionMark();
     const TaskRow* row = list_->taskModel().RowAt(mark);
+    // The Speed tab's task lines follow the selected task of any type; none while none is.
+    speeds_.SelectTask(row && list_->SelectedCount() > 0 ? row->id.toStdU16String()
+                                                         : std::u16string());
     if (row && row->cells[kColumnType] == QStringView(kBitTorrentType)) {
         if (mark == detailsRow_ && row->id == detailsId_) return;
         detailsRow_ = mark;

@@ -6,11 +6,14 @@
 #include <QStringList>
 #include <QTimer>
 #include <array>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "api/families/notifications.h"
+#include "api/families/speed_log.h"
 #include "api/request/request_args.h"
 #include "ui/adding/dropped_items.h"
 #include "ui/downloads/finish_watcher.h"
@@ -111,6 +114,13 @@ class CTorrentOptDlg : public CBasePane {
     int detailsRow() const { return detailsRow_; }
     QString detailsId() const { return detailsId_; }
 
+    // This NAS's speeds over time, recorded from each polled list the panel applies (no request
+    // of its own; see docs/speed-graph.md).
+    const SpeedLog& speedLog() const { return speeds_; }
+    // The clock of the samples, wall-clock milliseconds; tests set their own.
+    void SetSpeedClock(std::function<std::int64_t()> clock) { speedClock_ = std::move(clock); }
+    std::int64_t SpeedNow() const;
+
   signals:
     // Files and torrent links dropped on the task list, before they are uploaded.
     void itemsDropped(const QStringList& items);
@@ -122,6 +132,8 @@ class CTorrentOptDlg : public CBasePane {
     void totalsChanged(const QString& text);
     // The user clicked a finished-task notice of this panel.
     void noticeActivated();
+    // A polled list was applied and its speeds were added to speedLog().
+    void speedsRecorded();
 
   private:
     void BuildToolbar(const ImageTable& images);
@@ -133,6 +145,7 @@ class CTorrentOptDlg : public CBasePane {
     void RefreshDetailsTask();
     void RequestList();
     void OnTaskListReady(TaskListChange change);
+    void RecordSpeeds();
     void SetTotals(const QString& download, const QString& upload);
     void AnnounceFinished(const std::vector<FinishedTask>& finished);
     void OnHeaderClicked(int column);
@@ -178,8 +191,11 @@ class CTorrentOptDlg : public CBasePane {
     // The buffers of the last merge's plan, reused by the next (see ApplyTaskList).
     TaskListModel::MergePlan mergePlan_;
     std::uint64_t mergedGeneration_ = 0;  // TaskState::listGeneration of the rows' last merge
+    bool rowsShowAll_ = false;  // the rows and counts_ are that list's, every task of it shown
     FinishWatcher finishWatcher_;
     std::unique_ptr<TaskNotifier> notifier_;
+    SpeedLog speeds_;
+    std::function<std::int64_t()> speedClock_;
 };
 
 }  // namespace tandrel

@@ -19,6 +19,7 @@
 #include "ui/downloads/remove_task_dlg.h"
 #include "ui/downloads/t_list_ctrl.h"
 #include "ui/downloads/task_ids.h"
+#include "ui/downloads/task_row.h"
 #include "ui/downloads/torrent_opt_dlg.h"
 #include "ui/prefs/open_preferences.h"
 #include "ui/session/request_scope.h"
@@ -87,9 +88,15 @@ void CTorrentOptDlg::RemoveTasks() {
     if (list_->SelectedCount() == 0) return;
     // Taken before the question: the list may refresh while it is open.
     const TaskIds ids = SelectedTaskIds(*list_);
+    QStringList names;
+    for (const QString& id : list_->SelectedIds()) {
+        const TaskRow* row = list_->FindTaskRowById(id);
+        if (!row) continue;
+        names << (row->wholeName.isEmpty() ? row->cells[kColumnName] : row->wholeName);
+    }
     int mode = 0;
     {
-        CRemoveTaskDlg dialog(this);
+        CRemoveTaskDlg dialog(names, this);
         if (dialog.exec() != QDialog::Accepted) return;
         mode = dialog.mode();
     }

@@ -4,7 +4,9 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QKeySequence>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
 #include <QSystemTrayIcon>
@@ -24,6 +26,7 @@
 #include "ui/nas/nas_sheet.h"
 #include "ui/toolkit/common_texts.h"
 #include "ui/toolkit/image_table.h"
+#include "ui/toolkit/speed_colors.h"
 #include "ui/toolkit/trace.h"
 #include "ui/toolkit/ui_text.h"
 
@@ -39,9 +42,11 @@ constexpr int kTextDoubleClick = 310;
 constexpr int kTextCheckUpdates = 312;
 constexpr int kTextHelp = 9101;
 constexpr int kTextKeepInTray = 9460;
+constexpr int kTextQuit = 9462;
 constexpr int kTextDefaultHandler = 9463;
 constexpr int kTextDefaultHandlerDone = 9464;
 constexpr int kTextDefaultHandlerFailed = 9465;
+constexpr int kTextPreferencesMenu = 9600;
 
 LinkSettings KernelLinkSettings() {
     LinkSettings link;
@@ -95,6 +100,13 @@ void CMainFrame::BuildMenus() {
                                          UiText(kTextRemoveNas));
     reconnectNas_ = actionsMenu_->addAction(QIcon(QStringLiteral(":/icons/reconnect.svg")),
                                             UiText(common_text::kReconnectNas));
+    actionsMenu_->addSeparator();
+    // The gear of the Downloads panel opens the same sheet, for the NAS of its page.
+    preferences_ = actionsMenu_->addAction(UiText(kTextPreferencesMenu));
+    preferences_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    actionsMenu_->addSeparator();
+    quit_ = actionsMenu_->addAction(UiText(kTextQuit));
+    quit_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     optionsMenu_ = menuBar()->addMenu(UiText(kTextOptions));
     doubleClick_ = optionsMenu_->addAction(UiText(kTextDoubleClick));
     keepInTray_ = optionsMenu_->addAction(UiText(kTextKeepInTray));
@@ -114,6 +126,10 @@ void CMainFrame::BuildMenus() {
             [this] { QTimer::singleShot(0, view_, &CMainView::AddNas); });
     connect(removeNas_, &QAction::triggered, this, [this] { view_->RemoveNas(); });
     connect(reconnectNas_, &QAction::triggered, this, [this] { view_->ReconnectNas(); });
+    // Posted like Add NAS: the menu closes before the sheet's read waits for the NAS.
+    connect(preferences_, &QAction::triggered, this,
+            [this] { QTimer::singleShot(0, view_, &CMainView::OpenPreferences); });
+    connect(quit_, &QAction::triggered, this, &CMainFrame::Quit);
     connect(doubleClick_, &QAction::triggered, this, [this] { view_->ChooseDoubleClickNas(); });
     connect(checkUpdates_, &QAction::triggered, this, [this] {
         if (hooks_.launchUpdater) {
@@ -134,23 +150,22 @@ void CMainFrame::BuildTray() {
     if (!available) return;
     tray_ = new CTrayIcon(this);
     connect(tray_, &CTrayIcon::showRequested, this, [this] { BringWindowToFront(this); });
-    connect(tray_, &CTrayIcon::quitRequested, this, [this] {
-        quitting_ = true;
-        close();
-        quitting_ = false;
-    });
+    connect(tray_, &CTrayIcon::quitRequested, this, &CMainFrame::Quit);
+    connect(tray_->menu(), &QMenu::aboutToShow, this, &CMainFrame::UpdateTrayMenu);
     connect(view_, &CMainView::pageAdded, this, [this](int slot) {
         if (CNasPage* page = view_->PageForSlot(slot)) {
             connect(page->downloadsPanel(), &CTorrentOptDlg::totalsChanged, this,
                     &CMainFrame::UpdateTrayTip);
+            connect(page->downloadsPanel(), &CTorrentOptDlg::speedsRecorded, this, [this] {
+                if (tray_ && tray_->menu()->isVisible()) UpdateTrayMenu();
+            });
         }
         UpdateTrayTip();
     });
     connect(view_->sheet(), &CNasSheet::pageConnectionChanged, this, &CMainFrame::UpdateTrayTip);
 }
 
-void CMainFrame::UpdateTrayTip() {
-    if (!tray_) return;
+QStringList CMainFrame::TraySpeedLines() const {
     QStringList lines;
     for (int slot = 0; slot < view_->PageCount(); ++slot) {
         CNasPage* page = view_->PageForSlot(slot);
@@ -158,7 +173,33 @@ void CMainFrame::UpdateTrayTip() {
         lines << page->host() + QStringLiteral(": ") +
                      page->downloadsPanel()->totalsLabel()->text();
     }
-    tray_->SetSpeedLines(lines);
+    return lines;
+}
+
+void CMainFrame::UpdateTrayTip() {
+    if (!tray_) return;
+    tray_->SetSpeedLines(TraySpeedLines());
+    if (tray_->menu()->isVisible()) UpdateTrayMenu();
+}
+
+void CMainFrame::UpdateTrayMenu() {
+    if (!tray_) return;
+    constexpr std::int64_t kSparklineSpanMs = 10 * 60'000;
+    QMenu* menu = tray_->menu();
+    const int height = menu->fontMetrics().height();
+    const QSize size(4 * height, height);
+    QList<CTrayIcon::NasEntry> entries;
+    const QStringList lines = TraySpeedLines();
+    int line = 0;
+    for (int slot = 0; slot < view_->PageCount(); ++slot) {
+        CNasPage* page = view_->PageForSlot(slot);
+        if (!page || !page->session().IsConnected() || line >= lines.size()) continue;
+        const CTorrentOptDlg* panel = page->downloadsPanel();
+        entries.push_back({lines[line++], SpeedSparkline(panel->speedLog().nas(), panel->SpeedNow(),
+                                                         kSparklineSpanMs, size, menu->palette(),
+                                                         menu->devicePixelRatioF())});
+    }
+    tray_->SetNasEntries(entries);
 }
 
 void CMainFrame::MakeDefaultHandler() {
@@ -198,6 +239,13 @@ void CMainFrame::Place() {
 void CMainFrame::SetNasMenuEnabled(bool enabled) {
     removeNas_->setEnabled(enabled);
     reconnectNas_->setEnabled(enabled);
+    preferences_->setEnabled(enabled);
+}
+
+void CMainFrame::Quit() {
+    quitting_ = true;
+    close();
+    quitting_ = false;
 }
 
 void CMainFrame::ShowAbout() {

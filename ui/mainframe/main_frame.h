@@ -45,6 +45,8 @@ class CMainFrame : public QMainWindow {
     QAction* addNasAction() const { return addNas_; }
     QAction* removeNasAction() const { return removeNas_; }
     QAction* reconnectNasAction() const { return reconnectNas_; }
+    QAction* preferencesAction() const { return preferences_; }
+    QAction* quitAction() const { return quit_; }
     QAction* doubleClickAction() const { return doubleClick_; }
     QAction* checkUpdatesAction() const { return checkUpdates_; }
     QAction* aboutAction() const { return about_; }
@@ -55,9 +57,11 @@ class CMainFrame : public QMainWindow {
     CTrayIcon* trayIcon() const { return tray_; }
 
   public slots:
-    // "Remove NAS" and "Reconnect NAS" usable or not.
+    // "Remove NAS", "Reconnect NAS" and "Preferences..." usable or not.
     void SetNasMenuEnabled(bool enabled);
     void ShowAbout();
+    // Ends the program as the tray's Quit does: the close question, no hiding in the tray.
+    void Quit();
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -67,6 +71,10 @@ class CMainFrame : public QMainWindow {
     void BuildTray();
     void Place();
     void UpdateTrayTip();
+    // The tray menu's NAS lines and sparklines: drawn when it opens and, while it is open, after
+    // each poll; never while it is closed.
+    void UpdateTrayMenu();
+    QStringList TraySpeedLines() const;
     void MakeDefaultHandler();
 
     COrnellApp& app_;
@@ -74,7 +82,7 @@ class CMainFrame : public QMainWindow {
     std::unique_ptr<CNasKernel> kernel_;
     CMainView* view_ = nullptr;
     bool closeWithoutQuestion_ = false;  // the updater asked for the close
-    bool quitting_ = false;              // Quit in the tray's menu: no hiding in the tray
+    bool quitting_ = false;              // Quit (the menu's or the tray's): no hiding in the tray
     CTrayIcon* tray_ = nullptr;
     QMenu* actionsMenu_ = nullptr;
     QMenu* optionsMenu_ = nullptr;
@@ -83,6 +91,8 @@ class CMainFrame : public QMainWindow {
     QAction* addNas_ = nullptr;
     QAction* removeNas_ = nullptr;
     QAction* reconnectNas_ = nullptr;
+    QAction* preferences_ = nullptr;
+    QAction* quit_ = nullptr;
     QAction* doubleClick_ = nullptr;
     QAction* checkUpdates_ = nullptr;
     QAction* about_ = nullptr;

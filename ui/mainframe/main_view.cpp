@@ -2,10 +2,15 @@
 
 #include <QDialog>
 #include <QFileInfo>
+#include <QFrame>
+#include <QLabel>
 #include <QPainter>
+#include <QPushButton>
 #include <QResizeEvent>
 #include <QSvgRenderer>
 #include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
 
 #include "api/families/pref_records.h"
 #include "api/families/task_records.h"
@@ -34,6 +39,10 @@ constexpr int kTextRemoveNas = 184;
 constexpr int kTextTooManyNas = 185;
 constexpr int kTextStoreMovedAside = 9141;
 constexpr int kTextUnreadableNas = 9142;
+constexpr int kTextNoNasYet = 9601;
+constexpr int kTextAddNasButton = 9602;
+// The hint's width in average characters: a short paragraph, not a line across the window.
+constexpr int kHintWidthChars = 44;
 
 bool RunWizardSheet(CNasKernel* kernel, CMainView& view, NasEntry& entry) {
     CHandleWizardSheet wizard(kernel, &view);
@@ -55,7 +64,50 @@ CMainView::CMainView(COrnellApp& app, CNasKernel* kernel, WizardRunner wizard, Q
     sheet_ = new CNasSheet(this);
     sheet_->hide();
     connect(sheet_, &CNasSheet::pageConnectionChanged, this, &CMainView::UpdateBinding);
+    BuildEmptyHint();
     QTimer::singleShot(0, this, &CMainView::LoadNasList);
+}
+
+void CMainView::BuildEmptyHint() {
+    auto* hint = new QFrame(this);
+    hint->setFrameShape(QFrame::StyledPanel);
+    // Readable over the background picture.
+    hint->setAutoFillBackground(true);
+    emptyHintText_ = new QLabel(UiText(kTextNoNasYet), hint);
+    emptyHintText_->setWordWrap(true);
+    emptyHintText_->setAlignment(Qt::AlignCenter);
+    emptyHintAdd_ = new QPushButton(UiText(kTextAddNasButton), hint);
+    auto* inner = new QVBoxLayout(hint);
+    inner->setContentsMargins(16, 16, 16, 16);
+    inner->setSpacing(12);
+    inner->addWidget(emptyHintText_);
+    inner->addWidget(emptyHintAdd_, 0, Qt::AlignHCenter);
+    emptyHint_ = hint;
+    emptyHint_->hide();
+    connect(emptyHintAdd_, &QPushButton::clicked, this, &CMainView::AddNas);
+}
+
+void CMainView::UpdateEmptyHint() {
+    // Not before the list is loaded: saved pages are on their way.
+    const bool shown = listLoaded_ && PageCount() == 0;
+    if (shown) PlaceEmptyHint();
+    emptyHint_->setVisible(shown);
+    if (shown) emptyHint_->raise();
+}
+
+void CMainView::PlaceEmptyHint() {
+    // Placed by hand: a wrapped text in a centred box gets its height only from its width.
+    const int margin = 16;
+    const int width = std::max(1, std::min(kHintWidthChars * fontMetrics().averageCharWidth(),
+                                           this->width() - 2 * margin));
+    const int wanted = emptyHint_->hasHeightForWidth() ? emptyHint_->heightForWidth(width)
+                                                       : emptyHint_->sizeHint().height();
+    const int height = std::min(std::max(wanted, emptyHint_->minimumSizeHint().height()),
+                                std::max(1, this->height() - 2 * margin));
+    // Right of the picture, which the background draws from the left edge.
+    const int left = std::max(
+        margin, std::min(this->width() - width - margin, this->width() * 2 / 3 - width / 2));
+    emptyHint_->setGeometry(left, (this->height() - height) / 2, width, height);
 }
 
 CMainView::~CMainView() {
@@ -111,6 +163,7 @@ void CMainView::LoadNasList() {
     if (loaded.rewriteNeeded) SaveEntries();
     StartWatcher();
     UpdateBinding();
+    UpdateEmptyHint();
     if (PageCount() == 0) {
         QTimer::singleShot(0, this, &CMainView::AddNas);
         emit nasMenuEnabled(false);
@@ -160,6 +213,7 @@ void CMainView::AddNas() {
         AddPage(entry);
     }
     if (PageCount() > 0) ShowSheet();
+    UpdateEmptyHint();
     UpdateBinding();
 }
 
@@ -172,6 +226,7 @@ CNasPage* CMainView::AddPage(const NasEntry& entry) {
         BringWindowToFront(window());
     });
     ShowSheet();
+    UpdateEmptyHint();
     emit nasMenuEnabled(true);
     emit pageAdded(page->slot());
     return page;
@@ -198,6 +253,7 @@ void CMainView::RemoveNas() {
     UpdateBinding();
     if (PageCount() == 0) {
         sheet_->hide();
+        UpdateEmptyHint();
         emit nasMenuEnabled(false);
         update();
     }
@@ -206,6 +262,10 @@ void CMainView::RemoveNas() {
 void CMainView::ReconnectNas() {
     if (PageCount() == 0) return;
     sheet_->ReconnectActiveNas();
+}
+
+void CMainView::OpenPreferences() {
+    if (CNasPage* page = ActivePage()) page->downloadsPanel()->OpenPreferences();
 }
 
 void CMainView::ChooseDoubleClickNas() {
@@ -354,6 +414,7 @@ void CMainView::paintEvent(QPaintEvent* event) {
 void CMainView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     sheet_->setGeometry(rect());
+    if (!emptyHint_->isHidden()) PlaceEmptyHint();
 }
 
 }  // namespace tandrel

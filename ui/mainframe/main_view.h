@@ -12,6 +12,9 @@
 
 #include "core/settings/nas_entry.h"
 
+class QLabel;
+class QPushButton;
+
 namespace tandrel {
 
 class CNasKernel;
@@ -43,6 +46,11 @@ class CMainView : public QWidget {
     CNasPage* BoundPage() const;
     // True while nothing covers the view: no page, or the sheet hidden.
     bool ShowsBackground() const;
+    // Shown over the background once the saved list is loaded and no NAS page exists: what to
+    // do, and a button that opens the add-NAS wizard.
+    QWidget* emptyHint() const { return emptyHint_; }
+    QLabel* emptyHintText() const { return emptyHintText_; }
+    QPushButton* emptyHintAddButton() const { return emptyHintAdd_; }
 
     bool handOffArmed() const { return armed_; }
     bool handOffBusy() const { return busy_.load(); }
@@ -59,6 +67,8 @@ class CMainView : public QWidget {
     // Commands "Remove NAS" and "Reconnect NAS".
     void RemoveNas();
     void ReconnectNas();
+    // Command "Preferences...": the sheet of the active page's NAS, as its gear button opens it.
+    void OpenPreferences();
     // Command "Double click action".
     void ChooseDoubleClickNas();
     // The bound NAS follows the pages; then the hand-off is armed or disarmed.
@@ -83,6 +93,9 @@ class CMainView : public QWidget {
   private:
     CNasPage* AddPage(const NasEntry& entry);
     void ShowSheet();
+    void BuildEmptyHint();
+    void UpdateEmptyHint();
+    void PlaceEmptyHint();
     void SaveEntries();
     // What the start found wrong with the settings, said once before the wizard can open.
     void ReportStartProblems(const NasEntriesLoad& loaded);
@@ -96,6 +109,9 @@ class CMainView : public QWidget {
     CNasKernel* kernel_;
     WizardRunner wizard_;
     CNasSheet* sheet_;
+    QWidget* emptyHint_ = nullptr;
+    QLabel* emptyHintText_ = nullptr;
+    QPushButton* emptyHintAdd_ = nullptr;
     std::unique_ptr<HandOffWatcher> watcher_;
     std::atomic<bool> busy_{false};
     std::atomic<bool> alive_{true};

@@ -20,6 +20,8 @@ constexpr int kTextQuit = 9462;
 CTrayIcon::CTrayIcon(QObject* parent) : QObject(parent) {
     // The menu has no parent widget: the tray shows it on its own.
     menu_ = new QMenu();
+    nasSeparator_ = menu_->addSeparator();
+    nasSeparator_->setVisible(false);
     show_ = menu_->addAction(UiText(kTextShow));
     menu_->addSeparator();
     quit_ = menu_->addAction(UiText(kTextQuit));
@@ -47,6 +49,24 @@ void CTrayIcon::SetSpeedLines(const QStringList& lines) {
     tip += lines;
     const QString text = tip.join(QLatin1Char('\n'));
     if (icon_->toolTip() != text) icon_->setToolTip(text);
+}
+
+void CTrayIcon::SetNasEntries(const QList<NasEntry>& entries) {
+    // Rewritten in place: the menu may be open while the speeds move.
+    while (nasActions_.size() > entries.size())
+        delete nasActions_.takeLast();
+    while (nasActions_.size() < entries.size()) {
+        auto* action = new QAction(menu_);
+        connect(action, &QAction::triggered, this, &CTrayIcon::showRequested);
+        menu_->insertAction(nasSeparator_, action);
+        nasActions_.push_back(action);
+    }
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        QAction* action = nasActions_[i];
+        if (action->text() != entries[i].text) action->setText(entries[i].text);
+        action->setIcon(entries[i].sparkline.isNull() ? QIcon() : QIcon(entries[i].sparkline));
+    }
+    nasSeparator_->setVisible(!entries.isEmpty());
 }
 
 QString CTrayIcon::toolTip() const {

@@ -1,5 +1,6 @@
 #include "ui/nas/nas_page.h"
 
+#include <QDialog>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QLabel>
@@ -10,11 +11,14 @@
 
 #include "api/session/connection_status.h"
 #include "api/session/nas_session.h"
+#include "api/session/reconnect_schedule.h"
 #include "api/session/saved_connection.h"
 #include "ui/adding/dropped_items.h"
 #include "ui/details/info_dlg.h"
 #include "ui/downloads/dl_display_sel_dlg.h"
 #include "ui/downloads/torrent_opt_dlg.h"
+#include "ui/nas/background_login.h"
+#include "ui/nas/reconnect_countdown.h"
 #include "ui/nas/wait_nas_response_dlg.h"
 #include "ui/rss/rss_dlg.h"
 #include "ui/rss/rss_result_dlg.h"
@@ -33,6 +37,11 @@ namespace {
 
 constexpr int kTextCannotConnect = 219;
 constexpr int kTextNotConnected = 9140;
+constexpr int kTextWaitingForNas = 9030;
+constexpr int kTextReconnectingIn = 9143;
+constexpr int kTextReconnectNow = 9144;
+// How often a try that fell due during another window's login wait looks again.
+constexpr int kPutOffMs = 250;
 
 // The page's areas in dialog units.
 constexpr QSize kPageArea(475, 284);
@@ -60,6 +69,9 @@ CNasPage::CNasPage(const NasEntry& entry, int slot, const SessionSettings& setti
       session_(std::make_unique<NasSession>(settings)) {
     entry_.slot = slot;
     session_->SetConnection(ConnectionFromEntry(entry_));
+    countdown_ = new CReconnectCountdown(this);
+    countdown_->SetSchedule(ReconnectSchedule(settings.reconnectWaits));
+    backgroundLogin_ = new CBackgroundLogin(*session_, this);
     hooks_ = new UiSessionHooks(this, this);
     observer_ = new UiConnectionObserver(this);
     // The page says itself why its NAS is not connected; a box would say it again over Reconnect.
@@ -74,11 +86,17 @@ CNasPage::CNasPage(const NasEntry& entry, int slot, const SessionSettings& setti
     connect(observer_, &UiConnectionObserver::nasOffline, this, [this] {
         ShowPanes(false);
         emit connectionChanged();
+        PlanRetry();
     });
     connect(observer_, &UiConnectionObserver::nasOnline, this, [this] {
+        OnConnectedNow();
         ShowPanes(true);
         emit connectionChanged();
     });
+    connect(countdown_, &CReconnectCountdown::secondsLeftChanged, this,
+            &CNasPage::UpdateOfflineTexts);
+    connect(countdown_, &CReconnectCountdown::due, this, &CNasPage::TryByItself);
+    connect(backgroundLogin_, &CBackgroundLogin::finished, this, &CNasPage::OnTryFinished);
     BuildPanes();
     BuildOfflinePane();
     setAcceptDrops(true);
@@ -156,12 +174,16 @@ void CNasPage::BuildOfflinePane() {
     offlineMessage_->setAlignment(Qt::AlignCenter);
     offlineMessage_->setWordWrap(true);
     offlineMessage_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    reconnectLine_ = new QLabel(offline_);
+    reconnectLine_->setAlignment(Qt::AlignCenter);
+    reconnectLine_->hide();
     reconnect_ = new QPushButton(UiText(common_text::kReconnectNas), offline_);
     connect(reconnect_, &QPushButton::clicked, this, &CNasPage::Reconnect);
     auto* layout = new QVBoxLayout(offline_);
     layout->addStretch(1);
     layout->addWidget(offlineTitle_);
     layout->addWidget(offlineMessage_);
+    layout->addWidget(reconnectLine_);
     layout->addSpacing(DluToPixelsY(font(), 7));
     layout->addWidget(reconnect_, 0, Qt::AlignHCenter);
     layout->addStretch(2);
@@ -174,6 +196,21 @@ void CNasPage::UpdateOfflineTexts() {
     // A status without a message of its own (still connecting) is shown as unreachable.
     const int id = ConnectionMessageId(session_->status());
     offlineMessage_->setText(UiText(id != 0 ? id : kTextCannotConnect));
+    const bool trying = backgroundLogin_->running();
+    const bool planned = countdown_->armed();
+    if (trying) {
+        reconnectLine_->setText(
+            QString::fromStdU16String(LoadText(kTextWaitingForNas, entry_.host)));
+    } else if (planned) {
+        reconnectLine_->setText(
+            QString::fromStdU16String(LoadText(kTextReconnectingIn, countdown_->secondsLeft())));
+    }
+    reconnectLine_->setVisible(trying || planned);
+    reconnect_->setText(UiText(trying || planned ? kTextReconnectNow : common_text::kReconnectNas));
+}
+
+bool CNasPage::tryingByItself() const {
+    return backgroundLogin_->running();
 }
 
 NasSession& CNasPage::session() {
@@ -208,6 +245,8 @@ void CNasPage::SetSlot(int slot) {
 void CNasPage::SetClosing() {
     closing_ = true;
     session_->SetClosing(true);
+    countdown_->Stop();
+    backgroundLogin_->Cancel();
 }
 
 void CNasPage::OnPageActivated() {
@@ -226,23 +265,96 @@ void CNasPage::RunFirstActivation() {
 }
 
 void CNasPage::Reconnect() {
-    if (closing_ || session_->IsConnected()) return;
+    if (closing_ || userLoginRunning_ || session_->IsConnected()) return;
+    if (backgroundLogin_->running()) {
+        // Ends at once; the user's login follows when its thread has returned.
+        reconnectAfterTry_ = true;
+        backgroundLogin_->Cancel();
+        return;
+    }
     ConnectNow();
 }
 
 void CNasPage::ConnectNow() {
     QPointer<CNasPage> alive(this);
+    // The user waits now: the page tries nothing by itself meanwhile.
+    countdown_->Stop();
+    userLoginRunning_ = true;
+    bool gaveUp = false;
     if (session_->NeedsLogin()) {
         qCDebug(lcTrace, "[CNasPage] login %s", qPrintable(host()));
         CWaitNASResponseDlg wait(*session_, CWaitNASResponseDlg::kLogin, host(), this);
-        wait.exec();
+        gaveUp = wait.exec() != QDialog::Accepted;
     } else if (session_->IsAppMissing()) {
-        session_->RunRequest(RequestKind::AppInfoInstalled, {}, nullptr, true);
+        gaveUp = session_->RunRequest(RequestKind::AppInfoInstalled, {}, nullptr, true).cancelled;
     }
     if (!alive) return;
-    // The panel's own requests were refused until now; its poll would ask only seconds later.
-    if (session_->IsConnected()) downloads_->OnLoggedIn();
+    userLoginRunning_ = false;
+    userStopped_ = gaveUp;
+    if (session_->IsConnected()) {
+        OnConnectedNow();
+        // The panel's own requests were refused until now; its poll would ask only seconds later.
+        downloads_->OnLoggedIn();
+    }
     emit connectionChanged();
+    PlanRetry();
+}
+
+void CNasPage::PlanRetry() {
+    // A refused login, a certificate to decide on, a login the user gave up and a closing page
+    // wait for the user; so does a connected NAS.
+    if (closing_ || userStopped_ || session_->IsConnected() ||
+        !ComesBackByItself(session_->status())) {
+        countdown_->Stop();
+    } else if (!userLoginRunning_ && !backgroundLogin_->running()) {
+        countdown_->Arm();
+    }
+    UpdateOfflineTexts();
+}
+
+void CNasPage::TryByItself() {
+    // A newer plan, the user's own login or a NAS back by other means supersede this try.
+    if (closing_ || userStopped_ || userLoginRunning_ || countdown_->armed() ||
+        session_->IsConnected())
+        return;
+    // Not while the user waits for a NAS, here or in another window: the try comes after.
+    if (UiRequestWaiter::ForApplication().PutOffWhileWaiting(this, [this] { TryByItself(); })) {
+        UpdateOfflineTexts();
+        return;
+    }
+    if (CWaitNASResponseDlg::openCount() > 0) {
+        QTimer::singleShot(kPutOffMs, this, &CNasPage::TryByItself);
+        UpdateOfflineTexts();
+        return;
+    }
+    if (!backgroundLogin_->Start()) return;
+    ++automaticTries_;
+    qCDebug(lcTrace, "[CNasPage] %s try %d by itself", qPrintable(host()), automaticTries_);
+    UpdateOfflineTexts();
+}
+
+void CNasPage::OnTryFinished() {
+    if (closing_) return;
+    if (session_->IsConnected()) {
+        OnConnectedNow();
+        ShowPanes(true);
+        downloads_->OnLoggedIn();
+        emit connectionChanged();
+        return;
+    }
+    emit connectionChanged();
+    if (reconnectAfterTry_) {
+        reconnectAfterTry_ = false;
+        ConnectNow();
+        return;
+    }
+    PlanRetry();
+}
+
+void CNasPage::OnConnectedNow() {
+    countdown_->Connected();
+    userStopped_ = false;
+    reconnectAfterTry_ = false;
 }
 
 void CNasPage::ShowPanes(bool shown) {
@@ -279,6 +391,8 @@ void CNasPage::Close() {
     if (closed_) return;
     closed_ = true;
     SetClosing();
+    // A try by itself ends at once; its thread must be done before the session goes.
+    backgroundLogin_->End();
     // Notices of requests still running go nowhere from here on, so the wait below cannot
     // block a worker that is sending one.
     downloads_->Shutdown();

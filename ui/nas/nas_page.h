@@ -1,7 +1,8 @@
 #pragma once
 // One NAS of the main window: its session, its first login, its panes laid out in split
 // containers, the switch of the right side between the Downloads panel and the result panels,
-// and the orderly end (posted requests collected, then the logout).
+// the tries to get a lost NAS back by itself, and the orderly end (posted requests collected,
+// then the logout).
 
 #include <QPointer>
 #include <QString>
@@ -16,6 +17,7 @@ class QPushButton;
 
 namespace tandrel {
 
+class CBackgroundLogin;
 class CDLDisplaySelDlg;
 class CInfoDlg;
 class NasSession;
@@ -24,6 +26,7 @@ class CTSResultDlg;
 class CTorrentSearchDlg;
 class CRSSDlg;
 class CRSSResultDlg;
+class CReconnectCountdown;
 class CSplitContainer;
 class CTorrentOptDlg;
 class UiConnectionObserver;
@@ -58,7 +61,8 @@ class CNasPage : public CBasePropPage {
     // The first activation logs in (or re-checks Haulbay at status 5); later ones do nothing.
     void OnPageActivated() override;
     bool firstActivationDone() const { return !firstActivation_; }
-    // Logs in again, or re-checks Haulbay, when the NAS is not connected.
+    // Logs in again, or re-checks Haulbay, when the NAS is not connected, with the login's
+    // window: the user's own try, which replaces one the page is making by itself.
     void Reconnect();
 
     // Hides or shows the page's panes (the NAS went offline or came back).
@@ -77,6 +81,13 @@ class CNasPage : public CBasePropPage {
     QLabel* offlineTitle() const { return offlineTitle_; }
     QLabel* offlineMessage() const { return offlineMessage_; }
     QPushButton* reconnectButton() const { return reconnect_; }
+    // "Reconnecting in N s" while the page waits to try again by itself, the waiting line while
+    // it tries; hidden when the page waits for the user.
+    QLabel* reconnectLine() const { return reconnectLine_; }
+    CReconnectCountdown* reconnectCountdown() const { return countdown_; }
+    // Tries the page made by itself, and whether one runs now.
+    int automaticTries() const { return automaticTries_; }
+    bool tryingByItself() const;
 
     CTorrentOptDlg* downloadsPanel() const { return downloads_; }
     CInfoDlg* detailsPanel() const { return details_; }
@@ -109,6 +120,10 @@ class CNasPage : public CBasePropPage {
     void UpdateOfflineTexts();
     void RunFirstActivation();
     void ConnectNow();
+    void PlanRetry();
+    void TryByItself();
+    void OnTryFinished();
+    void OnConnectedNow();
     QWidget* RightWidget(RightPane pane) const;
 
     NasEntry entry_;
@@ -132,12 +147,21 @@ class CNasPage : public CBasePropPage {
     QLabel* offlineTitle_ = nullptr;
     QLabel* offlineMessage_ = nullptr;
     QPushButton* reconnect_ = nullptr;
+    QLabel* reconnectLine_ = nullptr;
+    CReconnectCountdown* countdown_ = nullptr;
+    CBackgroundLogin* backgroundLogin_ = nullptr;
 
     RightPane rightPane_ = RightPane::kDownloads;
     bool firstActivation_ = true;
     bool panesShown_ = true;
     bool closing_ = false;
     bool closed_ = false;
+    // The user runs a login with its window, gave one up (no tries until the next login), or
+    // asked for one while the page was trying by itself.
+    bool userLoginRunning_ = false;
+    bool userStopped_ = false;
+    bool reconnectAfterTry_ = false;
+    int automaticTries_ = 0;
 };
 
 }  // namespace tandrel

@@ -37,6 +37,7 @@ int LineText(int mode) {
 }  // namespace
 
 int CWaitNASResponseDlg::pollCount_ = 0;
+int CWaitNASResponseDlg::openCount_ = 0;
 
 CWaitNASResponseDlg::CWaitNASResponseDlg(NasSession& session, int mode, const QString& text,
                                          QWidget* parent)
@@ -48,8 +49,8 @@ CWaitNASResponseDlg::CWaitNASResponseDlg(NasSession& session, int mode, const QS
     pollCount_ = 0;
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
-    setWindowTitle(QString::fromStdU16String(LoadText(common_text::kProcessing)) + QStringLiteral(" ( ") +
-                   text_ + QStringLiteral(" )"));
+    setWindowTitle(QString::fromStdU16String(LoadText(common_text::kProcessing)) +
+                   QStringLiteral(" ( ") + text_ + QStringLiteral(" )"));
 
     auto* layout = new QVBoxLayout(this);
     // Sized to what the wrapped line needs; a top-level window would not follow its height.
@@ -86,9 +87,11 @@ CWaitNASResponseDlg::~CWaitNASResponseDlg() {
 }
 
 int CWaitNASResponseDlg::exec() {
+    ++openCount_;
     StartWork();
     timer_->start();
     const int result = CBaseDlg::exec();
+    --openCount_;
     timer_->stop();
     pollTimer_->stop();
     // After a Cancel the exchange has been woken and ends at once; the window is gone already.

@@ -47,6 +47,8 @@ class CWaitNASResponseDlg : public CBaseDlg {
     void SetPollInterval(std::chrono::milliseconds interval) { pollInterval_ = interval; }
     // Looks at the search list so far; every new window starts it again at 0.
     static int pollCount() { return pollCount_; }
+    // Windows of this kind running now: the user waits, pages try nothing by themselves.
+    static int openCount() { return openCount_; }
 
     QLabel* textLabel() const { return label_; }
     QPushButton* cancelButton() const { return cancel_; }
@@ -64,6 +66,7 @@ class CWaitNASResponseDlg : public CBaseDlg {
     void Finish();
 
     static int pollCount_;
+    static int openCount_;
 
     NasSession& session_;
     int mode_;

@@ -15,9 +15,11 @@
 namespace tandrel {
 namespace {
 
-QToolButton* Arrow(Qt::ArrowType type) {
+QToolButton* Arrow(Qt::ArrowType type, int tipId) {
     auto* arrow = new QToolButton;
     arrow->setArrowType(type);
+    // An arrow alone does not say what it changes.
+    arrow->setToolTip(UiText(tipId));
     arrow->setAutoRepeat(true);
     return arrow;
 }
@@ -33,8 +35,8 @@ CConnectPage::CConnectPage(PreferencesRecord& record, QWidget* parent) : CPrefPa
     row->addWidget(new QLabel(UiText(kPort)));
     port_ = NumberField(PrefId::kPort, port);
     row->addWidget(port_);
-    up_ = Arrow(Qt::UpArrow);
-    down_ = Arrow(Qt::DownArrow);
+    up_ = Arrow(Qt::UpArrow, kPortUp);
+    down_ = Arrow(Qt::DownArrow, kPortDown);
     // The two arrows together are as high as the field, like an up-down control beside it.
     const QSize arrowSize(port_->sizeHint().height() * 3 / 4, port_->sizeHint().height() / 2);
     up_->setFixedSize(arrowSize);

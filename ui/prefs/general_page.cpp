@@ -56,6 +56,8 @@ CGeneralPage::CGeneralPage(PreferencesRecord& record, NasSession& session, QWidg
     shareRatio_->setMaxLength(32767);
     ratioRow->addWidget(shareRatioOn_);
     ratioRow->addWidget(shareRatio_);
+    // The ratio counts only while its box is ticked, as the Bandwidth page's rates do.
+    connect(shareRatioOn_, &QCheckBox::toggled, shareRatio_, &QLineEdit::setEnabled);
     ratioRow->addWidget(new QLabel(QStringLiteral("%")));
     ratioRow->addStretch(1);
     tasksLayout->addLayout(ratioRow);
@@ -96,6 +98,11 @@ CGeneralPage::CGeneralPage(PreferencesRecord& record, NasSession& session, QWidg
     connect(browseWatch_, &QPushButton::clicked, this, &CGeneralPage::ReportChange);
     connect(browseDefault_, &QPushButton::clicked, this, [this] { Browse(defaultFolder_); });
     connect(browseWatch_, &QPushButton::clicked, this, [this] { Browse(watchFolder_); });
+}
+
+void CGeneralPage::Fill() {
+    // Also when filling leaves the box as it was.
+    shareRatio_->setEnabled(shareRatioOn_->isChecked());
 }
 
 void CGeneralPage::Browse(QLineEdit* field) {

@@ -37,6 +37,9 @@ class CGeneralPage : public CPrefPage {
     QPushButton* watchFolderBrowse() const { return browseWatch_; }
     QCheckBox* pushBox() const { return pushOn_; }
 
+  protected:
+    void Fill() override;
+
   private:
     void Browse(QLineEdit* field);
 

@@ -100,6 +100,11 @@ void CPreferSheet::ApplyPreferences() {
                      nullptr, true) ||
         !alive)
         return;
+    // The NAS now follows this schedule: the Speed tab draws its limits.
+    session_.records().schedule().Write([this](KnownSchedule& known) {
+        known.known = true;
+        known.schedule = record_.schedule;
+    });
     for (SearchSiteRecord& site : record_.sites) {
         if (site.enabled == site.enabledAsLoaded) continue;
         // A refused engine does not stop the others; the NAS now holds what it accepted.

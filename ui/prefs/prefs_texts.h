@@ -37,6 +37,8 @@ inline constexpr int kDhtGroup = 149;
 inline constexpr int kPort = 150;
 inline constexpr int kEncryption = 151;
 inline constexpr int kDht = 1265;
+inline constexpr int kPortUp = 9612;  // the arrows' tool tips
+inline constexpr int kPortDown = 9613;
 
 // Bandwidth.
 inline constexpr int kTorrentSpeedGroup = 1305;

@@ -10,7 +10,6 @@ using common_text::kAskRemove;
 using common_text::kBrowse;
 using common_text::kCreate;
 using common_text::kDownloadAction;
-using common_text::kEditTask;
 using common_text::kName;
 using common_text::kOpen;
 using common_text::kRemove;

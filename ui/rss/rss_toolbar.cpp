@@ -19,7 +19,8 @@ struct ToolInfo {
 constexpr ToolInfo kTools[RssToolbar::kToolCount] = {
     {rss_text::kAdd, QStyle::SP_FileDialogNewFolder},
     {rss_text::kRemove, QStyle::SP_TrashIcon},
-    {rss_text::kEditTask, QStyle::SP_FileDialogDetailedView},
+    // It edits a feed, as the feed menus' Edit does; "Edit Download Task" would name a task.
+    {rss_text::kEdit, QStyle::SP_FileDialogDetailedView},
     {rss_text::kUpdate, QStyle::SP_BrowserReload},
     {rss_text::kFilterManager, QStyle::SP_FileDialogContentsView},
     {rss_text::kDownloadAction, QStyle::SP_ArrowDown},

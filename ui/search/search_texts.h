@@ -27,5 +27,6 @@ inline constexpr int kPeers = 1362;
 inline constexpr int kSearching = 9530;
 inline constexpr int kSearchFinished = 9531;
 inline constexpr int kFilterResults = 9532;
+inline constexpr int kClear = 9208;  // the filter box's clear button
 
 }  // namespace tandrel::search_text

@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -62,7 +63,15 @@ CTSResultDlg::CTSResultDlg(NasSession& session, int nasIndex, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
     filter_ = new QLineEdit(this);
-    filter_->setClearButtonEnabled(true);
+    // A clear button of its own: Qt's gives no tool tip to say what its cross does.
+    auto* clear = filter_->addAction(style()->standardIcon(QStyle::SP_LineEditClearButton),
+                                     QLineEdit::TrailingPosition);
+    clear->setObjectName(QStringLiteral("clearFilter"));
+    clear->setToolTip(UiText(search_text::kClear));
+    clear->setVisible(false);
+    connect(clear, &QAction::triggered, filter_, &QLineEdit::clear);
+    connect(filter_, &QLineEdit::textChanged, clear,
+            [clear](const QString& text) { clear->setVisible(!text.isEmpty()); });
     filter_->setPlaceholderText(UiText(search_text::kFilterResults));
     auto* combo = new CategoryCombo(this);
     combo->beforePopup = [this] { LoadCategories(); };

@@ -89,6 +89,7 @@ void CSkyrenDesktopAlertWnd::Show(const QString& product) {
     captionText->setForegroundRole(QPalette::HighlightedText);
     auto* cross = new QToolButton(caption);
     cross->setText(QStringLiteral("\u00d7"));
+    cross->setToolTip(SkyrenText(text::kClose));
     cross->setAutoRaise(true);
     cross->setForegroundRole(QPalette::HighlightedText);
     auto* captionRow = new QHBoxLayout(caption);

@@ -12,6 +12,8 @@
 #include <ctime>
 
 #include "platform/process/process_figures.h"
+#include "ui/details/speed_page.h"
+#include "ui/details/torrent_info_sheet.h"
 #include "ui/downloads/t_list_ctrl.h"
 #include "ui/downloads/torrent_opt_dlg.h"
 
@@ -37,12 +39,13 @@ double Megabytes(std::uint64_t bytes) {
 
 class RunProbe : public QObject {
   public:
-    RunProbe(QWidget* window, QString captureFile, int benchPolls, int fullRows)
+    RunProbe(QWidget* window, QString captureFile, int benchPolls, int fullRows, bool speedTab)
         : QObject(window),
           window_(window),
           captureFile_(std::move(captureFile)),
           benchPolls_(benchPolls),
-          fullRows_(fullRows) {
+          fullRows_(fullRows),
+          speedTab_(speedTab) {
         // Pages and their panels appear after start-up. A panel asks for its list as soon as its
         // page has logged in, so it is looked for right after any widget gains a child (queued:
         // the child is still being built), never a poll interval later.
@@ -65,6 +68,7 @@ class RunProbe : public QObject {
   private:
     void FindPanels() {
         scanQueued_ = false;
+        if (speedTab_) ShowSpeedTabs();
         for (CTorrentOptDlg* panel : window_->findChildren<CTorrentOptDlg*>()) {
             if (watched_.contains(panel)) continue;
             watched_.insert(panel);
@@ -73,6 +77,16 @@ class RunProbe : public QObject {
                     panel->taskList() ? panel->taskList()->model() : nullptr;
                 OnListApplied(model ? model->rowCount() : 0);
             });
+        }
+    }
+
+    // The benchmark of a shown Speed tab: each page's details sheet turned to it.
+    void ShowSpeedTabs() {
+        for (CTorrentInfoSheet* sheet : window_->findChildren<CTorrentInfoSheet*>()) {
+            for (int i = 0; i < sheet->PageCount(); ++i) {
+                if (sheet->Page(i) == sheet->speedPage() && sheet->ActivePage() != sheet->Page(i))
+                    sheet->SetActivePage(i);
+            }
         }
     }
 
@@ -131,6 +145,7 @@ class RunProbe : public QObject {
     QString captureFile_;
     int benchPolls_;
     int fullRows_;
+    bool speedTab_;
     bool captureArmed_ = false;
     bool full_ = false;
     int polls_ = 0;
@@ -148,7 +163,8 @@ bool InstallRunProbes(QWidget* mainWindow) {
     const int polls = qEnvironmentVariableIntValue("TANDREL_BENCH_POLLS");
     if (capture.isEmpty() && polls <= 0) return false;
     const int rows = qEnvironmentVariableIntValue("TANDREL_BENCH_ROWS");
-    new RunProbe(mainWindow, capture, polls, rows > 0 ? rows : 1);
+    const bool speedTab = qEnvironmentVariableIntValue("TANDREL_BENCH_SPEED_TAB") == 1;
+    new RunProbe(mainWindow, capture, polls, rows > 0 ? rows : 1, speedTab);
     return true;
 }
 

@@ -12,6 +12,7 @@ int RunStartCommand(CliContext& context);
 int RunPauseCommand(CliContext& context);
 int RunRemoveCommand(CliContext& context);
 int RunQueueCommand(CliContext& context);
+int RunStatsCommand(CliContext& context);
 
 int RunAddCommand(CliContext& context);
 int RunLinksCommand(CliContext& context);

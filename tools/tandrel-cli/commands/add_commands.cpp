@@ -60,7 +60,7 @@ int RunAddCommand(CliContext& context) {
         // Every failure gets a line on standard error, also where the windows show none.
         job.SetRequestRunner([&call](NasSession&, RequestKind kind, const RequestArgs& args,
                                      ReplyRecord* output,
-                                     bool) { return call.Run(kind, args, output); });
+                                     bool) { return RunResult{call.Run(kind, args, output)}; });
         job.RunUploads(true);
         job.AddUploaded(false, nullptr);
         bool allAdded = true;

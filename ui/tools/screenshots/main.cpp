@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -29,6 +30,7 @@
 #include "ui/mainframe/main_frame.h"
 #include "ui/tools/screenshots/shot_director.h"
 #include "ui/tools/screenshots/shot_scene.h"
+#include "ui/tools/screenshots/speed_scene.h"
 #include "ui/tools/screenshots/updater_shots.h"
 
 namespace {
@@ -83,6 +85,11 @@ int RunScene(const shots::Scene& scene, shots::ShotWriter& writer, int argc, cha
     qputenv("VELMORA_DISCOVERY", "off");
     qputenv("TANDREL_MESSAGES", "stderr");
     qputenv("LANG", "en_US.UTF-8");
+    // The speed scenes' schedule hour and time axis read the same clock as the simulated NAS.
+    if (scene.speedGraph) {
+        qputenv("TZ", "UTC");
+        tzset();
+    }
 
     // Started before the application and stopped after it, so the pages can log out.
     std::vector<std::unique_ptr<sim::NasSimulator>> nas;
@@ -93,6 +100,10 @@ int RunScene(const shots::Scene& scene, shots::ShotWriter& writer, int argc, cha
         config.sampleData = unit.sampleData;
         config.generatedTasks = static_cast<std::size_t>(unit.generatedTasks);
         if (unit.silentLogin) config.failures.push_back({"login", sim::FailMode::Silent});
+        if (unit.busy) {
+            config.generatedTasksMove = true;
+            config.clock = &shots::SceneClock;
+        }
         auto simulator = std::make_unique<sim::NasSimulator>(config);
         std::string error;
         if (!simulator->Start(&error)) {

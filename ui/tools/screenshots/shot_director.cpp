@@ -1,5 +1,7 @@
 #include "ui/tools/screenshots/shot_director.h"
 
+#include "ui/tools/screenshots/speed_scene.h"
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
@@ -275,6 +277,12 @@ void ShotDirector::TickPages() {
                 step_ = Step::kSearchWaiting;
             } else if (scene_.smallDialogs) {
                 step_ = Step::kSmallDialogs;
+            } else if (scene_.speedGraph) {
+                // Sets the schedule on the NAS: a request this tick must not wait for.
+                QTimer::singleShot(0, window,
+                                   [window, dark = scene_.dark] { StartSpeedScene(window, dark); });
+                speedSelected_ = false;
+                step_ = Step::kSpeedRunning;
             } else if (scene_.folderChooser) {
                 OpenChooser(window);
                 step_ = Step::kChooser;
@@ -367,6 +375,14 @@ void ShotDirector::TickPages() {
         case Step::kRssItems:
         case Step::kRssFilters:
             TickRss(window);
+            return;
+        case Step::kSpeedRunning:
+            if (scene_.speedTask && !speedSelected_ && SceneClockMs() >= SpeedSelectMs()) {
+                speedSelected_ = SelectDownloadingTorrent(window);
+            }
+            if (SceneClockMs() < SpeedPictureMs()) return;
+            Save(window, scene_.name);
+            Finish(0);
             return;
         case Step::kChooser:
             if (!chooser_ || stepClock_.elapsed() < 800) return;
@@ -493,7 +509,7 @@ void ShotDirector::TickSmallDialogs(QWidget* window) {
             name = QStringLiteral("about");
             break;
         case 1:
-            dialog = new CRemoveTaskDlg(window);
+            dialog = new CRemoveTaskDlg({QStringLiteral("Open Movie Collection")}, window);
             name = QStringLiteral("remove-question");
             break;
         case 2:

@@ -66,6 +66,7 @@ class ShotDirector : public QObject {
         kWaitEnding,
         kSearchWaiting,
         kWaitWindowEnding,
+        kSpeedRunning,
         kDone
     };
 
@@ -106,6 +107,7 @@ class ShotDirector : public QObject {
     int prefsPage_ = -1;
     int smallDialog_ = 0;
     QPointer<QWidget> shownDialog_;
+    bool speedSelected_ = false;
 };
 
 }  // namespace shots

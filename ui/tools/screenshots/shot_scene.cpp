@@ -36,7 +36,8 @@ const std::vector<Scene>& AllScenes() {
 
         Scene offline;
         offline.name = QStringLiteral("nas-offline");
-        offline.caption = QStringLiteral("the NAS stopped answering: why, and a Reconnect button");
+        offline.caption =
+            QStringLiteral("the NAS stopped answering: why, the next try by itself, Reconnect now");
         offline.nas = {SceneNas{}};
         offline.goOffline = true;
         list.push_back(offline);
@@ -124,6 +125,25 @@ const std::vector<Scene>& AllScenes() {
         dialogs.nas = {SceneNas{}};
         dialogs.smallDialogs = true;
         list.push_back(dialogs);
+        Scene speed;
+        speed.name = QStringLiteral("speed-graph");
+        speed.caption = QStringLiteral(
+            "the Speed tab of a busy NAS: the schedule's limit (dashed) takes hold at 09:00");
+        speed.nas = {SceneNas{true, 60, false, true}};
+        speed.speedGraph = true;
+        list.push_back(speed);
+        Scene speedTask = speed;
+        speedTask.name = QStringLiteral("speed-graph-task");
+        speedTask.caption = QStringLiteral("the Speed tab with a task selected: its own lines");
+        speedTask.speedTask = true;
+        list.push_back(speedTask);
+        Scene speedDark = speed;
+        speedDark.name = QStringLiteral("speed-graph-dark");
+        speedDark.caption = QStringLiteral("the Speed tab in a dark palette");
+        speedDark.dark = true;
+        // Its texts are the light one's: the check looks at those once.
+        speedDark.checkedAs = QStringLiteral("speed-graph");
+        list.push_back(speedDark);
 
         Scene many;
         many.name = QStringLiteral("many-tasks");

@@ -11,6 +11,7 @@ struct SceneNas {
     bool sampleData = true;
     int generatedTasks = 0;
     bool silentLogin = false;  // takes the login and never answers: the login's window stays
+    bool busy = false;         // the generated tasks all move, on the speed scenes' fast clock
 };
 
 struct Scene {
@@ -33,7 +34,11 @@ struct Scene {
     bool updater = false;        // picture the updater's four windows (no main window)
     bool moreWindows = false;    // then the details' Files tab, the close question, a file dialog
     bool smallDialogs = false;   // picture the small dialogs one after another
-    QString checkedAs;           // the check renders it at the first start's size: this scene
+    QString checkedAs;           // the check sees it as this scene (the same at the first
+                                 // start's size, or the same texts); checking runs leave it out
+    bool speedGraph = false;     // picture the Speed tab after minutes of a busy NAS
+    bool speedTask = false;      // ... with a downloading task selected early on
+    bool dark = false;           // ... in a dark palette
 };
 
 // A scene pictured again in another language (the README's translated pictures).
