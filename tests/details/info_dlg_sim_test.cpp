@@ -26,8 +26,18 @@
 #include "ui/details/trans_info_page.h"
 #include "ui/session/request_scope.h"
 #include "ui/session/ui_session_hooks.h"
+#include "ui/toolkit/elided_tips.h"
 #include "ui/toolkit/list_ctrl_ext.h"
 #include "ui/toolkit/progress_delegate.h"
+
+// The columns fill the list's width, less the room a hidden vertical scroll bar keeps free.
+#define QTRY_FILLS_WIDTH(view, length)                                                         \
+    QTRY_VERIFY2(                                                                              \
+        (length) <= (view)->viewport()->width() &&                                             \
+            (length) >=                                                                        \
+                (view)->viewport()->width() -                                                  \
+                    (view)->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, (view)), \
+        qPrintable(QStringLiteral("%1 of %2").arg(length).arg((view)->viewport()->width())))
 
 using namespace tandrel;
 
@@ -564,6 +574,30 @@ class InfoDlgSimTest : public QObject {
         QCOMPARE(Values(*dlg->sheet()->transferPage()), QStringList(9, "--"));
         dlg.reset();
         QTest::qWait(50);
+    }
+
+    // The files of a window at the first start's size: sizes and percents whole, the names
+    // taking the width left (a cut name shows whole in its tool tip).
+    void filesTabShowsItsNumbersWhole() {
+        QWidget nasPage;
+        CInfoDlg dlg(*session_, 0, &nasPage);
+        dlg.sheet()->SetActivePage(1);
+        nasPage.resize(684, 180);
+        dlg.resize(684, 180);
+        nasPage.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&nasPage));
+        Select(dlg, movies_);
+        CListCtrlExt* files = dlg.sheet()->filesPage()->list();
+        const QAbstractItemModel* model = files->model();
+        QTRY_VERIFY(model->rowCount() > 0);
+        QTRY_FILLS_WIDTH(files, files->horizontalHeader()->length());
+        for (int row = 0; row < model->rowCount(); ++row) {
+            for (int column : {kFileSizeColumn, kFileDownloadedColumn, kFilePercentColumn}) {
+                QVERIFY2(!IsCellTextCut(files, model->index(row, column)),
+                         qPrintable(model->index(row, column).data().toString()));
+            }
+        }
+        QVERIFY(ShowsElidedTextTips(files));
     }
 };
 

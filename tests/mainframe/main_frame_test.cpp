@@ -806,6 +806,39 @@ class MainFrameTest : public QObject {
         QCOMPARE(sink_->Count(kTextAtNextStart), 2);
     }
 
+    // The window of a first start in the languages with the longest words: every other column
+    // shows its texts and task names keep room to be read, with no sideways scrolling.
+    void defaultWindowKeepsRoomForTaskNames_data() {
+        QTest::addColumn<int>("language");
+        QTest::newRow("German") << 1031;
+        QTest::newRow("Finnish") << 1035;
+        QTest::newRow("Russian") << 1049;
+    }
+
+    void defaultWindowKeepsRoomForTaskNames() {
+        QFETCH(int, language);
+        const int before = TextLanguage();
+        struct LanguageAgain {
+            int id;
+            ~LanguageAgain() { SetTextLanguage(id); }
+        } again{before};
+        SetTextLanguage(language);
+        QVERIFY(testing::SaveEntry(nas_->Entry(), 0));
+        auto frame = FrameWithPages(1);
+        QCOMPARE(frame->size(), CMainFrame::kDefaultSize);
+        CTListCtrl* list = frame->view()->PageForSlot(0)->downloadsPanel()->taskList();
+        QTRY_VERIFY_WITH_TIMEOUT(list->isVisible(), kWaitMs);
+        const int letter =
+            (list->fontMetrics().horizontalAdvance(QStringLiteral("abcdefghijklmnopqrstuvwxyz")) +
+             25) /
+            26;
+        QTRY_VERIFY2(list->columnWidth(kColumnName) >= 15 * letter,
+                     qPrintable(QStringLiteral("%1 px for names, letters of %2 px")
+                                    .arg(list->columnWidth(kColumnName))
+                                    .arg(letter)));
+        QVERIFY(!list->horizontalScrollBar()->isVisible());
+    }
+
     void cleanupTestCase() { nas_.reset(); }
 };
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "api/session/nas_session.h"
+#include "core/strings/languages.h"
 #include "sim/nas_simulator.h"
 #include "tests/mainframe/modal_driver.h"
 #include "tests/rss/rss_test_support.h"
@@ -23,6 +24,7 @@
 #include "ui/rss/rss_filter_create_dlg.h"
 #include "ui/rss/rss_filter_dlg.h"
 #include "ui/toolkit/edit_list_ctrl.h"
+#include "ui/toolkit/elided_tips.h"
 #include "ui/toolkit/lst_edit.h"
 #include "ui/toolkit/multi_check_combo.h"
 
@@ -110,6 +112,41 @@ class RssFilterTest : public QObject {
         QVERIFY(panel->qualityBox()->IsChecked(2));  // 720p
         QVERIFY(panel->tvTable()->isEnabled());
         QVERIFY(panel->feedBox()->isEnabled());
+    }
+
+    // At the dialog's first size the folder field shows a folder a few levels deep whole, in
+    // every language's labels; a longer one is in its tool tip.
+    void saveFolderFieldShowsItsFolder_data() {
+        QTest::addColumn<int>("language");
+        QTest::newRow("English") << 1033;
+        QTest::newRow("German") << 1031;
+        QTest::newRow("Finnish") << 1035;
+    }
+
+    void saveFolderFieldShowsItsFolder() {
+        QFETCH(int, language);
+        const int before = TextLanguage();
+        struct LanguageAgain {
+            int id;
+            ~LanguageAgain() { SetTextLanguage(id); }
+        } again{before};
+        SetTextLanguage(language);
+        auto dialog = Open();
+        QVERIFY(dialog);
+        QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+        QLineEdit* folder = dialog->panel()->folderEdit();
+        const QString path = QStringLiteral("/Download/Movies/TV");
+        folder->setText(path);
+        QTRY_VERIFY2(folder->contentsRect().width() > folder->fontMetrics().horizontalAdvance(path),
+                     qPrintable(QString::number(folder->width())));
+        QCOMPARE(folder->toolTip(), path);
+        const QString deep = QStringLiteral("/Download/Movies/Series/2027/Spring/Episodes");
+        folder->setText(deep);
+        QCOMPARE(folder->toolTip(), deep);
+        // The filter list's last-check times whole beside the names.
+        QTableWidget* list = dialog->filterList();
+        QTRY_VERIFY(!IsCellTextCut(list, list->model()->index(0, 1)));
+        QVERIFY(ShowsElidedTextTips(list));
     }
 
     // The whole body of a new filter: every quality false in the list's order, all zeros.

@@ -3,10 +3,12 @@
 // the items cache, Edit, Remove and Open.
 #include <QDesktopServices>
 #include <QDialog>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStandardItemModel>
+#include <QStyle>
 #include <QTableWidget>
 #include <QTest>
 #include <QUrl>
@@ -28,9 +30,19 @@
 #include "ui/rss/rss_result_dlg.h"
 #include "ui/session/request_wait_window.h"
 #include "ui/session/ui_request_waiter.h"
+#include "ui/toolkit/elided_tips.h"
 #include "ui/toolkit/list_ctrl_ext.h"
 
 namespace tandrel {
+
+// The columns fill the list's width, less the room a hidden vertical scroll bar keeps free.
+#define QTRY_FILLS_WIDTH(view, length)                                                         \
+    QTRY_VERIFY2(                                                                              \
+        (length) <= (view)->viewport()->width() &&                                             \
+            (length) >=                                                                        \
+                (view)->viewport()->width() -                                                  \
+                    (view)->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, (view)), \
+        qPrintable(QStringLiteral("%1 of %2").arg(length).arg((view)->viewport()->width())))
 
 using testing::ModalDriver;
 using testing::ScriptedSink;
@@ -178,6 +190,37 @@ class RssPanesTest : public QObject {
         pane_->SetPollInterval(3600 * 1000);
         pane_->show();
         QTRY_COMPARE_WITH_TIMEOUT(nas_.nas->Count("rss-feed-list"), 1, 10000);
+    }
+
+    // The items pane of a window at the first start's size: names and links both whole, no
+    // width left unused; narrower, a cut link still shows whole in its tool tip.
+    void itemNamesAndLinksShareTheWidth_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("whole");
+        QTest::newRow("the first start's pane") << 680 << true;
+        QTest::newRow("a narrow pane") << 420 << false;
+    }
+
+    void itemNamesAndLinksShareTheWidth() {
+        QFETCH(int, width);
+        QFETCH(bool, whole);
+        results_->resize(width, 400);
+        results_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(results_));
+        ChooseFeedRow(1);
+        QTRY_VERIFY(ItemRows() > 0);
+        CListCtrlExt* items = results_->itemsList();
+        const QAbstractItemModel* model = items->model();
+        QTRY_FILLS_WIDTH(items, items->horizontalHeader()->length());
+        for (int row = 0; row < model->rowCount(); ++row) {
+            for (int column = 0; column < model->columnCount(); ++column) {
+                const QModelIndex cell = model->index(row, column);
+                const bool shortColumn = column == 1 || column == 2;
+                QVERIFY2(IsCellTextCut(items, cell) == (!whole && !shortColumn),
+                         qPrintable(cell.data().toString()));
+            }
+        }
+        QVERIFY(ShowsElidedTextTips(items));
     }
 
     void viewsSwitchWithTheChosenRow() {

@@ -1,16 +1,31 @@
 // The results list's own rules: counts it cannot know, the name order people expect, and sorts
 // that keep the selection on its result.
 
+#include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QStyle>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "api/session/nas_session.h"
 #include "core/text/shown_text.h"
 #include "tests/downloads/downloads_test_support.h"
 #include "ui/app/ornell_app.h"
 #include "ui/search/search_result_model.h"
+#include "ui/search/ts_result_dlg.h"
+#include "ui/toolkit/elided_tips.h"
 
 namespace tandrel {
+
+// The columns fill the list's width, less the room a hidden vertical scroll bar keeps free.
+#define QTRY_FILLS_WIDTH(view, length)                                                         \
+    QTRY_VERIFY2(                                                                              \
+        (length) <= (view)->viewport()->width() &&                                             \
+            (length) >=                                                                        \
+                (view)->viewport()->width() -                                                  \
+                    (view)->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, (view)), \
+        qPrintable(QStringLiteral("%1 of %2").arg(length).arg((view)->viewport()->width())))
 
 class SearchResultModelTest : public QObject {
     Q_OBJECT
@@ -113,6 +128,38 @@ class SearchResultModelTest : public QObject {
         QCOMPARE(first, 2);
         QCOMPARE(last, 4);
         QCOMPARE(resets, 0);
+    }
+
+    void shortColumnsShowTheirTextsAndTheTitleTakesTheRest_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("the first start's pane") << 680;
+        QTest::newRow("a wide window") << 1200;
+    }
+
+    void shortColumnsShowTheirTextsAndTheTitleTakesTheRest() {
+        QFETCH(int, width);
+        NasSession session;
+        CTSResultDlg pane(session, 0);
+        pane.resize(width, 400);
+        pane.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&pane));
+        SearchResultRecord r = Result(u"Orbital open movie Linux 8.9 arm64 netinst 2027 DVD", -1);
+        r.category = u"Software";
+        r.size = u"553.46 MB";
+        r.ageText = u"11 Months";
+        r.site = u"FreeMediaIndex";
+        pane.AppendResults({r, Result(u"short", 5)});
+        QTableView* view = pane.resultList();
+        const QAbstractItemModel* model = view->model();
+        for (int column = SearchResultModel::kCategory; column < SearchResultModel::kColumnCount;
+             ++column) {
+            QTRY_VERIFY2(!IsCellTextCut(view, model->index(0, column)),
+                         qPrintable(model->index(0, column).data().toString()));
+        }
+        // No width left unused beside the columns; the title shows whole once there is room.
+        QTRY_FILLS_WIDTH(view, view->horizontalHeader()->length());
+        QCOMPARE(IsCellTextCut(view, model->index(0, SearchResultModel::kName)), width < 1000);
+        QVERIFY(ShowsElidedTextTips(view));
     }
 };
 

@@ -19,6 +19,7 @@
 #include "ui/app/ornell_app.h"
 #include "ui/session/request_scope.h"
 #include "ui/toolkit/common_texts.h"
+#include "ui/toolkit/file_dialog_fit.h"
 #include "ui/toolkit/ui_text.h"
 
 namespace tandrel {
@@ -43,8 +44,10 @@ constexpr LinkType kTypes[] = {LinkType::TorrentUrl, LinkType::HttpFtp, LinkType
                                LinkType::FlashGetLink, LinkType::QqdlLink};
 
 QStringList ChooseWithDesktopDialog(QWidget* owner, const QString& folder) {
-    return QFileDialog::getOpenFileNames(owner, UiText(common_text::kAddTask), folder,
-                                         UiText(kTextTorrentFilter));
+    QFileDialog dialog(owner, UiText(common_text::kAddTask), folder, UiText(kTextTorrentFilter));
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    FitFileDialog(&dialog);
+    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles() : QStringList();
 }
 
 QWidget* Row(QWidget* parent, std::initializer_list<QWidget*> widgets, int stretchIndex) {

@@ -2,22 +2,24 @@
 
 #include <QHeaderView>
 #include <QVBoxLayout>
-#include <array>
 #include <vector>
 
 #include "api/session/nas_session.h"
 #include "ui/app/ornell_app.h"
 #include "ui/details/file_list_model.h"
+#include "ui/toolkit/column_fit.h"
 #include "ui/toolkit/image_table.h"
 #include "ui/toolkit/list_ctrl_ext.h"
 #include "ui/toolkit/progress_delegate.h"
-#include "ui/toolkit/ui_scale.h"
 
 namespace tandrel {
 namespace {
 
-// Column widths in dialog units.
-constexpr std::array<int, kFileColumnCount> kColumnWidths = {20, 210, 45, 70, 30};
+// The widest texts the short columns show; the file's name takes the width left, never less
+// than kNameChars characters.
+constexpr const char* kSizeSample = "999.99 MB";
+constexpr const char* kPercentSample = "100.0";
+constexpr int kNameChars = 20;
 
 int ScaleIndex() {
     const COrnellApp* app = COrnellApp::instance();
@@ -41,10 +43,12 @@ CContentPage::CContentPage(NasSession& session, int nasIndex, QWidget* parent)
     list_->horizontalHeader()->setSectionsClickable(true);
     connect(list_->horizontalHeader(), &QHeaderView::sectionClicked, this,
             &CContentPage::OnHeaderClicked);
-    for (int column = 0; column < kFileColumnCount; ++column) {
-        list_->setColumnWidth(
-            column, DluToPixelsX(font(), kColumnWidths[static_cast<std::size_t>(column)]));
-    }
+    auto* columns = new CColumnFit(list_, list_->horizontalHeader());
+    columns->SetSamples(kFileSizeColumn, {QLatin1String(kSizeSample)});
+    columns->SetSamples(kFileDownloadedColumn, {QLatin1String(kSizeSample)});
+    columns->SetSamples(kFilePercentColumn, {QLatin1String(kPercentSample)});
+    columns->MeasureRows(kFileWantedColumn, 4);  // the mark's image
+    columns->SetStretch(kFileNameColumn, 1, kNameChars);
     list_->setItemDelegateForColumn(kFilePercentColumn, new CProgressDelegate(list_));
     LoadImages();
 

@@ -101,13 +101,16 @@ int CTListCtrl::DefaultColumnWidth(int column) const {
         for (const QString& word : model_->statusTexts().ShownTexts())
             textWidth = std::max(textWidth, cells.horizontalAdvance(word));
     }
-    int cellWidth = textWidth + 2 * cells.averageCharWidth() + 4;
+    // Tight fits: at the first start's size every column but Name takes what its texts need,
+    // so names keep room in the longer languages too.
+    const int cellMargin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    int cellWidth = textWidth + 2 * cellMargin + 4;
     // The percent's bar needs room beyond its number to be seen as a bar.
-    if (column == kColumnPercent) cellWidth += 4 * cells.averageCharWidth();
+    if (column == kColumnPercent) cellWidth += 3 * cells.averageCharWidth();
+    const int headerMargin = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this);
     const int headerWidth =
         header.horizontalAdvance(model_->headerData(column, Qt::Horizontal).toString()) +
-        style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, this) +
-        4 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this);
+        style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, this) + 3 * headerMargin;
     return std::max(cellWidth, headerWidth);
 }
 

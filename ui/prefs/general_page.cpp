@@ -13,6 +13,7 @@
 #include "ui/adding/select_folder_dlg.h"
 #include "ui/prefs/prefs_texts.h"
 #include "ui/toolkit/ui_text.h"
+#include "ui/toolkit/wrap_label.h"
 
 namespace tandrel {
 namespace {
@@ -28,9 +29,7 @@ void AddFolderRow(QVBoxLayout* layout, int labelId, QLineEdit* field, QPushButto
 }
 
 QLabel* Note(int textId) {
-    auto* note = new QLabel(UiText(textId));
-    note->setWordWrap(true);
-    return note;
+    return new CWrapLabel(UiText(textId));
 }
 
 }  // namespace

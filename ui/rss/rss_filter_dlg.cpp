@@ -15,6 +15,8 @@
 #include "ui/rss/rss_filter_create_dlg.h"
 #include "ui/rss/rss_texts.h"
 #include "ui/session/request_scope.h"
+#include "ui/toolkit/column_fit.h"
+#include "ui/toolkit/elided_tips.h"
 #include "ui/toolkit/ui_scale.h"
 #include "ui/toolkit/ui_text.h"
 
@@ -22,6 +24,8 @@ namespace tandrel {
 namespace {
 
 constexpr int kNameRole = Qt::UserRole + 1;  // the row's name before an edit
+constexpr int kNameChars = 10;
+constexpr int kLastCheckChars = 22;
 
 // The record as rss-filter-edit sends it: the texts as the panel last took them.
 RssFilterRecord EditedRecord(const RssFilterEntry& entry) {
@@ -50,7 +54,12 @@ CRSSFilterDlg::CRSSFilterDlg(NasSession& session, const QString& defaultFolder, 
                            QAbstractItemView::SelectedClicked);
     list_->verticalHeader()->hide();
     list_->setShowGrid(false);
-    list_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    // The time of the last check fits itself; names take the rest and show whole in their
+    // tool tips.
+    auto* columns = new CColumnFit(list_, list_->horizontalHeader());
+    columns->MeasureRows(1, kLastCheckChars);
+    columns->SetStretch(0, 1, kNameChars);
+    ShowElidedTextTips(list_);
     panel_ = new CRssFilterPanel(session_, defaultFolder_, this);
 
     auto* buttons = new QHBoxLayout;
@@ -61,8 +70,9 @@ CRSSFilterDlg::CRSSFilterDlg(NasSession& session, const QString& defaultFolder, 
     left->addLayout(buttons);
     left->addWidget(list_, 1);
     auto* body = new QHBoxLayout;
-    body->addLayout(left, 1);
-    body->addWidget(panel_, 1);
+    // The filter's fields need more room than the list of names.
+    body->addLayout(left, 2);
+    body->addWidget(panel_, 3);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(body, 1);
     ok_ = AddOkCancelRow(layout);

@@ -24,6 +24,9 @@
 namespace tandrel {
 namespace {
 
+// The width of the "Save file(s) in" field, in average characters.
+constexpr int kFolderChars = 26;
+
 // The leading decimal digits of a cell; 0 without any.
 std::int64_t LeadingNumber(const QString& text) {
     std::int64_t value = 0;
@@ -90,6 +93,10 @@ CRssFilterPanel::CRssFilterPanel(NasSession& session, const QString& defaultFold
     autoDownload_->hide();
     folder_ = new QLineEdit(defaultFolder_, this);
     folder_->setReadOnly(true);
+    // Room for a folder a few levels deep; a longer one shows whole in the tool tip.
+    folder_->setMinimumWidth(folder_->fontMetrics().averageCharWidth() * kFolderChars);
+    folder_->setToolTip(folder_->text());
+    connect(folder_, &QLineEdit::textChanged, folder_, &QWidget::setToolTip);
     browse_ = new QPushButton(UiText(rss_text::kBrowse), this);
     connect(browse_, &QPushButton::clicked, this, &CRssFilterPanel::Browse);
 

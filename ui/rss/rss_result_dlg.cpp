@@ -18,22 +18,29 @@
 #include "ui/rss/rss_list_cells.h"
 #include "ui/rss/rss_texts.h"
 #include "ui/session/request_scope.h"
+#include "ui/toolkit/column_fit.h"
 #include "ui/toolkit/list_ctrl_ext.h"
-#include "ui/toolkit/ui_scale.h"
 #include "ui/toolkit/ui_text.h"
 
 namespace tandrel {
 namespace {
 
+// A column fits its rows' texts (up to `maxChars`); a stretched one (`weight` parts) also shares
+// the width left, never narrower than `minChars`.
 struct Column {
     int textId;
-    int width;  // dialog units
+    int weight;    // 0: fits its texts
+    int minChars;  // stretched: the narrowest it gets
+    int maxChars;  // fitted: the widest it gets
 };
 
 constexpr Column kFeedColumns[] = {
-    {rss_text::kName, 100}, {rss_text::kUrl, 200}, {rss_text::kUpdateTime, 100}};
-constexpr Column kItemColumns[] = {
-    {rss_text::kName, 200}, {rss_text::kSize, 72}, {rss_text::kAge, 72}, {rss_text::kDownload, 72}};
+    {rss_text::kName, 2, 16, 60}, {rss_text::kUrl, 3, 20, 120}, {rss_text::kUpdateTime, 0, 0, 20}};
+// Names and links share the width; both are long and both show whole in their tool tips.
+constexpr Column kItemColumns[] = {{rss_text::kName, 1, 20, 80},
+                                   {rss_text::kSize, 0, 0, 12},
+                                   {rss_text::kAge, 0, 0, 14},
+                                   {rss_text::kDownload, 1, 16, 120}};
 
 // The NAS's sort key of each overview column.
 constexpr const char16_t* kFeedSortKeys[] = {u"title", u"url", u"last_update"};
@@ -52,9 +59,13 @@ CListCtrlExt* MakeList(const Column (&columns)[N], QWidget* parent, Rows* rows) 
         headers << UiText(column.textId);
     rows->SetHeaders(headers);
     list->setModel(rows);
-    for (std::size_t i = 0; i < N; ++i)
-        list->setColumnWidth(static_cast<int>(i), DluToPixelsX(list->font(), columns[i].width));
     list->horizontalHeader()->setSectionsClickable(true);
+    auto* fit = new CColumnFit(list, list->horizontalHeader());
+    for (std::size_t i = 0; i < N; ++i) {
+        const int column = static_cast<int>(i);
+        if (columns[i].weight > 0) fit->SetStretch(column, columns[i].weight, columns[i].minChars);
+        fit->MeasureRows(column, columns[i].maxChars);
+    }
     return list;
 }
 

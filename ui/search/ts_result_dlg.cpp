@@ -23,14 +23,23 @@
 #include "ui/search/search_result_model.h"
 #include "ui/search/search_texts.h"
 #include "ui/session/request_scope.h"
-#include "ui/toolkit/ui_scale.h"
+#include "ui/toolkit/column_fit.h"
+#include "ui/toolkit/elided_tips.h"
 #include "ui/toolkit/ui_text.h"
 
 namespace tandrel {
 namespace {
 
-// Widths of the result columns in dialog units.
-constexpr int kColumnWidths[SearchResultModel::kColumnCount] = {143, 40, 40, 35, 35, 35, 50};
+// Widest texts the short columns show, besides the words in the user's language.
+constexpr const char* kSizeSample = "999.99 MB";
+constexpr const char* kCountSample = "99999";
+// Caps of the columns that fit their rows' texts, in average characters.
+constexpr int kCategoryChars = 16;
+constexpr int kAgeChars = 14;
+constexpr int kSiteChars = 22;
+// The title takes the rest, never less than this.
+constexpr int kNameChars = 20;
+constexpr int kNameMaxChars = 100;
 
 // The category list fills itself when it is opened, not before.
 class CategoryCombo : public QComboBox {
@@ -83,8 +92,18 @@ CTSResultDlg::CTSResultDlg(NasSession& session, int nasIndex, QWidget* parent)
     view_->setShowGrid(false);
     view_->setContextMenuPolicy(Qt::CustomContextMenu);
     view_->horizontalHeader()->setSectionsClickable(true);
-    for (int c = 0; c < SearchResultModel::kColumnCount; ++c)
-        view_->setColumnWidth(c, DluToPixelsX(font(), kColumnWidths[c]));
+    // The short columns fit what they show; the title takes the width left, and a text still
+    // cut shows whole in its tool tip.
+    auto* columns = new CColumnFit(view_, view_->horizontalHeader());
+    columns->SetSamples(SearchResultModel::kSize, {QLatin1String(kSizeSample)});
+    for (int count : {SearchResultModel::kSeeds, SearchResultModel::kPeers})
+        columns->SetSamples(count, {QLatin1String(kCountSample), UiText(search_text::kUnknown)});
+    columns->MeasureRows(SearchResultModel::kCategory, kCategoryChars);
+    columns->MeasureRows(SearchResultModel::kAge, kAgeChars);
+    columns->MeasureRows(SearchResultModel::kSite, kSiteChars);
+    columns->SetStretch(SearchResultModel::kName, 1, kNameChars);
+    columns->MeasureRows(SearchResultModel::kName, kNameMaxChars);
+    ShowElidedTextTips(view_);
     layout->addWidget(view_, 1);
 
     auto* buttons = new QHBoxLayout;

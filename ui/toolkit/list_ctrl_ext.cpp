@@ -7,6 +7,8 @@
 #include <QStyle>
 #include <algorithm>
 
+#include "ui/toolkit/elided_tips.h"
+
 namespace tandrel {
 
 CListCtrlExt::CListCtrlExt(QWidget* parent)
@@ -18,6 +20,8 @@ CListCtrlExt::CListCtrlExt(QWidget* parent)
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     horizontalHeader()->setHighlightSections(false);
+    // A cell cut to "…" by a narrow column shows its whole text as its tool tip.
+    ShowElidedTextTips(this);
     horizontalHeader()->viewport()->installEventFilter(this);
     horizontalHeader()->viewport()->setMouseTracking(true);
     connect(horizontalHeader(), &QHeaderView::sortIndicatorChanged, this,

@@ -3,13 +3,17 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionFrame>
 #include <QStyleOptionGroupBox>
 #include <QTabBar>
 #include <QTableView>
@@ -17,6 +21,8 @@
 #include <QTreeView>
 #include <algorithm>
 #include <vector>
+
+#include "ui/toolkit/elided_tips.h"
 
 namespace tandrel::shots {
 namespace {
@@ -53,15 +59,28 @@ QString Width(int has, int needs) {
     return QStringLiteral("%1 px wide, needs %2").arg(has).arg(needs);
 }
 
+// Rows of a view that lie in its viewport, top to bottom (at most `limit`).
+std::vector<QModelIndex> ShownRows(const QAbstractItemView* view, int limit) {
+    std::vector<QModelIndex> rows;
+    const QRect area = view->viewport()->rect();
+    const auto* tree = qobject_cast<const QTreeView*>(view);
+    QModelIndex index = view->indexAt(QPoint(area.left() + 1, area.top() + 1));
+    if (!index.isValid() && view->model() && view->model()->rowCount() > 0)
+        index = view->model()->index(0, 0);
+    index = index.sibling(index.row(), 0);
+    while (index.isValid() && static_cast<int>(rows.size()) < limit) {
+        const QRect rect = view->visualRect(index);
+        if (rect.top() > area.bottom()) break;
+        if (!rect.isEmpty() || tree) rows.push_back(index);
+        index = tree ? tree->indexBelow(index) : index.sibling(index.row() + 1, 0);
+    }
+    return rows;
+}
+
 // Lists without column headers (the category and feed lists, the folder tree) show each item
-// in full; a list with headers lets the user widen its columns and is not checked.
+// in full: the user has no divider to drag.
 void CheckHeaderlessList(const QAbstractItemView* view, QStringList& found) {
     const auto* tree = qobject_cast<const QTreeView*>(view);
-    const auto* table = qobject_cast<const QTableView*>(view);
-    const bool headerless = tree    ? tree->isHeaderHidden()
-                            : table ? table->horizontalHeader()->isHidden()
-                                    : qobject_cast<const QListView*>(view) != nullptr;
-    if (!headerless) return;
     const QAbstractItemModel* model = view->model();
     if (!model) return;
     const int viewportWidth = view->viewport()->width();
@@ -83,6 +102,106 @@ void CheckHeaderlessList(const QAbstractItemView* view, QStringList& found) {
             if (tree && tree->isExpanded(index)) pending.push_back(index);
         }
     }
+}
+
+// A list with column headers: each header shows its title; a cell too narrow for its text must
+// end in "…" and show the whole text as its tool tip, and is wrong anyway while the columns
+// leave width unused beside them.
+void CheckListWithHeader(const QAbstractItemView* view, const QHeaderView* header,
+                         QStringList& found) {
+    const QAbstractItemModel* model = view->model();
+    if (!model) return;
+    const QFontMetrics titles = header->fontMetrics();
+    const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    for (int column = 0; column < model->columnCount(); ++column) {
+        if (header->isSectionHidden(column) || header->sectionSize(column) == 0) continue;
+        const QString title = model->headerData(column, Qt::Horizontal).toString();
+        if (title.isEmpty() ||
+            !model->headerData(column, Qt::Horizontal, Qt::ToolTipRole).toString().isEmpty())
+            continue;
+        int needs = titles.horizontalAdvance(title) + 2 * margin;
+        if (header->isSortIndicatorShown() && header->sortIndicatorSection() == column)
+            needs += titles.height() + margin;
+        if (header->sectionSize(column) < needs)
+            found << Short("column header", title, Width(header->sectionSize(column), needs));
+    }
+    // Width the columns leave free beside them; a few pixels of rounding, and the room a hidden
+    // vertical scroll bar would take, are no room for text.
+    const int unused = view->viewport()->width() - header->length();
+    const int reserve = view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view);
+    const bool roomLeft = unused > reserve + 2 * view->fontMetrics().averageCharWidth();
+    const bool tips = ShowsElidedTextTips(view);
+    std::vector<bool> reported(static_cast<size_t>(model->columnCount()), false);
+    for (const QModelIndex& row : ShownRows(view, 200)) {
+        for (int column = 0; column < model->columnCount(); ++column) {
+            if (header->isSectionHidden(column) || reported[static_cast<size_t>(column)]) continue;
+            const QModelIndex index = row.sibling(row.row(), column);
+            const QString text = index.data().toString();
+            if (text.isEmpty() || !IsCellTextCut(view, index)) continue;
+            const QString title = model->headerData(column, Qt::Horizontal).toString();
+            const QString what = QStringLiteral("%1 (column '%2')")
+                                     .arg(Width(view->visualRect(index).width(),
+                                                view->sizeHintForIndex(index).width()),
+                                          title);
+            QString fault;
+            if (view->textElideMode() == Qt::ElideNone) {
+                fault = QStringLiteral("cut without an ellipsis");
+            } else if (!tips && index.data(Qt::ToolTipRole).toString().isEmpty()) {
+                fault = QStringLiteral("cut, no tool tip shows it whole");
+            } else if (roomLeft) {
+                fault = QStringLiteral("cut with %1 px free beside the columns").arg(unused);
+            }
+            if (fault.isEmpty()) continue;
+            reported[static_cast<size_t>(column)] = true;
+            found << Short("list cell", text, fault + QStringLiteral(", ") + what);
+        }
+    }
+}
+
+void CheckList(const QAbstractItemView* view, QStringList& found) {
+    const auto* tree = qobject_cast<const QTreeView*>(view);
+    const auto* table = qobject_cast<const QTableView*>(view);
+    const QHeaderView* header = tree ? tree->header() : table ? table->horizontalHeader() : nullptr;
+    if (header && !header->isHidden()) {
+        CheckListWithHeader(view, header, found);
+    } else if (header || qobject_cast<const QListView*>(view)) {
+        CheckHeaderlessList(view, found);
+    }
+}
+
+// A line of text in a field: cut without a mark unless its tool tip shows it whole.
+void CheckLineEdit(const QLineEdit* edit, QStringList& found) {
+    const QString text = edit->text();
+    if (text.isEmpty() || edit->echoMode() != QLineEdit::Normal || edit->toolTip() == text) return;
+    QStyleOptionFrame option;
+    option.initFrom(edit);
+    option.rect = edit->rect();
+    option.lineWidth = edit->hasFrame()
+                           ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit)
+                           : 0;
+    QRect room = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit);
+    room = room.marginsRemoved(edit->textMargins());
+    // The field's own margin on both sides of the text.
+    const int has = room.width() - 2 * 2;
+    const int needs = edit->fontMetrics().horizontalAdvance(text);
+    if (has < needs) found << Short("QLineEdit", text, Width(has, needs));
+}
+
+// The chosen entry of a drop-down list.
+void CheckComboBox(const QComboBox* combo, QStringList& found) {
+    if (combo->isEditable()) return;  // its line edit is checked as one
+    const QString text = combo->currentText();
+    if (text.isEmpty()) return;
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    option.rect = combo->rect();
+    option.editable = false;
+    option.frame = combo->hasFrame();
+    const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                       QStyle::SC_ComboBoxEditField, combo);
+    int needs = combo->fontMetrics().horizontalAdvance(text);
+    if (!combo->itemIcon(combo->currentIndex()).isNull()) needs += combo->iconSize().width() + 4;
+    if (field.width() < needs) found << Short("QComboBox", text, Width(field.width(), needs));
 }
 
 }  // namespace
@@ -139,7 +258,18 @@ QStringList FindClippedTexts(const QWidget* window) {
             continue;
         }
         if (const auto* view = qobject_cast<const QAbstractItemView*>(widget)) {
-            CheckHeaderlessList(view, found);
+            CheckList(view, found);
+            continue;
+        }
+        if (const auto* edit = qobject_cast<const QLineEdit*>(widget)) {
+            // The editor of a list cell lives only while the user types.
+            if (!qobject_cast<const QAbstractItemView*>(
+                    edit->parentWidget() ? edit->parentWidget()->parentWidget() : nullptr))
+                CheckLineEdit(edit, found);
+            continue;
+        }
+        if (const auto* combo = qobject_cast<const QComboBox*>(widget)) {
+            CheckComboBox(combo, found);
             continue;
         }
         if (const auto* tabs = qobject_cast<const QTabBar*>(widget)) {

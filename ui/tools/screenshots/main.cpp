@@ -7,10 +7,14 @@
 //   --lang CODE       the windows in that language ("DEU"); files are named "<scene>-<tag>.png"
 //   --only A,B        only these scenes
 //   --check-clipping  report every text shown cut off; the run fails on any
+//   --scale F         Qt's scale factor for the windows ("1.5"); files get "-xF"
+//   --jobs N          scenes run N at a time (they mostly wait for their NAS; default 1)
 #include <QDir>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <memory>
@@ -66,6 +70,8 @@ bool SaveEntries(const std::string& registryPath,
 }
 
 int RunScene(const shots::Scene& scene, shots::ShotWriter& writer, int argc, char** argv) {
+    if (!writer.options().scale.isEmpty())
+        qputenv("QT_SCALE_FACTOR", writer.options().scale.toLatin1());
     if (scene.updater) return shots::RunUpdaterScene(writer, argc, argv);
     QTemporaryDir temp;
     if (!temp.isValid()) return 2;
@@ -131,6 +137,7 @@ struct RunOptions {
     QStringList only;
     QString scene;
     QString outDir = QStringLiteral("docs/screenshots");
+    int jobs = 1;
 };
 
 // The language of a code ("deu" too) and its file-name suffix; false for an unknown code.
@@ -148,40 +155,82 @@ QStringList ShotArguments(const shots::ShotOptions& options) {
     QStringList args;
     if (!options.languageCode.isEmpty()) args << QStringLiteral("--lang") << options.languageCode;
     if (options.checkClipping) args << QStringLiteral("--check-clipping");
+    if (!options.scale.isEmpty()) args << QStringLiteral("--scale") << options.scale;
     return args;
 }
 
-// One scene in a process of its own; false when it failed.
-bool RunChild(const QString& program, const shots::ShotOptions& shot, const QString& scene,
-              const QString& outDir) {
-    QProcess child;
-    child.setProcessChannelMode(QProcess::ForwardedChannels);
-    child.start(program, ShotArguments(shot) << QStringLiteral("--scene") << scene << outDir);
-    if (!child.waitForFinished(180000) || child.exitStatus() != QProcess::NormalExit ||
-        child.exitCode() != 0) {
-        std::fprintf(stderr, "scene %s%s failed\n", qPrintable(scene), qPrintable(shot.suffix));
-        child.kill();
-        return false;
+// One scene to run in a process of its own.
+struct Child {
+    shots::ShotOptions shot;
+    QString scene;
+};
+
+// Runs the scenes, `jobs` at a time; the number that failed.
+int RunChildren(const QString& program, const std::vector<Child>& children, const QString& outDir,
+                int jobs) {
+    struct Running {
+        std::unique_ptr<QProcess> process;
+        const Child* child;
+        QElapsedTimer clock;
+    };
+    constexpr qint64 kChildBudgetMs = 180000;
+    std::vector<Running> running;
+    std::size_t next = 0;
+    int failures = 0;
+    while (next < children.size() || !running.empty()) {
+        while (next < children.size() && static_cast<int>(running.size()) < std::max(jobs, 1)) {
+            const Child& child = children[next++];
+            Running run{std::make_unique<QProcess>(), &child, {}};
+            run.process->setProcessChannelMode(QProcess::ForwardedChannels);
+            run.process->start(program, ShotArguments(child.shot)
+                                            << QStringLiteral("--scene") << child.scene << outDir);
+            run.clock.start();
+            running.push_back(std::move(run));
+        }
+        // Waits a moment on the oldest; the others go on meanwhile.
+        for (auto it = running.begin(); it != running.end();) {
+            QProcess& process = *it->process;
+            const bool ended = process.waitForFinished(it == running.begin() ? 200 : 0) ||
+                               process.state() == QProcess::NotRunning;
+            const bool late = it->clock.elapsed() > kChildBudgetMs;
+            if (!ended && !late) {
+                ++it;
+                continue;
+            }
+            if (late || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+                std::fprintf(stderr, "scene %s%s failed\n", qPrintable(it->child->scene),
+                             qPrintable(it->child->shot.suffix));
+                process.kill();
+                process.waitForFinished(5000);
+                ++failures;
+            }
+            it = running.erase(it);
+        }
     }
-    return true;
+    return failures;
 }
 
 // Every scene (or those of --only); a plain run adds the translated pictures of the README.
 int RunAll(const QString& program, const RunOptions& options) {
     QDir().mkpath(options.outDir);
-    int failures = 0;
+    std::vector<Child> children;
     for (const shots::Scene& scene : shots::AllScenes()) {
         if (!options.only.isEmpty() && !options.only.contains(scene.name)) continue;
-        failures += RunChild(program, options.shot, scene.name, options.outDir) ? 0 : 1;
+        // The check renders every main window at the first start's size, where this scene is
+        // another one.
+        if (options.shot.checkClipping && !scene.checkedAs.isEmpty() && options.only.isEmpty())
+            continue;
+        children.push_back({options.shot, scene.name});
     }
-    if (options.only.isEmpty() && options.shot.languageCode.isEmpty()) {
+    if (options.only.isEmpty() && options.shot.languageCode.isEmpty() &&
+        !options.shot.checkClipping) {
         for (const shots::TranslatedScene& translated : shots::TranslatedScenes()) {
             shots::ShotOptions shot = options.shot;
             if (!ChooseLanguage(translated.languageCode, shot)) return 2;
-            failures += RunChild(program, shot, translated.scene, options.outDir) ? 0 : 1;
+            children.push_back({shot, translated.scene});
         }
     }
-    return failures == 0 ? 0 : 1;
+    return RunChildren(program, children, options.outDir, options.jobs) == 0 ? 0 : 1;
 }
 
 // False for arguments that are not understood.
@@ -201,6 +250,15 @@ bool ParseArguments(const QStringList& args, RunOptions& options) {
             options.only = args[++i].split(QLatin1Char(','), Qt::SkipEmptyParts);
         } else if (arg == QLatin1String("--scene") && hasValue) {
             options.scene = args[++i];
+        } else if (arg == QLatin1String("--scale") && hasValue) {
+            bool ok = false;
+            const double factor = args[++i].toDouble(&ok);
+            if (!ok || factor < 0.5 || factor > 4) return false;
+            options.shot.scale = args[i];
+        } else if (arg == QLatin1String("--jobs") && hasValue) {
+            bool ok = false;
+            options.jobs = args[++i].toInt(&ok);
+            if (!ok || options.jobs < 1) return false;
         } else if (arg == QLatin1String("--check-clipping")) {
             options.shot.checkClipping = true;
         } else if (arg.startsWith(QLatin1Char('-'))) {
@@ -224,7 +282,7 @@ int main(int argc, char** argv) {
     if (!ParseArguments(args, options)) {
         std::fprintf(stderr,
                      "usage: tandrel-shots [--lang CODE] [--only A,B] [--check-clipping] "
-                     "[--scene NAME] [OUT_DIR]\n");
+                     "[--scale F] [--jobs N] [--scene NAME] [OUT_DIR]\n");
         return 2;
     }
     if (!options.scene.isEmpty()) {

@@ -8,8 +8,10 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPixmap>
 #include <QPlainTextEdit>
@@ -28,6 +30,7 @@
 #include "api/upload/upload_job.h"
 #include "sim/nas_simulator.h"
 #include "ui/adding/content_file_model.h"
+#include "ui/adding/create_folder_dlg.h"
 #include "ui/adding/link_ask_dlg.h"
 #include "ui/adding/multi_check_page.h"
 #include "ui/adding/select_folder_dlg.h"
@@ -36,10 +39,16 @@
 #include "ui/adding/task_content_ask_dlg.h"
 #include "ui/adding/tree_file_explorer.h"
 #include "ui/adding/upload_flow.h"
+#include "ui/app/message_sink.h"
 #include "ui/app/ornell_app.h"
+#include "ui/details/info_dlg.h"
+#include "ui/details/torrent_info_sheet.h"
+#include "ui/downloads/remove_task_dlg.h"
 #include "ui/downloads/t_list_ctrl.h"
 #include "ui/downloads/task_list_model.h"
 #include "ui/downloads/torrent_opt_dlg.h"
+#include "ui/mainframe/about_dlg.h"
+#include "ui/nas/dbclick_set_dlg.h"
 #include "ui/nas/handle_wizard_sheet.h"
 #include "ui/nas/nas_page.h"
 #include "ui/nas/wait_nas_response_dlg.h"
@@ -47,7 +56,9 @@
 #include "ui/prefs/open_preferences.h"
 #include "ui/prefs/prefer_sheet.h"
 #include "ui/prefs/sche_ctrl.h"
+#include "ui/rss/rss_add_dlg.h"
 #include "ui/rss/rss_dlg.h"
+#include "ui/rss/rss_filter_create_dlg.h"
 #include "ui/rss/rss_filter_dlg.h"
 #include "ui/rss/rss_result_dlg.h"
 #include "ui/search/search_list_model.h"
@@ -56,8 +67,11 @@
 #include "ui/search/ts_result_dlg.h"
 #include "ui/session/request_wait_window.h"
 #include "ui/session/ui_request_waiter.h"
+#include "ui/toolkit/common_texts.h"
 #include "ui/toolkit/edit_ext.h"
+#include "ui/toolkit/file_dialog_fit.h"
 #include "ui/toolkit/list_ctrl_ext.h"
+#include "ui/toolkit/ui_text.h"
 
 namespace tandrel::shots {
 namespace {
@@ -67,6 +81,7 @@ constexpr std::u16string_view kSearchKeyword = u"open movie";
 constexpr qint64 kSceneBudgetMs = 90000;
 constexpr int kTypeColumn = 7;
 constexpr int kStatusColumn = 6;
+constexpr int kTextTorrentFilter = 9474;  // Add Download Task's file dialog shows these files
 
 // The task list of the first Downloads panel.
 QAbstractItemView* TaskView(QWidget* window) {
@@ -260,6 +275,8 @@ void ShotDirector::TickPages() {
                 // The start waits in its window; this tick must not be the one that waits.
                 QTimer::singleShot(0, pane, [pane] { pane->StartSearch(); });
                 step_ = Step::kSearchWaiting;
+            } else if (scene_.smallDialogs) {
+                step_ = Step::kSmallDialogs;
             } else if (scene_.speedGraph) {
                 // Sets the schedule on the NAS: a request this tick must not wait for.
                 QTimer::singleShot(0, window,
@@ -287,7 +304,22 @@ void ShotDirector::TickPages() {
             // The details are fetched at once; a moment for them to be painted.
             if (stepClock_.elapsed() < 1500) return;
             Save(window, scene_.name);
-            Finish(0);
+            if (!scene_.moreWindows) {
+                Finish(0);
+                return;
+            }
+            if (auto* page = window->findChild<CNasPage*>())
+                page->detailsPanel()->sheet()->SetActivePage(1);
+            step_ = Step::kFiles;
+            stepClock_.restart();
+            return;
+        case Step::kFiles:
+        case Step::kCloseQuestion:
+        case Step::kFileDialog:
+            TickMoreWindows(window);
+            return;
+        case Step::kSmallDialogs:
+            TickSmallDialogs(window);
             return;
         case Step::kWaiting: {
             CRequestWaitWindow* wait = UiRequestWaiter::ForApplication().waitWindow();
@@ -413,6 +445,101 @@ void ShotDirector::TickSearch(QWidget* window) {
     if (stepClock_.elapsed() < 1000) return;
     Save(window, scene_.name + QStringLiteral("-finished"));
     Finish(0);
+}
+
+void ShotDirector::TickMoreWindows(QWidget* window) {
+    switch (step_) {
+        case Step::kFiles:
+            if (stepClock_.elapsed() < 1000) return;
+            Save(window, scene_.name + QStringLiteral("-files"));
+            // The question as a box on the screen, not a line on standard error; modal, so it
+            // opens from a tick of its own and the ticks go on.
+            app_.SetMessageSink(std::make_unique<BoxMessageSink>());
+            QTimer::singleShot(0, window, [window] { window->close(); });
+            step_ = Step::kCloseQuestion;
+            break;
+        case Step::kCloseQuestion: {
+            auto* question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!question || stepClock_.elapsed() < 500) return;
+            Save(question, QStringLiteral("close-question"));
+            if (QAbstractButton* no = question->button(QMessageBox::No)) no->click();
+            app_.SetMessageSink(std::make_unique<StderrMessageSink>());
+            // The file dialog of Add Download Task, over a folder of torrent files.
+            for (const char* name : {"open-movie.torrent", "field-recordings.torrent"}) {
+                QFile file(scratch_.filePath(QLatin1String(name)));
+                if (file.open(QIODevice::WriteOnly)) file.write("d4:infod4:name1:xee");
+            }
+            auto* dialog = new QFileDialog(window, UiText(common_text::kAddTask), scratch_.path(),
+                                           UiText(kTextTorrentFilter));
+            dialog->setFileMode(QFileDialog::ExistingFiles);
+            FitFileDialog(dialog);
+            dialog->setAttribute(Qt::WA_DeleteOnClose);
+            fileDialog_ = dialog;
+            dialog->show();
+            step_ = Step::kFileDialog;
+            break;
+        }
+        default:
+            if (!fileDialog_ || stepClock_.elapsed() < 1200) return;
+            Save(fileDialog_, QStringLiteral("file-dialog"));
+            fileDialog_->close();
+            Finish(0);
+            return;
+    }
+    stepClock_.restart();
+}
+
+void ShotDirector::TickSmallDialogs(QWidget* window) {
+    if (stepClock_.elapsed() < 500) return;
+    if (shownDialog_) {
+        Save(shownDialog_, shownDialog_->objectName());
+        shownDialog_->close();
+        shownDialog_.clear();
+        stepClock_.restart();
+        return;
+    }
+    auto* page = window->findChild<CNasPage*>();
+    if (!page) return;
+    NasSession& session = page->session();
+    QWidget* dialog = nullptr;
+    QString name;
+    switch (smallDialog_++) {
+        case 0:
+            dialog = new CAboutDlg(window);
+            name = QStringLiteral("about");
+            break;
+        case 1:
+            dialog = new CRemoveTaskDlg({QStringLiteral("Open Movie Collection")}, window);
+            name = QStringLiteral("remove-question");
+            break;
+        case 2:
+            dialog = new CRSSAddDlg(session, 0, true, QString(), QString(),
+                                    QStringLiteral("https://feeds.example.org/films.xml"), window);
+            name = QStringLiteral("rss-add-feed");
+            break;
+        case 3:
+            dialog = new CRssFilterCreateDlg(window);
+            name = QStringLiteral("filter-create");
+            break;
+        case 4:
+            dialog = new CCreateFolderDlg(session, QStringLiteral("/Download"), window);
+            name = QStringLiteral("create-folder");
+            break;
+        case 5:
+            dialog =
+                new CDBClickSetDlg(QStringLiteral("127.0.0.1"),
+                                   {QStringLiteral("127.0.0.1"), QStringLiteral("nas-2")}, window);
+            name = QStringLiteral("double-click-nas");
+            break;
+        default:
+            Finish(0);
+            return;
+    }
+    dialog->setObjectName(name);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->show();
+    shownDialog_ = dialog;
+    stepClock_.restart();
 }
 
 void ShotDirector::TickWaitWindow(QWidget* window) {

@@ -43,6 +43,10 @@ class ShotDirector : public QObject {
         kWizardDone,
         kListShown,
         kDetails,
+        kFiles,
+        kCloseQuestion,
+        kFileDialog,
+        kSmallDialogs,
         kOffline,
         kWaiting,
         kChooser,
@@ -81,6 +85,8 @@ class ShotDirector : public QObject {
     void TickSearch(QWidget* window);
     void TickRss(QWidget* window);
     void TickWaitWindow(QWidget* window);
+    void TickMoreWindows(QWidget* window);
+    void TickSmallDialogs(QWidget* window);
     void Finish(int code);
 
     COrnellApp& app_;
@@ -92,12 +98,15 @@ class ShotDirector : public QObject {
     QElapsedTimer stepClock_;
     Step step_ = Step::kStart;
     QPointer<QWidget> chooser_;
+    QPointer<QWidget> fileDialog_;
     QPointer<CLinkAskDlg> addDialog_;
     std::unique_ptr<UploadItem> contentItem_;  // what the content dialog shows
     QPointer<CTaskContentAskDlg> contentDialog_;
     std::vector<std::unique_ptr<UploadJob>> uploadJobs_;
     QTemporaryDir scratch_;
     int prefsPage_ = -1;
+    int smallDialog_ = 0;
+    QPointer<QWidget> shownDialog_;
     bool speedSelected_ = false;
 };
 

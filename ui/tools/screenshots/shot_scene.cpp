@@ -15,12 +15,17 @@ const std::vector<Scene>& AllScenes() {
         one.name = QStringLiteral("one-nas");
         one.caption = QStringLiteral("one NAS connected, a BitTorrent task selected");
         one.nas = {SceneNas{}};
+        one.checkedAs = QStringLiteral("one-nas-default-size");
         list.push_back(one);
 
         Scene small = one;
         small.name = QStringLiteral("one-nas-default-size");
-        small.caption = QStringLiteral("one NAS in a window of the first start's size");
+        small.caption = QStringLiteral(
+            "one NAS in a window of the first start's size (then the task's files, the close "
+            "question and a file dialog)");
         small.defaultSize = true;
+        small.moreWindows = true;
+        small.checkedAs.clear();
         list.push_back(small);
 
         Scene three;
@@ -91,6 +96,7 @@ const std::vector<Scene>& AllScenes() {
             QStringLiteral("torrent search: results while the NAS searches, then all of them");
         search.nas = {SceneNas{}};
         search.search = true;
+        search.defaultSize = true;
         list.push_back(search);
         Scene searchWait;
         searchWait.name = QStringLiteral("waiting-for-search");
@@ -103,6 +109,7 @@ const std::vector<Scene>& AllScenes() {
         rss.caption = QStringLiteral("RSS: the feeds overview, a feed's items, the filter manager");
         rss.nas = {SceneNas{}};
         rss.rss = true;
+        rss.defaultSize = true;
         list.push_back(rss);
         Scene updater;
         updater.name = QStringLiteral("skyren");
@@ -110,6 +117,14 @@ const std::vector<Scene>& AllScenes() {
         updater.updater = true;
         list.push_back(updater);
 
+        Scene dialogs;
+        dialogs.name = QStringLiteral("small-dialogs");
+        dialogs.caption = QStringLiteral(
+            "the small dialogs: About, the remove question, a new feed, a new filter, a new "
+            "folder, the double-click NAS");
+        dialogs.nas = {SceneNas{}};
+        dialogs.smallDialogs = true;
+        list.push_back(dialogs);
         Scene speed;
         speed.name = QStringLiteral("speed-graph");
         speed.caption = QStringLiteral(
@@ -126,6 +141,8 @@ const std::vector<Scene>& AllScenes() {
         speedDark.name = QStringLiteral("speed-graph-dark");
         speedDark.caption = QStringLiteral("the Speed tab in a dark palette");
         speedDark.dark = true;
+        // Its texts are the light one's: the check looks at those once.
+        speedDark.checkedAs = QStringLiteral("speed-graph");
         list.push_back(speedDark);
 
         Scene many;
@@ -144,6 +161,14 @@ const std::vector<TranslatedScene>& TranslatedScenes() {
         {QStringLiteral("DEU"), QStringLiteral("one-nas")},
         {QStringLiteral("JPN"), QStringLiteral("one-nas")},
         {QStringLiteral("RUS"), QStringLiteral("one-nas")},
+        // The first start's size in German and Japanese: the main window, the close question,
+        // the file dialog, the search results and the RSS items.
+        {QStringLiteral("DEU"), QStringLiteral("one-nas-default-size")},
+        {QStringLiteral("JPN"), QStringLiteral("one-nas-default-size")},
+        {QStringLiteral("DEU"), QStringLiteral("search")},
+        {QStringLiteral("JPN"), QStringLiteral("search")},
+        {QStringLiteral("DEU"), QStringLiteral("rss")},
+        {QStringLiteral("JPN"), QStringLiteral("rss")},
         {QStringLiteral("FIN"), QStringLiteral("add-dialog")},
         {QStringLiteral("FIN"), QStringLiteral("preferences")},
     };

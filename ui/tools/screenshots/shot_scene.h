@@ -32,6 +32,10 @@ struct Scene {
     bool searchWait = false;     // picture the wait after starting a search (the index silent)
     bool rss = false;            // picture the RSS overview, a feed's items, the filter manager
     bool updater = false;        // picture the updater's four windows (no main window)
+    bool moreWindows = false;    // then the details' Files tab, the close question, a file dialog
+    bool smallDialogs = false;   // picture the small dialogs one after another
+    QString checkedAs;           // the check sees it as this scene (the same at the first
+                                 // start's size, or the same texts); checking runs leave it out
     bool speedGraph = false;     // picture the Speed tab after minutes of a busy NAS
     bool speedTask = false;      // ... with a downloading task selected early on
     bool dark = false;           // ... in a dark palette

@@ -16,7 +16,8 @@ bool ShotWriter::Save(QWidget* widget, const QString& name) {
 
 bool ShotWriter::SavePicture(const QPixmap& picture, const QString& name,
                              std::initializer_list<const QWidget*> shown) {
-    const QString file = name + options_.suffix;
+    QString file = name + options_.suffix;
+    if (!options_.scale.isEmpty()) file += QStringLiteral("-x") + options_.scale;
     const QString path = QDir(outDir_).filePath(file + QStringLiteral(".png"));
     const bool saved = picture.save(path, "PNG");
     std::printf("%s %s\n", saved ? "wrote" : "could not write", qPrintable(path));

@@ -14,6 +14,7 @@ struct ShotOptions {
     QString languageCode;        // the "Lang" setting of the run; empty for English
     QString suffix;              // appended to every file name ("-de"); empty for English
     bool checkClipping = false;  // report every clipped text; the run then fails on any
+    QString scale;               // Qt's scale factor for the windows ("1.5"); empty for 1
 };
 
 class ShotWriter {
