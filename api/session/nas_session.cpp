@@ -26,7 +26,7 @@ TransferOptions NasSession::MakeTransferOptions() const {
     options.deadlineSeconds = settings_.exchangeDeadline();
     options.resolve = settings_.resolve;
     options.systemAuthorities = settings_.systemAuthorities;
-    options.readers = &readers_;
+    options.readers = readers_.get();
     return options;
 }
 

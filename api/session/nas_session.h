@@ -156,9 +156,9 @@ class NasSession {
     PeerCertificate refusedCertificate_;
 
     SessionRecords records_;
-    // Before the monitor: the requests it frees give their readers back here. Synchronised by
-    // itself; transfer options made by a const session hand it out.
-    mutable reply::ReaderPool readers_;
+    // Before the monitor: the requests it frees give their readers back here. Shared by the
+    // process's sessions and synchronised by itself.
+    std::shared_ptr<reply::ReaderPool> readers_ = reply::ReaderPool::Shared();
 
     MessageSink* messageSink_ = nullptr;
     RequestWaiter* waiter_ = nullptr;
