@@ -19,11 +19,6 @@ bool Suits(const Document& reader, std::size_t bytes) {
 
 }  // namespace
 
-std::shared_ptr<ReaderPool> ReaderPool::Shared() {
-    static const auto shared = std::make_shared<ReaderPool>();
-    return shared;
-}
-
 Document ReaderPool::Take(std::size_t bytes) {
     std::lock_guard lock(mutex_);
     auto best = kept_.end();

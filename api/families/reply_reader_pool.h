@@ -4,7 +4,6 @@
 // would be allocated, faulted in and left behind as free heap each time. Any thread.
 
 #include <cstddef>
-#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -15,11 +14,6 @@ namespace tandrel::reply {
 
 class ReaderPool {
   public:
-    // The pool every session of the process shares: sessions poll at their own moments, so one
-    // large reader and buffer serve them all instead of one set per NAS (about 10 MB each at
-    // 10,000 tasks). Holders keep it alive past the end of the program's statics.
-    static std::shared_ptr<ReaderPool> Shared();
-
     // Readers kept at most: the task list's and one for the small replies in between.
     static constexpr std::size_t kMostKept = 2;
 
