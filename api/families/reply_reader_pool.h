@@ -1,5 +1,5 @@
 #pragma once
-// The reply readers a session keeps between requests. A reader's buffers grow to the largest
+// The reply readers the sessions keep between requests. A reader's buffers grow to the largest
 // reply it read (a 2 MB task list needs about 6 MB of them); made and freed for every poll they
 // would be allocated, faulted in and left behind as free heap each time. Any thread.
 

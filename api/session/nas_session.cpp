@@ -9,7 +9,9 @@
 namespace tandrel {
 
 NasSession::NasSession(SessionSettings settings)
-    : settings_(std::move(settings)), monitor_(std::make_unique<RequestMonitor>(*this)) {}
+    : settings_(std::move(settings)),
+      readers_(settings_.readers ? settings_.readers : std::make_shared<reply::ReaderPool>()),
+      monitor_(std::make_unique<RequestMonitor>(*this)) {}
 
 NasSession::~NasSession() {
     monitor_->Stop();
@@ -26,7 +28,7 @@ TransferOptions NasSession::MakeTransferOptions() const {
     options.deadlineSeconds = settings_.exchangeDeadline();
     options.resolve = settings_.resolve;
     options.systemAuthorities = settings_.systemAuthorities;
-    options.readers = &readers_;
+    options.readers = readers_.get();
     return options;
 }
 

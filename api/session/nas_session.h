@@ -51,6 +51,10 @@ struct SessionSettings {
     // The waits of a page that tries its lost NAS again by itself; empty: 5 s, 15 s, 30 s, then
     // every 60 s (ReconnectSchedule).
     std::vector<std::chrono::milliseconds> reconnectWaits;
+    // The reply readers kept between requests. Sessions that poll at their own moments can share
+    // one pool, so one large reader and buffer serve several NAS units instead of one set each
+    // (about 10 MB at 10,000 tasks); none: the session keeps a pool of its own.
+    std::shared_ptr<reply::ReaderPool> readers;
 };
 
 // What a synchronous request came to. It reads as its success, as callers test it; a request the
@@ -156,9 +160,9 @@ class NasSession {
     PeerCertificate refusedCertificate_;
 
     SessionRecords records_;
-    // Before the monitor: the requests it frees give their readers back here. Synchronised by
-    // itself; transfer options made by a const session hand it out.
-    mutable reply::ReaderPool readers_;
+    // Before the monitor: the requests it frees give their readers back here. Shared by the
+    // process's sessions and synchronised by itself.
+    std::shared_ptr<reply::ReaderPool> readers_;
 
     MessageSink* messageSink_ = nullptr;
     RequestWaiter* waiter_ = nullptr;

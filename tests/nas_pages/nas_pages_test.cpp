@@ -126,6 +126,21 @@ class NasPagesTest : public QObject {
         QVERIFY(page->pageSplit()->isVisible());
     }
 
+    // The pages poll at their own moments: one kept large reader serves them all.
+    void pagesOfOneSheetShareTheirReplyReaders() {
+        auto sheet = MakeSheet();
+        CNasPage* first = sheet->AddNasPage(nas_->Entry());
+        CNasPage* second = sheet->AddNasPage(nas_->Entry());
+        QVERIFY(first && second);
+        const reply::ReaderPool* pool = first->session().MakeTransferOptions().readers;
+        QVERIFY(pool);
+        QCOMPARE(second->session().MakeTransferOptions().readers, pool);
+        auto other = MakeSheet();
+        CNasPage* elsewhere = other->AddNasPage(nas_->Entry());
+        QVERIFY(elsewhere);
+        QVERIFY(elsewhere->session().MakeTransferOptions().readers != pool);
+    }
+
     void pageLayoutAndRightSideSwitch() {
         auto sheet = MakeSheet();
         CNasPage* page = sheet->AddNasPage(nas_->Entry());

@@ -23,7 +23,9 @@ QIcon PaneIcon(bool shown) {
 }  // namespace
 
 CNasSheet::CNasSheet(QWidget* parent)
-    : CBasePropSheet(Mode::kTabs, parent), settings_(std::make_unique<SessionSettings>()) {
+    : CBasePropSheet(Mode::kTabs, parent),
+      settings_(std::make_unique<SessionSettings>()),
+      readers_(std::make_shared<reply::ReaderPool>()) {
     tabs_ = findChild<QTabWidget*>();
     tabs_->setIconSize(QSize(kTabImageSide, kTabImageSide));
 }
@@ -39,7 +41,9 @@ QString CNasSheet::TabLabel(const QString& host) {
 CNasPage* CNasSheet::AddNasPage(const NasEntry& entry) {
     if (PageCount() >= kMaxNasEntries) return nullptr;
     const int slot = PageCount();
-    auto* page = new CNasPage(entry, slot, *settings_);
+    SessionSettings pageSettings = *settings_;
+    if (!pageSettings.readers) pageSettings.readers = readers_;
+    auto* page = new CNasPage(entry, slot, pageSettings);
     connect(page, &CNasPage::panesShownChanged, this, [this, page](bool shown) {
         SetTabImage(page, shown);
         emit pageConnectionChanged();

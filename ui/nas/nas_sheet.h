@@ -15,6 +15,9 @@ namespace tandrel {
 
 class CNasPage;
 struct SessionSettings;
+namespace reply {
+class ReaderPool;
+}
 
 class CNasSheet : public CBasePropSheet {
     Q_OBJECT
@@ -59,6 +62,8 @@ class CNasSheet : public CBasePropSheet {
 
     QTabWidget* tabs_;
     std::unique_ptr<SessionSettings> settings_;
+    // The pages poll at their own moments: one pool of reply readers serves them all.
+    std::shared_ptr<reply::ReaderPool> readers_;
 };
 
 }  // namespace tandrel
