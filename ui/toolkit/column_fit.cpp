@@ -18,10 +18,10 @@ constexpr int kMeasureRows = 200;
 }  // namespace
 
 CColumnFit::CColumnFit(QAbstractItemView* view, QHeaderView* header)
-    : QObject(view), view_(view), header_(header) {
+    : QObject(view), view_(view), viewport_(view->viewport()), header_(header) {
     header_->setStretchLastSection(false);
     header_->setSectionResizeMode(QHeaderView::Interactive);
-    view_->viewport()->installEventFilter(this);
+    viewport_->installEventFilter(this);
     connect(header_, &QHeaderView::sectionResized, this, &CColumnFit::OnSectionResized);
     connect(header_, &QHeaderView::sectionCountChanged, this, &CColumnFit::Refit);
     connect(header_, &QHeaderView::sortIndicatorChanged, this, &CColumnFit::Refit);
@@ -109,6 +109,7 @@ int CColumnFit::MeasuredWidth(int column) const {
 }
 
 void CColumnFit::Measure(int first, int last, const QModelIndex& parent, bool budgeted) {
+    if (!viewport_) return;
     const QAbstractItemModel* model = view_->model();
     if (!model || caps_.isEmpty() || first < 0) return;
     last = std::min({last, first + kMeasureRows - 1, model->rowCount(parent) - 1});
@@ -149,6 +150,7 @@ void CColumnFit::Resize(int column, int width) {
 }
 
 void CColumnFit::Refit() {
+    if (!viewport_) return;
     if (adjusting_) {
         // Asked again while resizing (the view grew or shrank meanwhile): once more after.
         refitAgain_ = true;
@@ -266,12 +268,12 @@ int CColumnFit::CharWidth() const {
 
 bool CColumnFit::eventFilter(QObject* watched, QEvent* event) {
     // At once: a refit that waited would let the scroll bars decide on the old widths first.
-    if (watched == view_->viewport() && event->type() == QEvent::Resize) Refit();
+    if (watched == viewport_ && event->type() == QEvent::Resize) Refit();
     return false;
 }
 
 void CColumnFit::OnSectionResized(int column, int, int newSize) {
-    if (adjusting_) return;
+    if (adjusting_ || !viewport_) return;
     // The user's width for a fitted column; a stretched one takes its share again below.
     if (!stretch_.contains(column)) user_[column] = newSize;
     Refit();

@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 
 class QAbstractItemView;
@@ -56,6 +57,10 @@ class CColumnFit : public QObject {
     void OnSectionResized(int column, int oldSize, int newSize);
 
     QAbstractItemView* view_;
+    // Kept apart: while the view's QWidget base deletes its children, the view's own parts are
+    // gone, yet the viewport's last events and the signals of a model it owns still come. The
+    // viewport goes first of those children: once it is gone, nothing is measured or fitted.
+    QPointer<QWidget> viewport_;
     QHeaderView* header_;
     QHash<int, Stretch> stretch_;
     QHash<int, int> samples_;   // widest sample per column
