@@ -1,5 +1,7 @@
 #include <QApplication>
 #include <QImage>
+#include <QLabel>
+#include <QPalette>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -12,6 +14,7 @@
 #include "ui/toolkit/base_prop_page.h"
 #include "ui/toolkit/base_prop_sheet.h"
 #include "ui/toolkit/image_table.h"
+#include "ui/toolkit/pane_header.h"
 #include "ui/toolkit/ui_scale.h"
 
 namespace tandrel {
@@ -180,6 +183,25 @@ class ImagesAndBasesTest : public QObject {
         const QImage picture = pane->grab().toImage();
         for (const QPoint& at : {QPoint(0, 0), QPoint(30, 20), QPoint(59, 39)})
             QCOMPARE(picture.pixelColor(at), QColor(12, 34, 56));
+    }
+
+    // A pane's header follows a palette applied after it was made (a dark desktop): its
+    // background and text both come from the palette in use, so the text stays readable.
+    void paneHeaderFollowsALaterPalette() {
+        const QPalette before = QApplication::palette();
+        const auto restore = qScopeGuard([&] { QApplication::setPalette(before); });
+        QWidget pane;
+        QLabel* header = CreatePaneHeader(QStringLiteral("Torrent Search"), &pane);
+        pane.show();
+        QPalette dark = before;
+        dark.setColor(QPalette::Button, QColor(0x35, 0x35, 0x35));
+        dark.setColor(QPalette::ButtonText, QColor(0xee, 0xee, 0xee));
+        dark.setColor(QPalette::Window, QColor(0x2a, 0x2a, 0x2a));
+        dark.setColor(QPalette::WindowText, QColor(0xee, 0xee, 0xee));
+        QApplication::setPalette(dark);
+        QTRY_COMPARE(header->palette().color(header->backgroundRole()), QColor(0x35, 0x35, 0x35));
+        QCOMPARE(header->palette().color(header->foregroundRole()), QColor(0xee, 0xee, 0xee));
+        QVERIFY(header->autoFillBackground());
     }
 
     void wizardAppliesThePagesButtonsBeforeItsHook() {

@@ -13,10 +13,10 @@ QLabel* CreatePaneHeader(const QString& title, QWidget* parent) {
     auto* header = new QLabel(title, parent);
     header->setObjectName(QStringLiteral("paneHeader"));
     header->setIndent(kTextIndent);
+    // Roles, not colours copied once: a palette applied later (a dark desktop) is followed.
     header->setAutoFillBackground(true);
-    QPalette colours = header->palette();
-    colours.setColor(QPalette::Window, colours.color(QPalette::Button));
-    header->setPalette(colours);
+    header->setBackgroundRole(QPalette::Button);
+    header->setForegroundRole(QPalette::ButtonText);
     QFont bold = header->font();
     bold.setBold(true);
     header->setFont(bold);
