@@ -7,49 +7,16 @@
 
 namespace tandrel {
 
-// One pass over "<digits>[.<digits>] <K|M|G>B/s": called for every task of every poll (20,000
-// texts at 10,000 tasks), so it neither copies nor searches the text first.
+// A size text with "/s": read as the size texts are (digits beyond a byte dropped).
 std::optional<double> SpeedTextBytes(std::u16string_view text) {
-    std::uint64_t whole = 0;
-    std::uint64_t fraction = 0;
-    double scale = 1;  // of the fraction's digits
-    std::size_t i = 0;
-    bool digits = false;
-    for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i) {
-        if (whole > (~std::uint64_t{0} - 9) / 10) return std::nullopt;
-        whole = whole * 10 + static_cast<std::uint64_t>(text[i] - u'0');
-        digits = true;
-    }
-    if (i < text.size() && text[i] == u'.') {
-        for (++i; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i) {
-            if (scale < 1e12) {
-                fraction = fraction * 10 + static_cast<std::uint64_t>(text[i] - u'0');
-                scale *= 10;
-            }
-            digits = true;
-        }
-    }
-    // " KB/s": a space, the unit's letter, then "B/s" and nothing more.
-    if (!digits || text.size() != i + 5 || text[i] != u' ' || text.substr(i + 2) != u"B/s") {
+    constexpr std::u16string_view kPerSecond = u"/s";
+    if (text.size() < kPerSecond.size() ||
+        text.substr(text.size() - kPerSecond.size()) != kPerSecond)
         return std::nullopt;
-    }
-    double unit = 0;
-    switch (text[i + 1]) {
-        case u'K':
-            unit = 1e3;
-            break;
-        case u'M':
-            unit = 1e6;
-            break;
-        case u'G':
-            unit = 1e9;
-            break;
-        default:
-            return std::nullopt;
-    }
-    // Below a byte is dropped, as the size texts are read.
-    return std::floor((static_cast<double>(whole) + static_cast<double>(fraction) / scale) * unit +
-                      1e-6);
+    const std::optional<std::uint64_t> bytes =
+        SizeTextBytes(text.substr(0, text.size() - kPerSecond.size()));
+    if (!bytes) return std::nullopt;
+    return static_cast<double>(*bytes);
 }
 
 std::u16string FormatSpeed(double bytesPerSecond) {
