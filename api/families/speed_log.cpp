@@ -1,7 +1,5 @@
 #include "api/families/speed_log.h"
 
-#include <cmath>
-
 #include "api/families/task_records.h"
 #include "core/values/value_format.h"
 
